@@ -1,0 +1,14 @@
+#pragma once
+
+namespace game {
+
+// What the engine calls at launch and when the application leaves or re-enters the foreground.
+class AppDelegate {
+public:
+    // lifecycle
+    bool applicationDidFinishLaunching();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+};
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#include "app/AppDelegate.h"
+
+#include <cstdio>
+
+int main() {
+    game::AppDelegate app;
+    if (!app.applicationDidFinishLaunching()) return 1;
+    std::printf("zelbrin: booted\n");
+    return 0;
+}

@@ -1,0 +1,26 @@
+#include "engine/Ref.h"
+
+#include "engine/AutoreleasePool.h"
+
+#include <cassert>
+
+namespace eng {
+
+Ref::~Ref() = default;
+
+void Ref::retain() {
+    assert(refs_ > 0 && "retain of a released object");
+    ++refs_;
+}
+
+void Ref::release() {
+    assert(refs_ > 0 && "release of a released object");
+    if (--refs_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::instance().add(this);
+    return this;
+}
+
+}  // namespace eng
