@@ -33,7 +33,7 @@ template <class T, class... Args>
 T* createAutoreleased(Args&&... args) {
     T* object = new T();
     if (!object->init(static_cast<Args&&>(args)...)) {
-        delete object;
+        object->release();  // the only reference: this destroys it
         return nullptr;
     }
     object->autorelease();

@@ -1,0 +1,356 @@
+#include "engine/Node.h"
+
+#include "engine/Action.h"
+#include "engine/ActionManager.h"
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace eng {
+
+namespace {
+uint64_t nextArrival = 1;  // global so that reordering puts a node after its equals
+}
+
+Node::Node() = default;
+
+Node::~Node() {
+    // Children outlive a parent only if somebody else holds them.
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+}
+
+Node* Node::create() { return createAutoreleased<Node>(); }
+
+bool Node::init() { return true; }
+
+// ---------------------------------------------------------------- hierarchy
+
+void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+
+void Node::addChild(Node* child, int localZOrder) {
+    if (!child) return;
+    addChild(child, localZOrder, child->tag_);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (!child || child == this || child->parent_) return;
+    child->tag_ = tag;
+    insertChild(child, localZOrder);
+    child->parent_ = this;
+    child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
+    child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::white());
+    if (running_) child->onEnter();
+}
+
+void Node::insertChild(Node* child, int localZOrder) {
+    child->retain();
+    child->localZOrder_ = localZOrder;
+    child->orderOfArrival_ = nextArrival++;
+    children_.push_back(child);
+    reorderDirty_ = true;
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child) return;
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) detachChild(static_cast<std::size_t>(it - children_.begin()), cleanup);
+}
+
+void Node::detachChild(std::size_t index, bool cleanup) {
+    Node* child = children_[index];
+    // Keep the child alive through its own exit and clean-up; the pool lets go of it at the end
+    // of the frame, so a node removed from inside its own callback is still valid afterwards.
+    child->retain();
+    child->autorelease();
+    if (child->running_) child->onExit();
+    if (cleanup) child->cleanup();
+    child->parent_ = nullptr;
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::removeAllChildren(bool cleanup) {
+    while (!children_.empty()) detachChild(children_.size() - 1, cleanup);
+}
+
+void Node::removeFromParent(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+Node* Node::getChildByTag(int tag) const {
+    if (tag == kInvalidTag) return nullptr;
+    for (Node* child : children_)
+        if (child->tag_ == tag) return child;
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* child : children_)
+        if (child->name_ == name) return child;
+    return nullptr;
+}
+
+void Node::reorderChild(Node* child, int localZOrder) {
+    if (!child || child->parent_ != this) return;
+    child->localZOrder_ = localZOrder;
+    child->orderOfArrival_ = nextArrival++;
+    reorderDirty_ = true;
+}
+
+void Node::setLocalZOrder(int z) {
+    if (parent_) parent_->reorderChild(this, z);
+    else localZOrder_ = z;
+}
+
+void Node::sortAllChildren() {
+    if (!reorderDirty_) return;
+    std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
+        return a->orderOfArrival_ < b->orderOfArrival_;
+    });
+    reorderDirty_ = false;
+}
+
+// ---------------------------------------------------------------- geometry
+
+void Node::setPosition(Vec2 position) {
+    position_ = position;
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(Vec2 anchor) {
+    anchor_ = anchor;
+    markTransformDirty();
+}
+
+void Node::setContentSize(Size size) {
+    contentSize_ = size;
+    markTransformDirty();
+}
+
+void Node::setScale(float scale) { setScale(scale, scale); }
+
+void Node::setScale(float scaleX, float scaleY) {
+    scaleX_ = scaleX;
+    scaleY_ = scaleY;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
+
+void Node::setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
+
+void Node::setRotation(float degreesClockwise) {
+    rotation_ = degreesClockwise;
+    markTransformDirty();
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchorForPosition_ = ignore;
+    markTransformDirty();
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+// ---------------------------------------------------------------- transforms
+
+const AffineTransform& Node::getNodeToParentTransform() const {
+    if (!transformDirty_) return nodeToParent_;
+    // Local point q: shift by the anchor, scale, turn clockwise, then place at the position.
+    float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
+    float cosR = 1.0f, sinR = 0.0f;
+    if (rotation_ != 0.0f) {
+        cosR = std::cos(radians);
+        sinR = std::sin(radians);
+    }
+    AffineTransform t;
+    t.a = cosR * scaleX_;
+    t.b = -sinR * scaleX_;
+    t.c = sinR * scaleY_;
+    t.d = cosR * scaleY_;
+    Vec2 anchorPx = getAnchorPointInPoints();
+    Vec2 place = ignoreAnchorForPosition_ ? position_ + anchorPx : position_;
+    t.tx = place.x - (t.a * anchorPx.x + t.c * anchorPx.y);
+    t.ty = place.y - (t.b * anchorPx.x + t.d * anchorPx.y);
+    nodeToParent_ = t;
+    transformDirty_ = false;
+    return nodeToParent_;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = t.then(p->getNodeToParentTransform());
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
+
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const {
+    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+}
+
+// ---------------------------------------------------------------- appearance
+
+void Node::setOpacity(uint8_t opacity) {
+    opacity_ = opacity;
+    uint8_t parentOpacity = 255;
+    if (parent_ && parent_->cascadeOpacity_) parentOpacity = parent_->displayedOpacity_;
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
+    if (!cascadeOpacity_) return;
+    for (Node* child : children_) child->updateDisplayedOpacity(displayedOpacity_);
+}
+
+void Node::setColor(Color3B color) {
+    color_ = color;
+    Color3B parentColor = Color3B::white();
+    if (parent_ && parent_->cascadeColor_) parentColor = parent_->displayedColor_;
+    updateDisplayedColor(parentColor);
+}
+
+void Node::updateDisplayedColor(Color3B parentColor) {
+    displayedColor_ = Color3B(static_cast<uint8_t>(color_.r * parentColor.r / 255),
+                              static_cast<uint8_t>(color_.g * parentColor.g / 255),
+                              static_cast<uint8_t>(color_.b * parentColor.b / 255));
+    if (!cascadeColor_) return;
+    for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    cascadeOpacity_ = enabled;
+    for (Node* child : children_) child->updateDisplayedOpacity(enabled ? displayedOpacity_ : 255);
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    cascadeColor_ = enabled;
+    for (Node* child : children_) child->updateDisplayedColor(enabled ? displayedColor_ : Color3B::white());
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void Node::onEnter() {
+    running_ = true;
+    resume();
+    // A child's onEnter may add or remove siblings; walk a snapshot that holds them.
+    std::vector<Node*> snapshot(children_);
+    for (Node* child : snapshot) child->retain();
+    for (Node* child : snapshot) {
+        if (child->parent_ == this && !child->running_) child->onEnter();
+        child->release();
+    }
+}
+
+void Node::onExit() {
+    pause();
+    running_ = false;
+    std::vector<Node*> snapshot(children_);
+    for (Node* child : snapshot) child->retain();
+    for (Node* child : snapshot) {
+        if (child->running_) child->onExit();
+        child->release();
+    }
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    std::vector<Node*> snapshot(children_);
+    for (Node* child : snapshot) child->retain();
+    for (Node* child : snapshot) {
+        child->cleanup();
+        child->release();
+    }
+}
+
+// ---------------------------------------------------------------- actions
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    Director::instance().actionManager().addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAllActions() { Director::instance().actionManager().removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) { Director::instance().actionManager().removeAction(action); }
+
+void Node::stopActionByTag(int tag) { Director::instance().actionManager().removeActionByTag(tag, this); }
+
+Action* Node::getActionByTag(int tag) const {
+    return Director::instance().actionManager().getActionByTag(tag, this);
+}
+
+std::size_t Node::getNumberOfRunningActions() const {
+    return Director::instance().actionManager().getNumberOfRunningActionsInTarget(this);
+}
+
+// ---------------------------------------------------------------- timed callbacks
+
+void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
+    schedule(std::move(callback), interval, Scheduler::kRepeatForever, 0.0f, key);
+}
+
+void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
+    Director::instance().scheduler().schedule(std::move(callback), this, key, interval, repeat, delay,
+                                              !running_);
+}
+
+void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
+    Director::instance().scheduler().scheduleOnce(std::move(callback), this, key, delay, !running_);
+}
+
+void Node::unschedule(const std::string& key) { Director::instance().scheduler().unschedule(this, key); }
+
+void Node::unscheduleAllCallbacks() { Director::instance().scheduler().unscheduleAllForTarget(this); }
+
+bool Node::isScheduled(const std::string& key) const {
+    return Director::instance().scheduler().isScheduled(this, key);
+}
+
+// ---------------------------------------------------------------- pausing
+
+void Node::pause() {
+    Director::instance().scheduler().pauseTarget(this);
+    Director::instance().actionManager().pauseTarget(this);
+}
+
+void Node::resume() {
+    Director::instance().scheduler().resumeTarget(this);
+    Director::instance().actionManager().resumeTarget(this);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!visible_) return;
+    sortAllChildren();
+    AffineTransform toWorld = getNodeToParentTransform().then(parentToWorld);
+    std::size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, toWorld);
+    draw(renderer, toWorld);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, toWorld);
+}
+
+void Node::draw(Renderer&, const AffineTransform&) {}
+
+}  // namespace eng

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "engine/AffineTransform.h"
+#include "engine/Color3B.h"
+#include "engine/Rect.h"
+#include "engine/Ref.h"
+#include "engine/Size.h"
+#include "engine/Vec2.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Action;
+class Renderer;
+
+// A node of the scene graph: a transform, an appearance and a list of children, each of which
+// it holds a reference to. Its actions and timed callbacks advance only while the node is in
+// the running scene and not paused.
+class Node : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    Node();  // prefer create(): a node made directly starts with one reference of its own
+    static Node* create();
+    virtual bool init();
+
+    // hierarchy
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    void removeFromParent(bool cleanup = true);
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    const std::vector<Node*>& getChildren() const { return children_; }
+    std::size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+    void reorderChild(Node* child, int localZOrder);
+    void sortAllChildren();  // by z-order, ties in order of arrival; done lazily before use
+
+    // identity
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    const std::string& getName() const { return name_; }
+    void setName(const std::string& name) { name_ = name; }
+    int getLocalZOrder() const { return localZOrder_; }
+    void setLocalZOrder(int z);
+
+    // geometry
+    void setPosition(Vec2 position);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    Vec2 getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    virtual void setAnchorPoint(Vec2 anchor);
+    Vec2 getAnchorPoint() const { return anchor_; }
+    Vec2 getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    virtual void setContentSize(Size size);
+    Size getContentSize() const { return contentSize_; }
+    void setScale(float scale);
+    void setScale(float scaleX, float scaleY);
+    void setScaleX(float scaleX);
+    void setScaleY(float scaleY);
+    float getScale() const { return scaleX_; }  // the x scale; uniform scaling keeps both equal
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    void setRotation(float degreesClockwise);
+    float getRotation() const { return rotation_; }
+    // Layers and scenes are placed by their bottom-left corner; their anchor is only the pivot.
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
+    Rect getBoundingBox() const;  // in the parent's space
+
+    // transforms
+    const AffineTransform& getNodeToParentTransform() const;
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const;
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const;  // relative to the anchor point
+
+    // appearance: opacity cascades to children by default, colour when enabled
+    void setVisible(bool visible) { visible_ = visible; }
+    bool isVisible() const { return visible_; }
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getOpacity() const { return opacity_; }
+    uint8_t getDisplayedOpacity() const { return displayedOpacity_; }
+    virtual void setColor(Color3B color);
+    Color3B getColor() const { return color_; }
+    Color3B getDisplayedColor() const { return displayedColor_; }
+    void setCascadeOpacityEnabled(bool enabled);
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setCascadeColorEnabled(bool enabled);
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    virtual void updateDisplayedColor(Color3B parentColor);
+
+    // life cycle in the running scene
+    virtual void onEnter();
+    virtual void onExit();
+    virtual void cleanup();  // stops actions and callbacks of this node and its children
+    bool isRunning() const { return running_; }
+
+    // actions
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    std::size_t getNumberOfRunningActions() const;
+
+    // timed callbacks, keyed per node; interval 0 = every frame
+    void schedule(std::function<void(float)> callback, float interval, const std::string& key);
+    void schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
+                  const std::string& key);
+    void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+
+    // pausing: this node's actions and callbacks stop where they are
+    void pause();
+    void resume();
+
+    // drawing
+    virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
+    virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
+
+protected:
+    ~Node() override;
+    void markTransformDirty() { transformDirty_ = true; }
+
+    std::vector<Node*> children_;          // retained, sorted lazily by (z, arrival)
+    Node* parent_ = nullptr;               // not retained: the parent outlives its listing
+    int tag_ = kInvalidTag;                // found again with getChildByTag
+    std::string name_;                     // found again with getChildByName
+    int localZOrder_ = 0;                  // drawn after lower values, before higher ones
+    uint64_t orderOfArrival_ = 0;          // keeps equal z-orders in the order they arrived
+    Vec2 position_;                        // in the parent's space
+    Vec2 anchor_;                          // fraction of the content size placed at position_
+    Size contentSize_;                     // untransformed size
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float rotation_ = 0.0f;                // degrees, clockwise
+    bool ignoreAnchorForPosition_ = false; // layers and scenes: position is the bottom-left corner
+    bool visible_ = true;
+    uint8_t opacity_ = 255;                // own opacity
+    uint8_t displayedOpacity_ = 255;       // own opacity times the cascaded parent's
+    Color3B color_;                        // own tint (white = none)
+    Color3B displayedColor_;               // own tint times the cascaded parent's
+    bool cascadeOpacity_ = true;           // children take this node's displayed opacity
+    bool cascadeColor_ = false;            // children take this node's displayed colour
+    bool running_ = false;                 // inside the running scene
+    bool reorderDirty_ = false;            // children need sorting before the next use
+    mutable bool transformDirty_ = true;   // nodeToParent_ needs recomputing
+    mutable AffineTransform nodeToParent_; // cached local transform
+
+private:
+    void insertChild(Node* child, int localZOrder);
+    void detachChild(std::size_t index, bool cleanup);
+};
+
+}  // namespace eng

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Ref;
+
+// Per-target timed callbacks. All intervals are counted in whole frames of 1/60 s. Callbacks
+// that are due in the same frame run in the order in which they were first scheduled, across
+// all targets; rescheduling a key that is already scheduled only changes its interval (and
+// keeps its place in that order).
+class Scheduler {
+public:
+    using Callback = std::function<void(float dt)>;
+    static constexpr unsigned kRepeatForever = ~0u;
+
+    // scheduling
+    // interval 0 = every frame; repeat = extra runs after the first (kRepeatForever = forever);
+    // delay = seconds before the first run (0: the first run comes after one interval).
+    void schedule(Callback callback, Ref* target, const std::string& key, float interval,
+                  unsigned repeat = kRepeatForever, float delay = 0.0f, bool paused = false);
+    void scheduleOnce(Callback callback, Ref* target, const std::string& key, float delay,
+                      bool paused = false);
+    void unschedule(Ref* target, const std::string& key);
+    void unscheduleAllForTarget(Ref* target);
+    void unscheduleAll();
+    bool isScheduled(const Ref* target, const std::string& key) const;
+
+    // pausing a target stops its clocks without losing them
+    void pauseTarget(Ref* target);
+    void resumeTarget(Ref* target);
+    bool isTargetPaused(const Ref* target) const;
+
+    // frame
+    void update(float dt);  // one frame: every due callback runs once, in scheduling order
+    int64_t frameIndex() const { return frame_; }
+
+private:
+    struct Timer;
+    std::vector<Timer*> timers_;   // in scheduling order; removed ones are compacted after a frame
+    int64_t frame_ = 0;            // frames run so far
+    uint64_t nextOrder_ = 0;       // scheduling order of the next new timer
+    bool updating_ = false;        // inside update: removal only marks
+};
+
+}  // namespace eng
