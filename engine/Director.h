@@ -2,6 +2,7 @@
 
 #include "engine/ActionManager.h"
 #include "engine/Scheduler.h"
+#include "engine/Size.h"
 
 namespace eng {
 
@@ -14,6 +15,9 @@ public:
     // clocks
     Scheduler& scheduler() { return scheduler_; }
     ActionManager& actionManager() { return actionManager_; }
+
+    // display
+    Size getVisibleSize() const { return {1242, 2208}; }
 
 private:
     Scheduler scheduler_;          // timed callbacks of every node
