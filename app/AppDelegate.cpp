@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 
-namespace game {
+
 
 bool AppDelegate::applicationDidFinishLaunching() { return true; }
 
@@ -8,4 +8,4 @@ void AppDelegate::applicationDidEnterBackground() {}
 
 void AppDelegate::applicationWillEnterForeground() {}
 
-}  // namespace game
+

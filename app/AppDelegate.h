@@ -1,6 +1,6 @@
 #pragma once
 
-namespace game {
+
 
 // What the engine calls at launch and when the application leaves or re-enters the foreground.
 class AppDelegate {
@@ -11,4 +11,4 @@ public:
     void applicationWillEnterForeground();
 };
 
-}  // namespace game
+

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 int main() {
-    game::AppDelegate app;
+    AppDelegate app;
     if (!app.applicationDidFinishLaunching()) return 1;
     std::printf("zelbrin: booted\n");
     return 0;
