@@ -1,0 +1,77 @@
+#include "engine/Texture.h"
+
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace eng {
+
+namespace {
+// Textures with a filled backend slot, so that a backend going away can empty them all.
+std::vector<Texture*>& texturesWithHandles() {
+    static std::vector<Texture*> list;
+    return list;
+}
+}  // namespace
+
+Texture* Texture::create(int width, int height, std::vector<uint8_t> rgba, std::string key) {
+    return createAutoreleased<Texture>(width, height, std::move(rgba), std::move(key));
+}
+
+bool Texture::init(int width, int height, std::vector<uint8_t> rgba, std::string key) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        ENG_LOG("Texture: \"%s\" has no usable pixels (%d x %d, %zu bytes)", key.c_str(), width, height,
+                rgba.size());
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba);
+    key_ = std::move(key);
+    return true;
+}
+
+Texture::~Texture() { releaseBackendHandle(); }
+
+const uint8_t* Texture::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return nullptr;
+    return pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                             static_cast<std::size_t>(x)) * 4;
+}
+
+// ---------------------------------------------------------------- backend slot
+
+void* Texture::getBackendHandle(const void* owner) const {
+    return owner == backendOwner_ ? backendHandle_ : nullptr;
+}
+
+void Texture::setBackendHandle(const void* owner, void* handle, ReleaseHook release) {
+    releaseBackendHandle();
+    if (!handle) return;
+    backendOwner_ = owner;
+    backendHandle_ = handle;
+    backendRelease_ = std::move(release);
+    texturesWithHandles().push_back(this);
+}
+
+void Texture::releaseBackendHandle() {
+    if (!backendHandle_) return;
+    auto& list = texturesWithHandles();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    void* handle = backendHandle_;
+    ReleaseHook release = std::move(backendRelease_);
+    backendHandle_ = nullptr;
+    backendOwner_ = nullptr;
+    backendRelease_ = nullptr;
+    if (release) release(handle);
+}
+
+void Texture::releaseBackendHandlesOf(const void* owner) {
+    std::vector<Texture*> snapshot = texturesWithHandles();
+    for (Texture* texture : snapshot)
+        if (texture->backendOwner_ == owner) texture->releaseBackendHandle();
+}
+
+}  // namespace eng

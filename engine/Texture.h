@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/Ref.h"
+#include "engine/Size.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// A picture in memory: RGBA8 pixels, four bytes per pixel, rows from the top of the picture
+// down, not premultiplied. The pixels never change once made; a node that needs a different
+// picture takes another texture.
+//
+// A renderer backend keeps its own copy of the picture (an SDL texture, say) in the one backend
+// slot, together with a hook that frees it. The hook runs when the texture dies or when the
+// backend asks to let go of everything it cached, so the engine never needs to know the
+// backend's types.
+class Texture : public Ref {
+public:
+    using ReleaseHook = std::function<void(void* handle)>;
+
+    static Texture* create(int width, int height, std::vector<uint8_t> rgba, std::string key);
+    bool init(int width, int height, std::vector<uint8_t> rgba, std::string key);
+
+    // picture
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    const uint8_t* pixelAt(int x, int y) const;  // four bytes, or null outside the picture
+    const std::string& getKey() const { return key_; }
+
+    // backend slot
+    // The handle the backend `owner` stored here, or null when there is none or another
+    // backend's handle sits in the slot.
+    void* getBackendHandle(const void* owner) const;
+    // Frees whatever was cached before, then keeps `handle` until the texture dies.
+    void setBackendHandle(const void* owner, void* handle, ReleaseHook release);
+    void releaseBackendHandle();
+    // A backend that shuts down lets go of every handle it still has in live textures.
+    static void releaseBackendHandlesOf(const void* owner);
+
+    Texture() = default;
+
+protected:
+    ~Texture() override;
+
+private:
+    int width_ = 0;                // pixels across
+    int height_ = 0;               // pixels down
+    std::vector<uint8_t> pixels_;  // width_ * height_ * 4 bytes, RGBA
+    std::string key_;              // the full path or the name it was made under
+    const void* backendOwner_ = nullptr;  // which backend filled the slot
+    void* backendHandle_ = nullptr;       // the backend's own copy of the picture
+    ReleaseHook backendRelease_;          // frees backendHandle_
+};
+
+}  // namespace eng

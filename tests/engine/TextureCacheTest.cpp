@@ -1,0 +1,120 @@
+#include "engine/ImageDecoder.h"
+#include "engine/TextureCache.h"
+
+#include "engine/AutoreleasePool.h"
+#include "engine/RefPtr.h"
+#include "support/LogCapture.h"
+#include "support/TestAssets.h"
+#include "support/TestImage.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace {
+
+using eng::Color4B;
+using eng::TextureCache;
+
+TextureCache& cache() { return TextureCache::instance(); }
+
+TEST(TextureCache, LoadsAPictureByAssetNameOnceAndKeepsItUnderItsFullPath) {
+    test::TestAssets assets;
+    std::string full = assets.image("ship.png", 3, 2, {10, 20, 30, 40});
+
+    eng::Texture* first = cache().addImage("ship.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getPixelsWide(), 3);
+    EXPECT_EQ(first->getPixelsHigh(), 2);
+    EXPECT_EQ(first->getKey(), full);
+    const uint8_t* p = first->pixelAt(2, 1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Color4B(p[0], p[1], p[2], p[3]), Color4B(10, 20, 30, 40));
+    EXPECT_EQ(first->pixelAt(3, 0), nullptr);
+
+    EXPECT_EQ(cache().addImage("ship.png"), first);
+    EXPECT_EQ(cache().addImage(full), first);
+    EXPECT_EQ(cache().getTextureForKey("ship.png"), first);
+    EXPECT_EQ(cache().getTextureForKey(full), first);
+    EXPECT_EQ(cache().size(), 1u);
+}
+
+TEST(TextureCache, KeepsRowsTopDownAsTheFileHasThem) {
+    test::TestAssets assets;
+    assets.image("bands.png", 1, 2, [](int, int y) { return y == 0 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255); });
+    eng::Texture* texture = cache().addImage("bands.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->pixelAt(0, 0)[0], 255);  // red on top
+    EXPECT_EQ(texture->pixelAt(0, 1)[2], 255);  // blue below
+}
+
+TEST(TextureCache, DecodesJpegToo) {
+    test::TestAssets assets;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 200, 200, 255));
+    std::string path = assets.path() + "/photo.jpg";
+    int saved = IMG_SaveJPG(surface, path.c_str(), 90);
+    SDL_FreeSurface(surface);
+    ASSERT_EQ(saved, 0) << IMG_GetError();
+
+    eng::Texture* texture = cache().addImage("photo.jpg");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getContentSize(), eng::Size(8, 4));
+    EXPECT_EQ(texture->pixelAt(0, 0)[3], 255);
+}
+
+TEST(TextureCache, MissingOrBrokenPicturesGiveNothingAndSaySo) {
+    test::TestAssets assets;
+    assets.file("notes.png", "this is no picture");
+    struct Case {
+        const char* name;
+        const char* logged;
+    };
+    for (Case c : {Case{"nowhere.png", "not found"}, Case{"notes.png", "is not a picture"}, Case{"", "no image name"}}) {
+        test::LogCapture log;
+        EXPECT_EQ(cache().addImage(c.name), nullptr) << c.name;
+        EXPECT_TRUE(log.contains(c.logged)) << c.name;
+        if (*c.name) {
+            EXPECT_TRUE(log.contains(c.name)) << c.name;
+        }
+    }
+    EXPECT_EQ(cache().size(), 0u);
+}
+
+TEST(TextureCache, PicturesFromBytesAreKeptUnderTheirKeyAndBadBytesKeepTheOldOne) {
+    test::TestAssets assets;
+    eng::Texture* downloaded = cache().addImageFromMemory("promo/7", test::testImageBytes(5, 6, {1, 2, 3, 255}));
+    ASSERT_NE(downloaded, nullptr);
+    EXPECT_EQ(downloaded->getContentSize(), eng::Size(5, 6));
+    EXPECT_EQ(downloaded->getKey(), "promo/7");
+    EXPECT_EQ(cache().getTextureForKey("promo/7"), downloaded);
+
+    test::LogCapture log;
+    EXPECT_EQ(cache().addImageFromMemory("promo/7", {'<', 'h', 't', 'm', 'l', '>'}), nullptr);
+    EXPECT_EQ(cache().addImageFromMemory("promo/7", {}), nullptr);
+    EXPECT_EQ(log.count("promo/7"), 2u);
+    EXPECT_EQ(cache().getTextureForKey("promo/7"), downloaded);
+}
+
+TEST(TextureCache, ForgettingATextureLeavesItWithThoseWhoHoldIt) {
+    test::TestAssets assets;
+    assets.image("a.png", 1, 1);
+    assets.image("b.png", 1, 1);
+    eng::RefPtr<eng::Texture> held = cache().addImage("a.png");
+    ASSERT_TRUE(held);
+    ASSERT_NE(cache().addImage("b.png"), nullptr);
+
+    cache().removeTextureForKey("a.png");
+    EXPECT_EQ(cache().getTextureForKey("a.png"), nullptr);
+    EXPECT_NE(cache().getTextureForKey("b.png"), nullptr);
+    EXPECT_EQ(held->getPixelsWide(), 1);
+    EXPECT_NE(cache().addImage("a.png"), held.get()) << "loaded afresh";
+
+    cache().removeAll();
+    EXPECT_EQ(cache().size(), 0u);
+}
+
+}  // namespace
