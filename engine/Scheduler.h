@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -17,6 +18,11 @@ class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;
     static constexpr unsigned kRepeatForever = ~0u;
+
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+    ~Scheduler();
 
     // scheduling
     // interval 0 = every frame; repeat = extra runs after the first (kRepeatForever = forever);
@@ -41,10 +47,20 @@ public:
 
 private:
     struct Timer;
-    std::vector<Timer*> timers_;   // in scheduling order; removed ones are compacted after a frame
-    int64_t frame_ = 0;            // frames run so far
-    uint64_t nextOrder_ = 0;       // scheduling order of the next new timer
-    bool updating_ = false;        // inside update: removal only marks
+    struct TargetTimers {
+        bool paused = false;          // the target's clocks are stopped
+        std::vector<Timer*> timers;   // its live timers (not retained: owned by timers_)
+    };
+
+    Timer* findTimer(const Ref* target, const std::string& key) const;
+    void retire(Timer* timer);        // no longer runs; freed after the frame (or at once)
+    void compact();                   // frees retired timers, keeping the order of the rest
+
+    std::vector<Timer*> timers_;      // in scheduling order; retired ones are compacted after a frame
+    std::unordered_map<const Ref*, TargetTimers> targets_;  // live timers by target
+    int64_t frame_ = 0;               // frames run so far
+    bool updating_ = false;           // inside update: retired timers stay until it returns
+    bool hasRetired_ = false;         // timers_ holds retired timers to compact
 };
 
 }  // namespace eng
