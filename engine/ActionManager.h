@@ -2,18 +2,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
 
 class Action;
 class Node;
+class Ref;
 
 // Runs the actions of every node, one frame at a time. It holds a reference to each running
 // action and to each node that has actions, so a node that removes itself from inside its own
 // action stays alive until that action's step returns.
 class ActionManager {
 public:
+    ActionManager() = default;
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+    ~ActionManager();
+
     // running actions
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
@@ -31,9 +38,34 @@ public:
     void update(int64_t frames = 1);
 
 private:
-    struct Element;
-    std::vector<Element*> elements_;  // one per target with actions, in order of first action
-    bool updating_ = false;            // inside update: removal only marks
+    struct Slot {
+        Action* action;     // retained; null once removed (the slot goes at the end of the frame)
+        uint64_t addedIn;   // the update during which it was added: it waits for the next one
+    };
+    struct Element {
+        Node* target = nullptr;    // retained while listed
+        std::vector<Slot> slots;   // its actions in the order they were added
+        std::size_t live = 0;      // slots still holding an action
+        bool paused = false;       // the target's actions are frozen
+        bool holey = false;        // some slots are empty
+    };
+
+    Element* find(const Node* target) const;
+    void detach(Element* element, std::size_t slot);  // stops the action; releases it later
+    void settle(Element* element);  // outside a frame: tidies one element and releases at once
+    void compact();                 // after a frame: drops empty slots and finished elements
+    void releasePending();          // the releases set aside, now that nothing is in the middle
+
+    std::vector<Element*> elements_;  // one per target with actions, in order of first action;
+                                      // a finished one has no target until compacted
+    std::unordered_map<const Node*, Element*> byTarget_;  // the listed elements by target
+    std::vector<Element*> spare_;     // emptied elements kept for reuse
+    std::vector<Ref*> pendingRelease_;  // stopped actions and let-go targets owing a release
+    std::vector<Ref*> releasing_;     // the batch being released
+    uint64_t updateCount_ = 0;        // updates started so far
+    bool updating_ = false;           // inside update: slots and elements stay in place
+    bool releasingNow_ = false;       // inside releasePending
+    bool needsCompact_ = false;       // some element has empty slots or none live
 };
 
 }  // namespace eng
