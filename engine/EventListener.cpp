@@ -1,0 +1,7 @@
+#include "engine/EventListener.h"
+
+namespace eng {
+
+EventListener::~EventListener() = default;
+
+}  // namespace eng
