@@ -1,27 +1,89 @@
 #pragma once
 
 #include "engine/ActionManager.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Rect.h"
 #include "engine/Scheduler.h"
 #include "engine/Size.h"
+#include "engine/Vec2.h"
+
+#include <cstdint>
 
 namespace eng {
 
-// The one director of the process: it owns the scheduler and the action manager, runs the
-// scenes and steps frames. (Scene control, pausing and the frame loop are filled in here.)
+class Renderer;
+class Scene;
+
+// The one director of the process: it owns the clocks and the input dispatcher, runs one scene
+// at a time and steps the game a frame at a time. A frame is exactly 1/60 s of game time.
 class Director {
 public:
+    static constexpr float kDesignWidth = 1242.0f;
+    static constexpr float kDesignHeight = 2208.0f;
+
     static Director& instance();
 
-    // clocks
+    // clocks and input
     Scheduler& scheduler() { return scheduler_; }
     ActionManager& actionManager() { return actionManager_; }
+    EventDispatcher& eventDispatcher() { return eventDispatcher_; }
 
-    // display
-    Size getVisibleSize() const { return {1242, 2208}; }
+    // scenes: a replacement takes effect at the start of the next frame, so a menu callback may
+    // replace the scene it belongs to
+    void runWithScene(Scene* scene);   // the first scene, entered at once
+    void replaceScene(Scene* scene);   // the old one exits, is cleaned up and let go
+    Scene* getRunningScene() const { return running_; }
+    Scene* getNextScene() const { return next_; }
+
+    // frame loop
+    void stepFrame();            // one frame; does nothing while the animation is stopped
+    int64_t getTotalFrames() const { return totalFrames_; }
+    void pause();                // freezes actions and timed callbacks; input still arrives
+    void resume();
+    bool isPaused() const { return paused_; }
+    void stopAnimation();        // the app went to the background: frames do nothing
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+    void setAnimationInterval(float seconds);
+    float getAnimationInterval() const { return animationInterval_; }
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }  // null: nothing is drawn
+    Renderer* getRenderer() const { return renderer_; }
+
+    // display: the whole design area is shown, letterboxed to the window's aspect
+    void setDesignResolution(float width, float height);
+    Size getDesignResolution() const { return design_; }
+    Size getVisibleSize() const { return design_; }
+    Vec2 getVisibleOrigin() const { return {}; }
+    Rect viewportFor(int windowWidth, int windowHeight) const;  // window pixels, origin top left
+    void setWindowSize(int width, int height);
+    // A window pixel (origin top left, y down) in design coordinates (origin bottom left, y up),
+    // for the window size last set.
+    Vec2 windowToDesign(float px, float py) const;
+    void setKeepScreenOn(bool on) { keepScreenOn_ = on; }
+    bool isKeepScreenOn() const { return keepScreenOn_; }
+
+    // tests: ends every scene, clears the clocks, listeners, queued input and posted work, and
+    // restores the defaults
+    void reset();
 
 private:
-    Scheduler scheduler_;          // timed callbacks of every node
-    ActionManager actionManager_;  // running actions of every node
+    Director() = default;
+    void swapScenes();  // puts the pending scene on
+
+    Scheduler scheduler_;            // timed callbacks of every node
+    ActionManager actionManager_;    // running actions of every node
+    EventDispatcher eventDispatcher_;  // touches and keys
+    Scene* running_ = nullptr;       // retained: what is on screen
+    Scene* next_ = nullptr;          // retained: takes over at the start of the next frame
+    Renderer* renderer_ = nullptr;   // where frames are drawn (not owned)
+    int64_t totalFrames_ = 0;        // frames stepped since start (or reset)
+    float animationInterval_ = 1.0f / 60.0f;
+    Size design_{kDesignWidth, kDesignHeight};
+    int windowWidth_ = static_cast<int>(kDesignWidth);
+    int windowHeight_ = static_cast<int>(kDesignHeight);
+    bool paused_ = false;
+    bool animating_ = true;
+    bool keepScreenOn_ = false;
 };
 
 }  // namespace eng

@@ -18,6 +18,10 @@ uint64_t nextArrival = 1;  // global so that reordering puts a node after its eq
 Node::Node() = default;
 
 Node::~Node() {
+    // The clocks and the dispatcher do not hold the nodes they serve: let go of them first.
+    Director& director = Director::instance();
+    director.scheduler().unscheduleAllForTarget(this);
+    director.eventDispatcher().removeEventListenersForTarget(this);
     // Children outlive a parent only if somebody else holds them.
     for (Node* child : children_) {
         child->parent_ = nullptr;
@@ -273,6 +277,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
+    Director::instance().eventDispatcher().removeEventListenersForTarget(this);
     std::vector<Node*> snapshot(children_);
     for (Node* child : snapshot) child->retain();
     for (Node* child : snapshot) {
@@ -285,7 +290,7 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    Director::instance().actionManager().addAction(action, this, !running_);
+    Director::instance().actionManager().addAction(action, this, paused_);
     return action;
 }
 
@@ -312,11 +317,11 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
     Director::instance().scheduler().schedule(std::move(callback), this, key, interval, repeat, delay,
-                                              !running_);
+                                              paused_);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
-    Director::instance().scheduler().scheduleOnce(std::move(callback), this, key, delay, !running_);
+    Director::instance().scheduler().scheduleOnce(std::move(callback), this, key, delay, paused_);
 }
 
 void Node::unschedule(const std::string& key) { Director::instance().scheduler().unschedule(this, key); }
@@ -330,11 +335,13 @@ bool Node::isScheduled(const std::string& key) const {
 // ---------------------------------------------------------------- pausing
 
 void Node::pause() {
+    paused_ = true;
     Director::instance().scheduler().pauseTarget(this);
     Director::instance().actionManager().pauseTarget(this);
 }
 
 void Node::resume() {
+    paused_ = false;
     Director::instance().scheduler().resumeTarget(this);
     Director::instance().actionManager().resumeTarget(this);
 }

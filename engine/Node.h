@@ -51,6 +51,7 @@ public:
     void setName(const std::string& name) { name_ = name; }
     int getLocalZOrder() const { return localZOrder_; }
     void setLocalZOrder(int z);
+    uint64_t getOrderOfArrival() const { return orderOfArrival_; }  // breaks ties among equal z-orders
 
     // geometry
     void setPosition(Vec2 position);
@@ -106,7 +107,7 @@ public:
     // life cycle in the running scene
     virtual void onEnter();
     virtual void onExit();
-    virtual void cleanup();  // stops actions and callbacks of this node and its children
+    virtual void cleanup();  // stops actions, callbacks and listeners of this node and its children
     bool isRunning() const { return running_; }
 
     // actions
@@ -129,6 +130,7 @@ public:
     // pausing: this node's actions and callbacks stop where they are
     void pause();
     void resume();
+    bool isPaused() const { return paused_; }
 
     // drawing
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
@@ -159,6 +161,7 @@ protected:
     bool cascadeOpacity_ = true;           // children take this node's displayed opacity
     bool cascadeColor_ = false;            // children take this node's displayed colour
     bool running_ = false;                 // inside the running scene
+    bool paused_ = true;                   // its actions and callbacks are held (until it enters)
     bool reorderDirty_ = false;            // children need sorting before the next use
     mutable bool transformDirty_ = true;   // nodeToParent_ needs recomputing
     mutable AffineTransform nodeToParent_; // cached local transform
