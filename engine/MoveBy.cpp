@@ -13,11 +13,14 @@ bool MoveBy::init(float duration, Vec2 delta) {
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target->getPosition();
+    start_ = previous_ = target->getPosition();
 }
 
 void MoveBy::update(float t) {
-    if (target_) target_->setPosition(start_ + delta_ * t);
+    if (!target_) return;
+    start_ += target_->getPosition() - previous_;
+    previous_ = placeAt(t);
+    target_->setPosition(previous_);
 }
 
 MoveBy* MoveBy::clone() const { return MoveBy::create(getDuration(), delta_); }

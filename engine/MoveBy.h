@@ -6,6 +6,8 @@
 namespace eng {
 
 // Moves a node by an offset over the duration, from wherever it is when the action starts.
+// Moves add up: if something else shifts the node meanwhile (another move, the game's own
+// per-frame code), this one carries on from the shifted place.
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, Vec2 delta);
@@ -18,8 +20,11 @@ public:
     MoveBy* reverse() const override;
 
 protected:
-    Vec2 delta_;  // the whole offset
-    Vec2 start_;  // the node's position at the start
+    virtual Vec2 placeAt(float t) const { return start_ + delta_ * t; }
+
+    Vec2 delta_;     // the whole offset
+    Vec2 start_;     // the start, shifted along by whatever else moved the node
+    Vec2 previous_;  // where this action last put the node
 };
 
 }  // namespace eng

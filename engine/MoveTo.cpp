@@ -14,12 +14,13 @@ bool MoveTo::init(float duration, Vec2 position) {
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
+    firstStart_ = start_;
     delta_ = end_ - start_;
 }
 
-void MoveTo::update(float t) {
-    if (!target_) return;
-    target_->setPosition(t == 1.0f ? end_ : start_ + delta_ * t);
+Vec2 MoveTo::placeAt(float t) const {
+    if (t == 1.0f) return end_ + (start_ - firstStart_);
+    return start_ + delta_ * t;
 }
 
 MoveTo* MoveTo::clone() const { return MoveTo::create(getDuration(), end_); }

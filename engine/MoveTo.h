@@ -12,12 +12,15 @@ public:
 
     // running
     void startWithTarget(Node* target) override;
-    void update(float t) override;
     MoveTo* clone() const override;
     MoveTo* reverse() const override;  // none: a destination has no opposite
 
+protected:
+    Vec2 placeAt(float t) const override;
+
 private:
-    Vec2 end_;  // where the node ends up, exactly
+    Vec2 end_;          // where the node ends up, exactly, unless something else moved it too
+    Vec2 firstStart_;   // the position at the start, before any shift by others
 };
 
 }  // namespace eng
