@@ -73,8 +73,10 @@ void Director::swapScenes() {
             old->cleanup();
         }
     }
-    if (!enteredAlready) next->onEnter();
+    // The old scene goes before the new one enters, so that nothing of it lingers on (unless
+    // the pool or a transition still holds it).
     if (old) old->release();
+    if (!enteredAlready) next->onEnter();
 }
 
 // ---------------------------------------------------------------- frame loop
