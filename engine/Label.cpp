@@ -98,7 +98,10 @@ void Label::renderTexture() {
     int height = lineHeight * static_cast<int>(lines_.size());
     if (width <= 0 || height <= 0) return;
 
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    // White everywhere, ink only in the alpha: a filtering backend then blends no dark fringe
+    // into the glyphs' edges.
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 255);
+    for (std::size_t a = 3; a < pixels.size(); a += 4) pixels[a] = 0;
     std::vector<uint8_t> glyphs;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         int lineW = 0, lineH = 0;
@@ -107,19 +110,15 @@ void Label::renderTexture() {
         if (alignment_ == TextHAlignment::Center) x0 = (width - lineW) / 2;
         else if (alignment_ == TextHAlignment::Right) x0 = width - lineW;
         int y0 = lineHeight * static_cast<int>(i);
-        for (int y = 0; y < lineH; ++y) {
-            int ty = y0 + y;
-            if (ty < 0 || ty >= height) continue;
-            for (int x = 0; x < lineW; ++x) {
-                int tx = x0 + x;
-                if (tx < 0 || tx >= width) continue;
-                const uint8_t* src = &glyphs[(static_cast<std::size_t>(y) * static_cast<std::size_t>(lineW) +
-                                              static_cast<std::size_t>(x)) * 4];
-                uint8_t* dst = &pixels[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) +
-                                        static_cast<std::size_t>(tx)) * 4];
-                dst[0] = dst[1] = dst[2] = 255;
-                dst[3] = std::max(dst[3], src[3]);  // lines that touch keep the stronger coverage
-            }
+        // Only the part of the line inside the picture; lines that touch keep the stronger ink.
+        int xFrom = std::max(0, -x0), xTo = std::min(lineW, width - x0);
+        int yFrom = std::max(0, -y0), yTo = std::min(lineH, height - y0);
+        for (int y = yFrom; y < yTo; ++y) {
+            const uint8_t* src = glyphs.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(lineW) +
+                                                  static_cast<std::size_t>(xFrom)) * 4;
+            uint8_t* dst = pixels.data() + (static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(width) +
+                                            static_cast<std::size_t>(x0 + xFrom)) * 4;
+            for (int x = xFrom; x < xTo; ++x, src += 4, dst += 4) dst[3] = std::max(dst[3], src[3]);
         }
     }
     texture_ = Texture::create(width, height, std::move(pixels), "label:" + text_);
