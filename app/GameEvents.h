@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One moment of play worth telling afterwards: what happened, in which frame, and a number that
+// says more about it where one helps (the stage that started, the stage that was cleared, ...).
+struct GameEvent {
+    std::string name;           // one of GameEvents' names
+    int64_t frame = 0;          // the frame it happened in, counted from 1
+    std::optional<int> detail;  // stage number or the like; empty when the name says it all
+};
+
+// The record of the run's events, kept for the headless program's report, for replays that must
+// tell the same story, and for tests that ask when something happened. One record for the
+// process; it only grows until cleared.
+//
+// The frame of an event is the frame being stepped when it happens (the director's finished
+// frames + 1). An event raised between frames (while a scene is being built before the first
+// frame, say) is counted to the frame that comes next.
+class GameEvents {
+public:
+    // the names: every event recorded is one of these texts, so that reports and tests can match
+    // them exactly
+    static constexpr const char* kStartGame = "StartGame";              // a battle began; detail = stage
+    static constexpr const char* kClockOut = "clock out";              // the stage clock reached 0; detail = stage
+    static constexpr const char* kTopDoorOpened = "top door opened";    // the way to the next stage is open; detail = stage
+    static constexpr const char* kStageCleared = "stage cleared";      // the ship left through the top door; detail = stage
+    static constexpr const char* kGameOver = "game over";              // the ship was hit; detail = stage
+    static constexpr const char* kEndLayerShown = "end layer shown";    // the game-over layer appeared; detail = stage
+    static constexpr const char* kSceneReplaced = "scene replaced";     // the battle asked for the next scene
+    static constexpr const char* kBootHandedOver = "boot handed over";  // the splash gave way to the title scene
+
+    // recording
+    static void record(const char* name);
+    static void record(const char* name, int detail);
+    static void clear();
+
+    // reading
+    static const std::vector<GameEvent>& events();
+    static int count(const std::string& name);                 // how often it happened
+    static const GameEvent* first(const std::string& name);    // its first time, or null
+    static const GameEvent* last(const std::string& name);     // its latest time, or null
+
+private:
+    static std::vector<GameEvent>& list();
+    static void add(const char* name, std::optional<int> detail);
+};
