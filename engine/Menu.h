@@ -15,7 +15,8 @@ class Touch;
 // selects it and belongs to the menu alone; while the finger moves the selection follows it
 // from button to button (or to none); lifting the finger on the selected button activates it,
 // lifting it anywhere else, or a cancelled touch, activates nothing. The menu takes no touch
-// while it, or anything it sits in, is hidden or it is disabled.
+// while it, or anything it sits in, is hidden or it is disabled; inside a scroll view only the
+// buttons within the window can be pressed.
 //
 // Like a layer it is as large as the screen and placed by its bottom-left corner; by default
 // that corner sits at the screen's centre, so items at (0, 0) appear in the middle. Items are

@@ -34,7 +34,8 @@ struct TexturedQuad {
 //   RGBA "source over". A quad's top edge (node y = size.height) shows the source rect's top
 //   row (its smallest y); with flippedX the source's left column lands on the quad's right edge.
 //   Quads may be rotated and scaled (a general affine map): SDL_RenderGeometry with two
-//   triangles handles every case; an axis-aligned one may use SDL_RenderCopyEx.
+//   triangles handles every case; an axis-aligned one may use SDL_RenderCopyEx. Nodes send no
+//   draws for what is hidden or fully transparent.
 // - Clip rectangles nest: each push intersects with the current clip and each pop restores the
 //   one before. The rectangle is in world space; mapped to output pixels it becomes
 //   SDL_RenderSetClipRect.

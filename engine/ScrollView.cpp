@@ -114,10 +114,13 @@ bool ScrollView::isShownWithAncestors() const {
     return true;
 }
 
+bool ScrollView::isWorldPointInView(Vec2 worldPoint) const {
+    return Rect(0, 0, viewSize_.width, viewSize_.height).containsPoint(convertToNodeSpace(worldPoint));
+}
+
 bool ScrollView::onTouchBegan(Touch* touch) {
     if (dragging_ || !touchEnabled_ || !container_ || !isRunning() || !isShownWithAncestors()) return false;
-    Vec2 local = convertToNodeSpace(touch->getLocation());
-    if (!Rect(0, 0, viewSize_.width, viewSize_.height).containsPoint(local)) return false;
+    if (!isWorldPointInView(touch->getLocation())) return false;
     container_->stopActionByTag(kScrollActionTag);
     dragging_ = true;
     touchId_ = touch->getId();

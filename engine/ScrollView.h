@@ -44,6 +44,7 @@ public:
     Vec2 getContentOffset() const;
     Vec2 minContainerOffset() const;  // view size − scaled container size, per axis
     Vec2 maxContainerOffset() const { return {0, 0}; }
+    bool isWorldPointInView(Vec2 worldPoint) const;  // inside the window, where content shows
 
     // touches
     virtual bool onTouchBegan(Touch* touch);

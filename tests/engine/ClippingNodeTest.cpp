@@ -1,6 +1,9 @@
 #include "engine/ClippingNode.h"
 
+#include "engine/NullRenderer.h"
 #include "engine/RotateBy.h"
+#include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "support/LogCapture.h"
 #include "support/TestAssets.h"
@@ -86,6 +89,29 @@ TEST_F(ClippingNodeTest, InvertedClippingIsRefusedAloud) {
     EXPECT_TRUE(log.contains("inverted"));
     EXPECT_TRUE(clip_->isInverted());
     EXPECT_EQ(ui_.draw().shownQuads().size(), 1u);
+}
+
+TEST_F(ClippingNodeTest, InsideAScrollingGridTheStencilNestsWithinTheWindowsClip) {
+    eng::Node* grid = eng::Node::create();
+    grid->setContentSize({1242, 5250});
+    eng::ScrollView* view = eng::ScrollView::create({1242, 1550}, grid);
+    ui_.add(view);
+    eng::RefPtr<ClippingNode> moved = clip_;
+    clip_->removeFromParent(false);
+    grid->addChild(clip_, 2);
+
+    std::vector<Kind> kinds;
+    for (const auto& call : ui_.draw().calls()) kinds.push_back(call.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::PushClip, Kind::BeginStencil, Kind::Quad, Kind::BeginStencilContent,
+                                        Kind::Quad, Kind::EndStencil, Kind::PopClip}));
+
+    eng::NullRenderer counter;
+    ui_.scene()->visit(counter, eng::AffineTransform::identity());
+    EXPECT_EQ(counter.counts().stencils, 1u);
+    EXPECT_EQ(counter.counts().clipRects, 1u);
+    EXPECT_EQ(counter.counts().quads, 2u);
+    EXPECT_EQ(counter.counts().stencilDepth, 0);
+    EXPECT_EQ(counter.counts().clipDepth, 0);
 }
 
 }  // namespace

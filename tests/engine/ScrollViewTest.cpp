@@ -161,4 +161,23 @@ TEST_F(ScrollViewTest, AMenuThatLetsTouchesThroughStillLetsTheListScroll) {
     ui_.lift({621, 1400});
 }
 
+TEST_F(ScrollViewTest, ButtonsScrolledOutOfTheWindowCannotBePressed) {
+    assets_.image("btn_item_upgrade.png", 800, 200);
+    int presses = 0;
+    auto* row = eng::MenuItemImage::create("btn_item_upgrade.png", "btn_item_upgrade.png",
+                                           [&presses](eng::Ref*) { ++presses; });
+    row->setPosition(621, 100);
+    eng::Menu* menu = eng::Menu::create(row);
+    menu->setAnchorPoint({0, 0});
+    menu->setPosition(0, 0);
+    container_->addChild(menu, 4);
+    view_->setContentOffset({0, 0});
+
+    ui_.tap({621, 600});  // inside the window: the row shows here
+    EXPECT_EQ(presses, 1);
+    view_->setContentOffset({0, -300});
+    ui_.tap({621, 300});  // where the row now lies, below the window
+    EXPECT_EQ(presses, 1);
+}
+
 }  // namespace
