@@ -15,6 +15,7 @@ public:
     float getDuration() const;                         // seconds
     int64_t getDurationFrames() const { return duration_; }
     int64_t getElapsedFrames() const { return elapsed_; }
+    bool isWait() const { return wait_; }  // shows nothing until it ends: compositions may skip it
 
     // running
     void startWithTarget(Node* target) override;
@@ -35,6 +36,7 @@ protected:
     int64_t duration_ = 0;  // whole frames from start to end
     int64_t elapsed_ = 0;   // frames stepped since the start, at most duration_
     bool stepped_ = false;  // stepped at least once since the start (a zero-length action is done then)
+    bool wait_ = false;     // a pure wait: its in-between frames change nothing
 };
 
 }  // namespace eng

@@ -4,7 +4,10 @@ namespace eng {
 
 DelayTime* DelayTime::create(float duration) { return createAutoreleased<DelayTime>(duration); }
 
-bool DelayTime::init(float duration) { return initWithDuration(duration); }
+bool DelayTime::init(float duration) {
+    wait_ = true;
+    return initWithDuration(duration);
+}
 
 DelayTime* DelayTime::clone() const { return DelayTime::create(getDuration()); }
 

@@ -35,23 +35,29 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = 0;
     currentStarted_ = false;
+    currentIsWait_ = false;
 }
 
 void Sequence::stop() {
     if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
     currentStarted_ = false;
+    currentIsWait_ = false;
     ActionInterval::stop();
 }
 
 void Sequence::advanceTo(double frames) {
+    // Most of a bullet's life is a long wait: a frame inside one touches nothing but this.
+    if (currentIsWait_ && frames < currentEnd_) return;
     while (current_ < actions_.size()) {
         ActionInterval* part = actions_[current_].get();
+        double length = static_cast<double>(part->getDurationFrames());
         if (!currentStarted_) {
             part->startWithTarget(target_);
             currentStarted_ = true;
+            currentIsWait_ = part->isWait();
+            currentEnd_ = static_cast<double>(starts_[current_]) + length;
         }
         double local = frames - static_cast<double>(starts_[current_]);
-        double length = static_cast<double>(part->getDurationFrames());
         if (local < length) {
             part->advanceTo(local);
             return;
@@ -61,6 +67,7 @@ void Sequence::advanceTo(double frames) {
         part->stop();
         ++current_;
         currentStarted_ = false;
+        currentIsWait_ = false;
     }
 }
 

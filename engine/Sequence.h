@@ -34,6 +34,8 @@ private:
     std::vector<int64_t> starts_;                  // frame at which each part starts
     std::size_t current_ = 0;                      // the part running now (size: all done)
     bool currentStarted_ = false;                  // the current part has been started
+    bool currentIsWait_ = false;                   // ... and is a wait, skipped until it ends
+    double currentEnd_ = 0;                        // frame at which the current part ends
 };
 
 }  // namespace eng
