@@ -13,7 +13,9 @@ class Ref;
 
 // Runs the actions of every node, one frame at a time. It holds a reference to each running
 // action and to each node that has actions, so a node that removes itself from inside its own
-// action stays alive until that action's step returns.
+// action stays alive until that action's step returns. An action added while the frame's
+// actions are being stepped first steps in the next frame; one added earlier in the frame (by
+// a touch, posted work or a scene that enters) steps in that frame's pass.
 class ActionManager {
 public:
     ActionManager() = default;

@@ -12,8 +12,10 @@ class Ref;
 
 // Per-target timed callbacks. All intervals are counted in whole frames of 1/60 s. Callbacks
 // that are due in the same frame run in the order in which they were first scheduled, across
-// all targets; rescheduling a key that is already scheduled only changes its interval (and
-// keeps its place in that order).
+// all targets; rescheduling a key that is already scheduled only changes its interval: it
+// keeps its callback, its place in that order and its remaining runs, and the frames already
+// waited count towards the new interval (at once due if they already reach it). Callbacks get
+// the interval in seconds as dt (1/60 for every frame and for one-off runs).
 class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;
