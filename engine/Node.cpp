@@ -3,6 +3,7 @@
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Scheduler.h"
 
 #include <algorithm>
@@ -43,7 +44,12 @@ void Node::addChild(Node* child, int localZOrder) {
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child || child == this || child->parent_) return;
+    if (!child || child == this) return;
+    if (child->parent_) {
+        // Re-parenting silently would leave the node listed twice; callers remove it first.
+        ENG_LOG("addChild: node (tag %d) already has a parent; ignored", child->tag_);
+        return;
+    }
     child->tag_ = tag;
     insertChild(child, localZOrder);
     child->parent_ = this;
