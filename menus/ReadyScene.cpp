@@ -1,0 +1,5 @@
+#include "menus/ReadyScene.h"
+
+#include "engine/Scene.h"
+
+eng::Scene* ReadyScene::createScene() { return nullptr; }

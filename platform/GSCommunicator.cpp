@@ -1,0 +1,3 @@
+#include "platform/GSCommunicator.h"
+
+void GSCommunicator::reconnect() {}
