@@ -29,12 +29,8 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     for (MenuItem* item : items)
         if (item) addChild(item, z++);
 
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* touch) { return onTouchBegan(touch); };
-    listener_->onTouchMoved = [this](Touch* touch) { onTouchMoved(touch); };
-    listener_->onTouchEnded = [this](Touch* touch) { onTouchEnded(touch); };
-    listener_->onTouchCancelled = [this](Touch* touch) { onTouchCancelled(touch); };
+    listener_ = EventListenerTouchOneByOne::createFor(this, true, &Menu::onTouchBegan, &Menu::onTouchMoved,
+                                                      &Menu::onTouchEnded, &Menu::onTouchCancelled);
     Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener_.get(), this);
     return true;
 }

@@ -139,6 +139,9 @@ public:
 protected:
     ~Node() override;
     void markTransformDirty() { transformDirty_ = true; }
+    // Screens (layers and scenes): as large as the visible area, placed by their bottom-left
+    // corner, turning and scaling about their centre.
+    void coverVisibleArea();
 
     std::vector<Node*> children_;          // retained, sorted lazily by (z, arrival)
     Node* parent_ = nullptr;               // not retained: the parent outlives its listing

@@ -27,12 +27,8 @@ bool ScrollView::initWithViewSize(Size viewSize, Node* container) {
     setViewSize(viewSize);
     setContainer(container ? container : Layer::create());
 
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* touch) { return onTouchBegan(touch); };
-    listener_->onTouchMoved = [this](Touch* touch) { onTouchMoved(touch); };
-    listener_->onTouchEnded = [this](Touch* touch) { onTouchEnded(touch); };
-    listener_->onTouchCancelled = [this](Touch* touch) { onTouchCancelled(touch); };
+    listener_ = EventListenerTouchOneByOne::createFor(this, true, &ScrollView::onTouchBegan, &ScrollView::onTouchMoved,
+                                                      &ScrollView::onTouchEnded, &ScrollView::onTouchCancelled);
     Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener_.get(), this);
     return true;
 }
