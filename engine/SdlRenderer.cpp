@@ -1,0 +1,577 @@
+#include "engine/SdlRenderer.h"
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+
+// A texture's pictures on the SDL side: the picture itself and, once a stencil has used it, a
+// copy whose alpha is cut to fully on or off at the stencil's threshold.
+struct SdlRenderer::Uploaded {
+    SDL_Texture* picture = nullptr;
+    SDL_Texture* mask = nullptr;  // made on first use as a stencil
+    float maskCut = -1.0f;        // the alpha the mask copy was cut at
+    bool smooth = true;           // the picture is filtered when scaled
+};
+
+namespace {
+
+// Pictures go up in the layout every SDL renderer blends fastest.
+constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+SDL_Texture* makePicture(SDL_Renderer* renderer, int width, int height, const uint8_t* rgba, bool smooth) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, kPictureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) return nullptr;
+    std::vector<uint8_t> converted(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, kPictureFormat, converted.data(),
+                      width * 4);
+    SDL_UpdateTexture(texture, nullptr, converted.data(), width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return texture;
+}
+
+SDL_Color vertexColor(Color3B tint, uint8_t alpha) { return SDL_Color{tint.r, tint.g, tint.b, alpha}; }
+
+// A map that turns the quad by a quarter (or three), so that its edges stay upright while its
+// picture's rows run up or down the screen.
+bool isQuarterTurn(const AffineTransform& m) {
+    float turned = std::max(std::fabs(m.b), std::fabs(m.c));
+    return turned > 0.0f && std::fabs(m.a) <= turned * 1e-4f && std::fabs(m.d) <= turned * 1e-4f;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- pixel boxes
+
+SdlRenderer::PixelBox SdlRenderer::PixelBox::intersect(const PixelBox& o) const {
+    PixelBox r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    if (r.empty()) return {};
+    return r;
+}
+
+SdlRenderer::PixelBox SdlRenderer::PixelBox::unite(const PixelBox& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+Color4B SdlRenderer::Image::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    const uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                      static_cast<std::size_t>(x)) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// ---------------------------------------------------------------- creation
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
+    if (!window) {
+        ENG_LOG("SdlRenderer: no window to draw into");
+        return nullptr;
+    }
+    Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : 0u);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer) {
+        // Without drawing into textures the game still shows; only stencils go unmasked.
+        ENG_LOG("SdlRenderer: no renderer that draws into textures (%s); trying without", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : 0u);
+    }
+    if (!renderer) {
+        ENG_LOG("SdlRenderer: the window gives no renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, window));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        ENG_LOG("SdlRenderer: off-screen size %d x %d is not usable", width, height);
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPictureFormat);
+    if (!surface) {
+        ENG_LOG("SdlRenderer: no off-screen surface of %d x %d: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        ENG_LOG("SdlRenderer: no software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, nullptr));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
+    : renderer_(renderer), surface_(surface), window_(window) {
+    SDL_RendererInfo info;
+    // The software rasteriser filters a scaled, blended picture through scratch surfaces, one
+    // per draw; pictures stay sharp there and the frame stays quick.
+    smoothPictures_ = !(SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+    refreshOutputSize();
+}
+
+SdlRenderer::~SdlRenderer() {
+    Texture::releaseBackendHandlesOf(this);
+    releaseTargets();
+    if (composeTexture_) SDL_DestroyTexture(composeTexture_);
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::string SdlRenderer::driverName() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
+    return info.name;
+}
+
+// ---------------------------------------------------------------- output geometry
+
+void SdlRenderer::refreshOutputSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        w = surface_ ? surface_->w : 1;
+        h = surface_ ? surface_->h : 1;
+    }
+    Size design = Director::instance().getDesignResolution();
+    if (w != outputWidth_ || h != outputHeight_ || design.height != designHeight_ ||
+        viewport_.size.width / scale_ != design.width) {
+        releaseTargets();  // scratch targets match the output's size
+    }
+    outputWidth_ = w;
+    outputHeight_ = h;
+    designHeight_ = design.height;
+    viewport_ = Director::instance().viewportFor(w, h);
+    scale_ = viewport_.size.width / design.width;
+    viewportBox_ = PixelBox{static_cast<int>(std::lround(viewport_.getMinX())),
+                            static_cast<int>(std::lround(viewport_.getMinY())),
+                            static_cast<int>(std::lround(viewport_.getMaxX())),
+                            static_cast<int>(std::lround(viewport_.getMaxY()))};
+}
+
+SdlRenderer::PixelBox SdlRenderer::boxOf(const float (&xs)[4], const float (&ys)[4]) const {
+    float x0 = std::min(std::min(xs[0], xs[1]), std::min(xs[2], xs[3]));
+    float x1 = std::max(std::max(xs[0], xs[1]), std::max(xs[2], xs[3]));
+    float y0 = std::min(std::min(ys[0], ys[1]), std::min(ys[2], ys[3]));
+    float y1 = std::max(std::max(ys[0], ys[1]), std::max(ys[2], ys[3]));
+    // Far-off nodes (a bullet thousands of pixels away) must not overflow the integer box.
+    auto clampPx = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
+    PixelBox box{clampPx(std::floor(x0)), clampPx(std::floor(y0)), clampPx(std::ceil(x1)), clampPx(std::ceil(y1))};
+    return box.intersect(currentClip());
+}
+
+// ---------------------------------------------------------------- frame
+
+void SdlRenderer::beginFrame() {
+    if (!stencils_.empty()) ENG_LOG("SdlRenderer: %zu stencil brackets were left open", stencils_.size());
+    if (!clips_.empty()) ENG_LOG("SdlRenderer: %zu clip rectangles were left pushed", clips_.size());
+    refreshOutputSize();
+    stencils_.clear();
+    clips_.clear();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the borders
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    applyClip();
+    inFrame_ = true;
+}
+
+void SdlRenderer::endFrame() {
+    while (!stencils_.empty()) {
+        ENG_LOG("SdlRenderer: a stencil bracket was not closed; closing it");
+        if (stencils_.back().drawingMask) beginStencilContent();
+        endStencil();
+    }
+    inFrame_ = false;
+    takeRequestedScreenshots();
+    if (window_)
+        SDL_RenderPresent(renderer_);
+    else
+        SDL_RenderFlush(renderer_);
+}
+
+// ---------------------------------------------------------------- textures
+
+SdlRenderer::Uploaded* SdlRenderer::uploadedFor(const Texture& texture) {
+    if (auto* uploaded = static_cast<Uploaded*>(texture.getBackendHandle(this))) return uploaded;
+    SDL_Texture* picture = makePicture(renderer_, texture.getPixelsWide(), texture.getPixelsHigh(),
+                                       texture.getPixels().data(), smoothPictures_);
+    if (!picture) {
+        ENG_LOG("SdlRenderer: cannot upload \"%s\" (%d x %d): %s", texture.getKey().c_str(), texture.getPixelsWide(),
+                texture.getPixelsHigh(), SDL_GetError());
+        return nullptr;
+    }
+    auto* uploaded = new Uploaded{picture, nullptr, -1.0f, smoothPictures_};
+    // The slot belongs to the texture, which the engine treats as immutable once made; the
+    // backend only caches its own copy there.
+    const_cast<Texture&>(texture).setBackendHandle(this, uploaded, [](void* handle) {
+        auto* dead = static_cast<Uploaded*>(handle);
+        SDL_DestroyTexture(dead->picture);
+        if (dead->mask) SDL_DestroyTexture(dead->mask);
+        delete dead;
+    });
+    return uploaded;
+}
+
+SDL_Texture* SdlRenderer::maskPictureFor(Uploaded& uploaded, const Texture& texture, float cut) {
+    if (uploaded.mask && uploaded.maskCut == cut) return uploaded.mask;
+    if (uploaded.mask) SDL_DestroyTexture(uploaded.mask);
+    uploaded.mask = nullptr;
+    std::vector<uint8_t> cutPixels(texture.getPixels().size());
+    const std::vector<uint8_t>& src = texture.getPixels();
+    for (std::size_t i = 0; i + 3 < src.size(); i += 4) {
+        bool set = static_cast<float>(src[i + 3]) / 255.0f > cut;
+        cutPixels[i] = cutPixels[i + 1] = cutPixels[i + 2] = 255;
+        cutPixels[i + 3] = set ? 255 : 0;
+    }
+    uploaded.mask = makePicture(renderer_, texture.getPixelsWide(), texture.getPixelsHigh(), cutPixels.data(), false);
+    uploaded.maskCut = cut;
+    return uploaded.mask;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
+    if (!quad.texture || !inFrame_) return;
+    const AffineTransform& m = quad.nodeToWorld;
+    const Vec2 corners[4] = {{0, 0}, {quad.size.width, 0}, {quad.size.width, quad.size.height}, {0, quad.size.height}};
+    float xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 w = m.apply(corners[i]);
+        xs[i] = outX(w.x);
+        ys[i] = outY(w.y);
+    }
+    PixelBox box = boxOf(xs, ys);
+    if (box.empty()) return;
+
+    bool asMask = !stencils_.empty() && stencils_.back().drawingMask;
+    SDL_Texture* picture = nullptr;
+    SDL_Color color = vertexColor(quad.tint, quad.opacity);
+    if (asMask) {
+        float threshold = stencils_.back().threshold;
+        color = SDL_Color{255, 255, 255, 255};
+        if (threshold < 1.0f) {
+            // The alpha that counts is the picture's times the opacity, so the cut moves up
+            // as the opacity goes down.
+            float opacity = static_cast<float>(quad.opacity) / 255.0f;
+            float cut = opacity > 0.0f ? threshold / opacity : 2.0f;
+            if (cut >= 1.0f) return;  // nothing of it can reach the threshold
+            Uploaded* uploaded = uploadedFor(*quad.texture);
+            if (!uploaded) return;
+            picture = maskPictureFor(*uploaded, *quad.texture, cut);
+            if (!picture) return;
+        }
+        // With no alpha test the whole quad counts: drawn as a plain white shape.
+    } else {
+        Uploaded* uploaded = uploadedFor(*quad.texture);
+        if (!uploaded) return;
+        picture = uploaded->picture;
+    }
+
+    float tw = static_cast<float>(quad.texture->getPixelsWide());
+    float th = static_cast<float>(quad.texture->getPixelsHigh());
+    float u0 = quad.source.getMinX() / tw, u1 = quad.source.getMaxX() / tw;
+    float vTop = quad.source.getMinY() / th, vBottom = quad.source.getMaxY() / th;
+    if (quad.flippedX) std::swap(u0, u1);
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {vBottom, vBottom, vTop, vTop};
+    SDL_Vertex vertices[5];
+    for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color, SDL_FPoint{us[i], vs[i]}};
+    if (isQuarterTurn(m)) {
+        // SDL's software rasteriser takes two triangles that make an upright rectangle for a
+        // plain copy and then loses a quarter turn (the picture comes out mirrored across its
+        // diagonal). Four triangles round the centre are never mistaken for one.
+        vertices[4] = SDL_Vertex{SDL_FPoint{(xs[0] + xs[2]) * 0.5f, (ys[0] + ys[2]) * 0.5f}, color,
+                                 SDL_FPoint{(u0 + u1) * 0.5f, (vTop + vBottom) * 0.5f}};
+        static const int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+        SDL_RenderGeometry(renderer_, picture, vertices, 5, kFan, 12);
+    } else {
+        static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, picture, vertices, 4, kIndices, 6);
+    }
+    noteDrawn(box);
+}
+
+void SdlRenderer::drawSolidRect(const AffineTransform& nodeToWorld, Size size, Color4B color) {
+    if (!inFrame_ || color.a == 0) return;
+    bool asMask = !stencils_.empty() && stencils_.back().drawingMask;
+    if (asMask) {
+        float threshold = stencils_.back().threshold;
+        if (threshold < 1.0f && !(static_cast<float>(color.a) / 255.0f > threshold)) return;
+        color = {255, 255, 255, 255};
+    }
+    const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
+    float xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 w = nodeToWorld.apply(corners[i]);
+        xs[i] = outX(w.x);
+        ys[i] = outY(w.y);
+    }
+    PixelBox box = boxOf(xs, ys);
+    if (box.empty()) return;
+    SDL_Color c{color.r, color.g, color.b, color.a};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, c, SDL_FPoint{0, 0}};
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, vertices, 4, kIndices, 6);
+    noteDrawn(box);
+}
+
+// ---------------------------------------------------------------- clip rectangles
+
+SdlRenderer::PixelBox SdlRenderer::currentClip() const { return clips_.empty() ? viewportBox_ : clips_.back(); }
+
+void SdlRenderer::applyClip() {
+    PixelBox box = currentClip();
+    // An empty SDL clip rectangle would switch clipping off; nothing is drawn then anyway,
+    // since every draw is cut to the clip first.
+    if (box.empty()) return;
+    SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void SdlRenderer::pushClipRect(const Rect& worldRect) {
+    float x0 = outX(worldRect.getMinX()), x1 = outX(worldRect.getMaxX());
+    float y0 = outY(worldRect.getMaxY()), y1 = outY(worldRect.getMinY());
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    PixelBox box{static_cast<int>(std::lround(std::clamp(x0, -1.0e6f, 1.0e6f))),
+                 static_cast<int>(std::lround(std::clamp(y0, -1.0e6f, 1.0e6f))),
+                 static_cast<int>(std::lround(std::clamp(x1, -1.0e6f, 1.0e6f))),
+                 static_cast<int>(std::lround(std::clamp(y1, -1.0e6f, 1.0e6f)))};
+    clips_.push_back(box.intersect(currentClip()));
+    applyClip();
+}
+
+void SdlRenderer::popClipRect() {
+    if (clips_.empty()) {
+        ENG_LOG("SdlRenderer: popClipRect without a clip rectangle; ignored");
+        return;
+    }
+    clips_.pop_back();
+    applyClip();
+}
+
+// ---------------------------------------------------------------- stencils
+
+SDL_Texture* SdlRenderer::currentTarget() const { return SDL_GetRenderTarget(renderer_); }
+
+void SdlRenderer::switchTarget(SDL_Texture* target) {
+    SDL_SetRenderTarget(renderer_, target);
+    // SDL resets the clip with every change of target.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    applyClip();
+}
+
+SdlRenderer::TargetPair& SdlRenderer::targetsAtDepth(std::size_t depth) {
+    while (targets_.size() <= depth) targets_.push_back({});
+    TargetPair& pair = targets_[depth];
+    auto make = [&]() -> SDL_Texture* {
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer_, kPictureFormat, SDL_TEXTUREACCESS_TARGET, outputWidth_, outputHeight_);
+        if (!t) return nullptr;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, t);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer_, before);
+        return t;
+    };
+    if (!pair.mask) pair.mask = make();
+    if (!pair.content) pair.content = make();
+    if (!pair.mask || !pair.content) {
+        static bool told = false;
+        if (!told) ENG_LOG("SdlRenderer: no drawing into textures (%s); stencils show their content unmasked", SDL_GetError());
+        told = true;
+    }
+    return pair;
+}
+
+void SdlRenderer::releaseTargets() {
+    for (TargetPair& pair : targets_) {
+        if (pair.mask) SDL_DestroyTexture(pair.mask);
+        if (pair.content) SDL_DestroyTexture(pair.content);
+    }
+    targets_.clear();
+}
+
+void SdlRenderer::noteDrawn(const PixelBox& box) {
+    if (stencils_.empty()) return;
+    StencilLevel& level = stencils_.back();
+    if (level.drawingMask)
+        level.maskBox = level.maskBox.unite(box);
+    else
+        level.contentBox = level.contentBox.unite(box);
+}
+
+void SdlRenderer::beginStencil(float alphaThreshold) {
+    StencilLevel level;
+    level.threshold = alphaThreshold;
+    level.outer = currentTarget();
+    level.usable = inFrame_;
+    if (level.usable) {
+        TargetPair& pair = targetsAtDepth(stencils_.size());
+        level.usable = pair.mask && pair.content;
+    }
+    stencils_.push_back(level);
+    if (level.usable) switchTarget(targets_[stencils_.size() - 1].mask);
+}
+
+void SdlRenderer::beginStencilContent() {
+    if (stencils_.empty() || !stencils_.back().drawingMask) {
+        ENG_LOG("SdlRenderer: stencil content without a stencil; ignored");
+        return;
+    }
+    StencilLevel& level = stencils_.back();
+    level.drawingMask = false;
+    if (level.usable) switchTarget(targets_[stencils_.size() - 1].content);
+}
+
+void SdlRenderer::endStencil() {
+    if (stencils_.empty()) {
+        ENG_LOG("SdlRenderer: endStencil without a stencil; ignored");
+        return;
+    }
+    if (stencils_.back().drawingMask) {
+        ENG_LOG("SdlRenderer: a stencil closed before its content; nothing shown");
+        stencils_.back().drawingMask = false;
+    }
+    StencilLevel level = stencils_.back();
+    std::size_t depth = stencils_.size() - 1;
+    stencils_.pop_back();
+    if (!level.usable) {
+        // Without scratch targets the stencil's draws went nowhere and the content went
+        // straight to the output: it is shown unmasked.
+        noteDrawn(level.contentBox);
+        return;
+    }
+    TargetPair& pair = targets_[depth];
+    PixelBox shown = composeStencil(level, pair.mask, pair.content);
+    clearBox(pair.mask, level.maskBox);
+    clearBox(pair.content, level.contentBox);
+    switchTarget(level.outer);
+    noteDrawn(shown);
+}
+
+void SdlRenderer::clearBox(SDL_Texture* target, const PixelBox& box) {
+    if (box.empty()) return;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    SDL_RenderFillRect(renderer_, &rect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+// The content was blended onto a transparent target, so its colours are premultiplied by its
+// alpha. Masked, each pixel keeps its colour and takes the mask's share of its alpha; the
+// result goes back to straight alpha so it blends onto the outer target like any picture.
+// Done on the CPU because the software rasteriser has no custom blend modes, and only over
+// the box where both the mask and the content drew.
+SdlRenderer::PixelBox SdlRenderer::composeStencil(const StencilLevel& level, SDL_Texture* mask, SDL_Texture* content) {
+    PixelBox box = level.maskBox.intersect(level.contentBox);
+    if (box.empty()) return {};
+    int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    SDL_Rect rect{box.x0, box.y0, w, h};
+    std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    std::vector<Uint32> maskPx(count), contentPx(count);
+    SDL_SetRenderTarget(renderer_, mask);
+    if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, maskPx.data(), w * 4) != 0) return {};
+    SDL_SetRenderTarget(renderer_, content);
+    if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, contentPx.data(), w * 4) != 0) return {};
+    for (std::size_t i = 0; i < count; ++i) {
+        Uint32 m = maskPx[i] >> 24;
+        Uint32 p = contentPx[i];
+        Uint32 a = p >> 24;
+        Uint32 shownAlpha = (a * m + 127) / 255;
+        if (shownAlpha == 0) {
+            contentPx[i] = 0;
+            continue;
+        }
+        auto straight = [a](Uint32 premultiplied) { return std::min<Uint32>(255, (premultiplied * 255 + a / 2) / a); };
+        Uint32 r = straight((p >> 16) & 0xff), g = straight((p >> 8) & 0xff), b = straight(p & 0xff);
+        contentPx[i] = (shownAlpha << 24) | (r << 16) | (g << 8) | b;
+    }
+    if (!composeTexture_ || composeWidth_ < w || composeHeight_ < h) {
+        if (composeTexture_) SDL_DestroyTexture(composeTexture_);
+        composeWidth_ = std::max(composeWidth_, w);
+        composeHeight_ = std::max(composeHeight_, h);
+        composeTexture_ =
+            SDL_CreateTexture(renderer_, kPictureFormat, SDL_TEXTUREACCESS_STREAMING, composeWidth_, composeHeight_);
+        if (!composeTexture_) return {};
+        SDL_SetTextureBlendMode(composeTexture_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_Rect src{0, 0, w, h};
+    SDL_UpdateTexture(composeTexture_, &src, contentPx.data(), w * 4);
+    switchTarget(level.outer);
+    SDL_RenderCopy(renderer_, composeTexture_, &src, &rect);
+    return box;
+}
+
+// ---------------------------------------------------------------- screenshots
+
+void SdlRenderer::requestScreenshot(std::string path) { pendingShots_.push_back(std::move(path)); }
+
+std::optional<SdlRenderer::Image> SdlRenderer::readDesignArea() {
+    PixelBox box = viewportBox_.intersect(PixelBox{0, 0, outputWidth_, outputHeight_});
+    if (box.empty()) return std::nullopt;
+    Image image;
+    image.width = box.x1 - box.x0;
+    image.height = box.y1 - box.y0;
+    image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_Rect rect{box.x0, box.y0, image.width, image.height};
+    int rc = SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4);
+    SDL_SetRenderTarget(renderer_, before);
+    if (before) applyClip();
+    if (rc != 0) {
+        ENG_LOG("SdlRenderer: cannot read the frame back: %s", SDL_GetError());
+        return std::nullopt;
+    }
+    // What the game left uncovered reads as opaque black, as it looks on screen.
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+bool SdlRenderer::savePng(const Image& image, const std::string& path) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                              image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        ENG_LOG("SdlRenderer: cannot wrap the picture for \"%s\": %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    if (rc != 0) {
+        ENG_LOG("SdlRenderer: cannot save \"%s\": %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderer::takeRequestedScreenshots() {
+    if (pendingShots_.empty()) return;
+    std::vector<std::string> paths = std::move(pendingShots_);
+    pendingShots_.clear();
+    std::optional<Image> image = readDesignArea();
+    if (!image) return;
+    for (const std::string& path : paths) savePng(*image, path);
+}
+
+}  // namespace eng

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "engine/Renderer.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace eng {
+
+// Draws the scene graph with SDL's 2-D renderer, either into a window or into an off-screen
+// software surface that needs no display (headless runs, screenshots, tests). Both use the same
+// drawing code; only where the pixels end up differs.
+//
+// The 1242 x 2208 design area fills the output as far as its aspect allows, centred, with black
+// borders; nothing the game draws spills into the borders. Pictures are uploaded the first time
+// they are drawn and kept in the texture's backend slot.
+class SdlRenderer : public Renderer {
+public:
+    // The design area's pixels as drawn, rows from the top, RGBA.
+    struct Image {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgba;  // width * height * 4 bytes
+        Color4B at(int x, int y) const;  // transparent black outside the picture
+    };
+
+    // Off-screen size of headless runs: half the design size in each direction, big enough to
+    // read every label in a screenshot and quick to fill.
+    static constexpr int kHeadlessWidth = 621;
+    static constexpr int kHeadlessHeight = 1104;
+
+    // creation: null (and a log line) when SDL cannot give a renderer
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width = kHeadlessWidth, int height = kHeadlessHeight);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // frame
+    void beginFrame() override;
+    void endFrame() override;  // takes requested screenshots, then shows the frame
+
+    // drawing
+    void drawTexturedQuad(const TexturedQuad& quad) override;
+    void drawSolidRect(const AffineTransform& nodeToWorld, Size size, Color4B color) override;
+
+    // clipping
+    void pushClipRect(const Rect& worldRect) override;
+    void popClipRect() override;
+    void beginStencil(float alphaThreshold) override;
+    void beginStencilContent() override;
+    void endStencil() override;
+
+    // output
+    int outputWidth() const { return outputWidth_; }
+    int outputHeight() const { return outputHeight_; }
+    Rect designViewport() const { return viewport_; }  // output pixels, origin top left
+    std::string driverName() const;
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+
+    // pictures of the design area
+    // Saved at the end of the next frame drawn (a window's picture is gone once shown).
+    void requestScreenshot(std::string path);
+    // The design area as the last finished frame left it; off-screen renderers only, since a
+    // window's buffer is undefined after it was shown.
+    std::optional<Image> readDesignArea();
+    static bool savePng(const Image& image, const std::string& path);
+
+private:
+    struct Uploaded;      // a texture's pictures on the SDL side
+    struct PixelBox {     // output pixels, half-open
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        PixelBox intersect(const PixelBox& o) const;
+        PixelBox unite(const PixelBox& o) const;
+    };
+    struct StencilLevel {  // one open stencil bracket
+        float threshold = 0;          // mask pixels are set above this alpha
+        bool drawingMask = true;      // before beginStencilContent
+        bool usable = true;           // scratch targets exist; otherwise the content shows unmasked
+        SDL_Texture* outer = nullptr; // the target drawn to before the bracket (null: the output)
+        PixelBox maskBox;             // what the mask's draws touched
+        PixelBox contentBox;          // what the content's draws touched
+    };
+    struct TargetPair {   // the two scratch targets of one nesting depth, kept clear between uses
+        SDL_Texture* mask = nullptr;
+        SDL_Texture* content = nullptr;
+    };
+
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
+
+    // output geometry
+    void refreshOutputSize();
+    float outX(float worldX) const { return viewport_.origin.x + worldX * scale_; }
+    float outY(float worldY) const { return viewport_.origin.y + (designHeight_ - worldY) * scale_; }
+    PixelBox boxOf(const float (&xs)[4], const float (&ys)[4]) const;  // clipped to the current clip
+    PixelBox currentClip() const;
+
+    // textures
+    Uploaded* uploadedFor(const Texture& texture);
+    SDL_Texture* maskPictureFor(Uploaded& uploaded, const Texture& texture, float threshold);
+
+    // clipping and targets
+    void applyClip();
+    void noteDrawn(const PixelBox& box);
+    SDL_Texture* currentTarget() const;
+    void switchTarget(SDL_Texture* target);
+    TargetPair& targetsAtDepth(std::size_t depth);
+    void releaseTargets();
+    void clearBox(SDL_Texture* target, const PixelBox& box);
+    PixelBox composeStencil(const StencilLevel& level, SDL_Texture* mask, SDL_Texture* content);  // what it drew
+
+    // screenshots
+    void takeRequestedScreenshots();
+
+    SDL_Renderer* renderer_ = nullptr;  // owned
+    SDL_Surface* surface_ = nullptr;    // owned: the off-screen output, or null for a window
+    SDL_Window* window_ = nullptr;      // not owned; null off-screen
+    int outputWidth_ = 0;               // output pixels across
+    int outputHeight_ = 0;              // output pixels down
+    Rect viewport_;                     // the design area on the output, origin top left
+    float scale_ = 1.0f;                // output pixels per design pixel
+    float designHeight_ = 0.0f;         // for flipping y
+    PixelBox viewportBox_;              // the viewport in whole pixels: the outermost clip
+    std::vector<PixelBox> clips_;       // pushed clip rectangles, each inside the one before
+    std::vector<StencilLevel> stencils_;    // open brackets, innermost last
+    std::vector<TargetPair> targets_;       // scratch targets by depth
+    SDL_Texture* composeTexture_ = nullptr; // streaming texture for a masked result
+    int composeWidth_ = 0, composeHeight_ = 0;
+    bool smoothPictures_ = true;              // scaled pictures are filtered (not on the software rasteriser)
+    bool inFrame_ = false;                    // between beginFrame and endFrame
+    std::vector<std::string> pendingShots_;   // saved at the end of the next frame
+};
+
+}  // namespace eng

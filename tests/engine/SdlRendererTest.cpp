@@ -1,0 +1,431 @@
+#include "engine/ClippingNode.h"
+#include "engine/ImageDecoder.h"
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/SdlRenderer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "support/EngineFixture.h"
+#include "support/TempDir.h"
+#include "support/TestAssets.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using eng::Color3B;
+using eng::Color4B;
+using eng::Vec2;
+
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+constexpr Color4B kBlack{0, 0, 0, 255};
+
+bool near(Color4B got, Color4B want, int tolerance = 6) {
+    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+           std::abs(got.b - want.b) <= tolerance;
+}
+
+std::string str(Color4B c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+// A picture that tells its corners apart: red top-left, green top-right, blue bottom-left and
+// white bottom-right, so a turn or a mirror shows in which colour lands where.
+eng::Texture* quadrantPicture(int width = 40, int height = 20) {
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Color4B c = y < height / 2 ? (x < width / 2 ? kRed : kGreen) : (x < width / 2 ? kBlue : kWhite);
+            uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return eng::Texture::create(width, height, std::move(rgba), "quadrants");
+}
+
+eng::Texture* pictureOf(int width, int height, const std::function<Color4B(int, int)>& pixel, std::string key) {
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Color4B c = pixel(x, y);
+            uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return eng::Texture::create(width, height, std::move(rgba), std::move(key));
+}
+
+// The renderer draws a small 200 x 400 design area one to one, so a design point (x, y) is the
+// output pixel (x, 399 - y) and expectations read in design pixels.
+class SdlRendererTest : public test::EngineFixture {
+protected:
+    static constexpr int kW = 200, kH = 400;
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        director().setDesignResolution(kW, kH);
+        scene = runScene();
+        renderer = eng::SdlRenderer::createOffscreen(kW, kH);
+        ASSERT_TRUE(renderer);
+        director().setRenderer(renderer.get());
+    }
+    void TearDown() override {
+        director().setRenderer(nullptr);
+        EngineFixture::TearDown();
+        renderer.reset();
+    }
+
+    // One frame; then the colour at design point p.
+    eng::SdlRenderer::Image frame() {
+        director().stepFrame();
+        auto image = renderer->readDesignArea();
+        EXPECT_TRUE(image);
+        return image ? *image : eng::SdlRenderer::Image{};
+    }
+    static Color4B at(const eng::SdlRenderer::Image& image, Vec2 design) {
+        return image.at(static_cast<int>(design.x), kH - 1 - static_cast<int>(design.y));
+    }
+
+    eng::Scene* scene = nullptr;
+    std::unique_ptr<eng::SdlRenderer> renderer;
+};
+
+// ---------------------------------------------------------------- sprites
+
+struct Placement {
+    const char* name;
+    Vec2 anchor;
+    float rotation;  // degrees clockwise
+    bool flipped;
+    float scaleX, scaleY;
+    // Where the centres of the picture's red (top-left), green (top-right), blue (bottom-left)
+    // and white (bottom-right) quarters must land, the sprite being placed at (100, 200).
+    Vec2 red, green, blue, white;
+};
+
+TEST_F(SdlRendererTest, SpritesLandWhereTheirTransformPutsThem) {
+    const Placement cases[] = {
+        {"centred", {0.5f, 0.5f}, 0, false, 1, 1, {90, 205}, {110, 205}, {90, 195}, {110, 195}},
+        {"anchored at its bottom-left", {0, 0}, 0, false, 1, 1, {110, 215}, {130, 215}, {110, 205}, {130, 205}},
+        {"anchored at its top-right", {1, 1}, 0, false, 1, 1, {70, 195}, {90, 195}, {70, 185}, {90, 185}},
+        {"turned almost a quarter", {0.5f, 0.5f}, 89.9f, false, 1, 1, {105, 210}, {105, 190}, {95, 210}, {95, 190}},
+        {"turned just past a quarter", {0.5f, 0.5f}, 90.4f, false, 1, 1, {105, 210}, {105, 190}, {95, 210}, {95, 190}},
+        {"mirrored and turned", {0.5f, 0.5f}, 90, true, 1, 1, {105, 190}, {105, 210}, {95, 190}, {95, 210}},
+        // Turned a quarter clockwise, the top edge faces right.
+        {"turned 90 clockwise", {0.5f, 0.5f}, 90, false, 1, 1, {105, 210}, {105, 190}, {95, 210}, {95, 190}},
+        {"turned 180", {0.5f, 0.5f}, 180, false, 1, 1, {110, 195}, {90, 195}, {110, 205}, {90, 205}},
+        {"turned 90 anticlockwise", {0.5f, 0.5f}, -90, false, 1, 1, {95, 190}, {95, 210}, {105, 190}, {105, 210}},
+        {"mirrored", {0.5f, 0.5f}, 0, true, 1, 1, {110, 205}, {90, 205}, {110, 195}, {90, 195}},
+        {"stretched across", {0.5f, 0.5f}, 0, false, 2, 1, {80, 205}, {120, 205}, {80, 195}, {120, 195}},
+        {"turned over by a negative scale", {0.5f, 0.5f}, 0, false, 1, -1, {90, 195}, {110, 195}, {90, 205}, {110, 205}},
+        {"doubled and turned", {0.5f, 0.5f}, 90, false, 2, 2, {110, 220}, {110, 180}, {90, 220}, {90, 180}},
+    };
+    for (const Placement& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(quadrantPicture());
+        sprite->setAnchorPoint(c.anchor);
+        sprite->setPosition(100, 200);
+        sprite->setRotation(c.rotation);
+        sprite->setFlippedX(c.flipped);
+        sprite->setScaleX(c.scaleX);
+        sprite->setScaleY(c.scaleY);
+        scene->addChild(sprite);
+        auto image = frame();
+        EXPECT_TRUE(near(at(image, c.red), kRed)) << str(at(image, c.red));
+        EXPECT_TRUE(near(at(image, c.green), kGreen)) << str(at(image, c.green));
+        EXPECT_TRUE(near(at(image, c.blue), kBlue)) << str(at(image, c.blue));
+        EXPECT_TRUE(near(at(image, c.white), kWhite)) << str(at(image, c.white));
+    }
+}
+
+TEST_F(SdlRendererTest, TintAndOpacityColourThePicture) {
+    scene->addChild(eng::LayerColor::create({0, 0, 255, 255}));  // a blue floor to blend over
+    struct Case {
+        Color3B tint;
+        uint8_t opacity;
+        Color4B onWhite;  // what the picture's white quarter becomes
+        Color4B onRed;    // and its red quarter
+    };
+    const Case cases[] = {
+        {{255, 255, 255}, 255, kWhite, kRed},
+        {{255, 0, 0}, 255, kRed, kRed},
+        {{0, 255, 0}, 255, kGreen, kBlack},
+        {{255, 255, 255}, 0, kBlue, kBlue},
+        {{255, 255, 255}, 128, {128, 128, 255, 255}, {128, 0, 127, 255}},
+        {{0, 255, 0}, 128, {0, 128, 127, 255}, {0, 0, 127, 255}},
+    };
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(quadrantPicture());
+    sprite->setPosition(100, 200);
+    scene->addChild(sprite);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(str({c.tint, c.opacity}));
+        sprite->setColor(c.tint);
+        sprite->setOpacity(c.opacity);
+        auto image = frame();
+        EXPECT_TRUE(near(at(image, {110, 195}), c.onWhite)) << str(at(image, {110, 195}));
+        EXPECT_TRUE(near(at(image, {90, 205}), c.onRed)) << str(at(image, {90, 205}));
+    }
+}
+
+TEST_F(SdlRendererTest, PartOfAPictureShowsOnlyThatPart) {
+    // The bottom-right quarter alone, as a sheet's frame would be cut out.
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(quadrantPicture(), eng::Rect(20, 10, 20, 10));
+    sprite->setPosition(100, 200);
+    scene->addChild(sprite);
+    auto image = frame();
+    for (Vec2 p : {Vec2(92, 196), Vec2(108, 204), Vec2(100, 200)})
+        EXPECT_TRUE(near(at(image, p), kWhite)) << p.x << "," << p.y << " " << str(at(image, p));
+    EXPECT_TRUE(near(at(image, {100, 210}), kBlack));
+}
+
+TEST_F(SdlRendererTest, PicturesGoUpOnceAndLeaveWithTheRenderer) {
+    eng::Texture* texture = quadrantPicture();
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+    scene->addChild(sprite);
+    frame();
+    void* handle = texture->getBackendHandle(renderer.get());
+    ASSERT_NE(handle, nullptr);
+    frame();
+    EXPECT_EQ(texture->getBackendHandle(renderer.get()), handle);
+    director().setRenderer(nullptr);
+    const void* owner = renderer.get();
+    renderer.reset();
+    EXPECT_EQ(texture->getBackendHandle(owner), nullptr);
+}
+
+// ---------------------------------------------------------------- letterboxing
+
+TEST(SdlRendererLetterbox, TheDesignAreaIsShownWholeWithBordersAtAnyAspect) {
+    struct Case {
+        const char* name;
+        int width, height;     // the output
+        int x, y, w, h;        // where the design area must land on it
+    };
+    // The design area is 200 x 400.
+    const Case cases[] = {
+        {"wider than the design", 300, 300, 75, 0, 150, 300},
+        {"taller than the design", 200, 800, 0, 200, 200, 400},
+        {"the design's own aspect", 100, 200, 0, 0, 100, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Director& director = eng::Director::instance();
+        director.reset();
+        director.setDesignResolution(200, 400);
+        eng::Scene* scene = eng::Scene::create();
+        director.runWithScene(scene);
+        scene->addChild(eng::LayerColor::create({255, 255, 255, 255}));
+        // Something that hangs out of the design area must not paint the borders.
+        auto* overhang = eng::LayerColor::create({255, 255, 255, 255}, 600, 100);
+        overhang->setPosition(-200, 150);
+        scene->addChild(overhang);
+        auto renderer = eng::SdlRenderer::createOffscreen(c.width, c.height);
+        ASSERT_TRUE(renderer);
+        director.setRenderer(renderer.get());
+        director.stepFrame();
+        EXPECT_EQ(renderer->designViewport(), eng::Rect(c.x, c.y, c.w, c.h));
+
+        // Read the whole output through a design area as large as the output.
+        auto area = renderer->readDesignArea();
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->width, c.w);
+        EXPECT_EQ(area->height, c.h);
+        EXPECT_TRUE(near(area->at(1, 1), kWhite));
+        EXPECT_TRUE(near(area->at(c.w - 2, c.h - 2), kWhite));
+
+        // The output around the design area: read the full output by a second renderer trick —
+        // a design of the output's own size would move the borders, so sample through SDL.
+        std::vector<uint8_t> full(static_cast<std::size_t>(c.width) * c.height * 4);
+        ASSERT_EQ(SDL_RenderReadPixels(renderer->sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, full.data(),
+                                       c.width * 4),
+                  0);
+        auto outAt = [&](int x, int y) {
+            const uint8_t* p = full.data() + (static_cast<std::size_t>(y) * c.width + x) * 4;
+            return Color4B{p[0], p[1], p[2], 255};
+        };
+        if (c.x > 0) {
+            EXPECT_TRUE(near(outAt(c.x - 2, c.height / 2), kBlack)) << "left border";
+            EXPECT_TRUE(near(outAt(c.x + c.w + 1, c.height / 2), kBlack)) << "right border";
+        }
+        if (c.y > 0) {
+            EXPECT_TRUE(near(outAt(c.width / 2, c.y - 2), kBlack)) << "top border";
+            EXPECT_TRUE(near(outAt(c.width / 2, c.y + c.h + 1), kBlack)) << "bottom border";
+        }
+        EXPECT_TRUE(near(outAt(c.x + c.w / 2, c.y + c.h / 2), kWhite)) << "middle";
+        director.setRenderer(nullptr);
+        director.reset();
+    }
+}
+
+// ---------------------------------------------------------------- labels
+
+TEST_F(SdlRendererTest, LabelTextIsVisibleWhereTheLabelStands) {
+    test::TestAssets assets;
+    scene->addChild(eng::LayerColor::create({0, 0, 0, 255}));
+    eng::Label* label = eng::Label::create("STAGE 12", test::TestAssets::kFont, 40);
+    ASSERT_NE(label, nullptr);
+    label->setPosition(100, 300);
+    label->setTextColor({255, 255, 0, 255});
+    scene->addChild(label);
+    auto image = frame();
+    eng::Rect box = label->getBoundingBox();
+    ASSERT_GT(box.size.width, 60);
+    int lit = 0, litOutside = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            Color4B c = image.at(x, y);
+            bool yellow = c.r > 128 && c.g > 128 && c.b < 64;
+            bool inside = box.containsPoint(Vec2(static_cast<float>(x), static_cast<float>(kH - 1 - y)));
+            if (yellow) ++(inside ? lit : litOutside);
+        }
+    EXPECT_GT(lit, 150);  // glyphs, not a stray pixel
+    EXPECT_EQ(litOutside, 0);
+    // The whole text is there: ink near its left and its right end.
+    auto inkInColumns = [&](float x0, float x1) {
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) n += image.at(x, y).r > 128;
+        return n;
+    };
+    EXPECT_GT(inkInColumns(box.getMinX(), box.getMinX() + 20), 10);
+    EXPECT_GT(inkInColumns(box.getMaxX() - 20, box.getMaxX()), 10);
+}
+
+// ---------------------------------------------------------------- clipping
+
+TEST_F(SdlRendererTest, ClipRectanglesNestAndRestore) {
+    renderer->beginFrame();
+    eng::AffineTransform id;
+    renderer->pushClipRect(eng::Rect(20, 20, 100, 100));     // x 20..120, y 20..120
+    renderer->pushClipRect(eng::Rect(60, 60, 100, 100));     // cut to x 60..120, y 60..120
+    renderer->drawSolidRect(id, {kW, kH}, kRed);
+    renderer->popClipRect();
+    renderer->drawSolidRect(id, eng::Size(40, 40), kGreen);  // (0, 0)-(40, 40) inside the first clip
+    renderer->popClipRect();
+    renderer->drawSolidRect(eng::AffineTransform{1, 0, 0, 1, 0, 300}, eng::Size(10, 10), kBlue);
+    renderer->endFrame();
+    auto image = *renderer->readDesignArea();
+    struct Probe {
+        Vec2 p;
+        Color4B want;
+    };
+    const Probe probes[] = {
+        {{90, 90}, kRed},   {{119, 119}, kRed},   {{50, 90}, kBlack}, {{90, 130}, kBlack},
+        {{30, 30}, kGreen}, {{10, 10}, kBlack},   {{50, 30}, kBlack}, {{5, 305}, kBlue},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_TRUE(near(at(image, probe.p), probe.want))
+            << probe.p.x << "," << probe.p.y << " " << str(at(image, probe.p));
+}
+
+TEST_F(SdlRendererTest, AnEmptyClipShowsNothing) {
+    renderer->beginFrame();
+    renderer->pushClipRect(eng::Rect(20, 20, 10, 10));
+    renderer->pushClipRect(eng::Rect(100, 100, 10, 10));  // no overlap with the first
+    renderer->drawSolidRect({}, {kW, kH}, kRed);
+    renderer->popClipRect();
+    renderer->popClipRect();
+    renderer->endFrame();
+    auto image = *renderer->readDesignArea();
+    EXPECT_TRUE(near(at(image, {105, 105}), kBlack));
+    EXPECT_TRUE(near(at(image, {25, 25}), kBlack));
+}
+
+// A disc of full alpha on a faint square: alpha 255 inside radius 20, 10 (about 0.04) around it.
+eng::Texture* discPicture() {
+    return pictureOf(
+        60, 60,
+        [](int x, int y) {
+            int dx = x - 30, dy = y - 30;
+            return dx * dx + dy * dy < 400 ? Color4B{255, 255, 255, 255} : Color4B{255, 255, 255, 10};
+        },
+        "disc");
+}
+
+TEST_F(SdlRendererTest, StencilsShowTheirContentOnlyWhereTheMaskIsOpaqueEnough) {
+    struct Case {
+        const char* name;
+        float threshold;
+        bool cornerShown;  // the faint corner of the stencil picture lets the content through
+    };
+    const Case cases[] = {
+        {"an alpha test", 0.1f, false},
+        {"a threshold under the faint alpha", 0.01f, true},
+        {"no alpha test", 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        scene->addChild(eng::LayerColor::create({0, 0, 255, 255}));
+        eng::Sprite* stencil = eng::Sprite::createWithTexture(discPicture());
+        stencil->setPosition(100, 200);
+        auto* clip = eng::ClippingNode::create(stencil);
+        clip->setAlphaThreshold(c.threshold);
+        clip->addChild(eng::LayerColor::create({255, 0, 0, 255}, 200, 400));
+        scene->addChild(clip);
+        auto image = frame();
+        EXPECT_TRUE(near(at(image, {100, 200}), kRed)) << str(at(image, {100, 200}));         // the disc
+        EXPECT_TRUE(near(at(image, {100, 150}), kBlue)) << str(at(image, {100, 150}));        // outside the picture
+        EXPECT_TRUE(near(at(image, {74, 174}), c.cornerShown ? kRed : kBlue)) << str(at(image, {74, 174}));
+    }
+}
+
+TEST_F(SdlRendererTest, StencilledContentKeepsItsOwnColourAndTransparency) {
+    scene->addChild(eng::LayerColor::create({0, 0, 255, 255}));
+    auto* clip = eng::ClippingNode::create(eng::LayerColor::create({255, 255, 255, 255}, 100, 100));
+    clip->setAlphaThreshold(0.5f);
+    clip->setPosition(50, 150);
+    auto* content = eng::Sprite::createWithTexture(quadrantPicture());
+    content->setPosition(50, 50);
+    content->setOpacity(128);
+    clip->addChild(content);
+    scene->addChild(clip);
+    auto image = frame();
+    // Half of the red quarter over the blue floor, as without a stencil.
+    EXPECT_TRUE(near(at(image, {90, 205}), {128, 0, 127, 255}, 8)) << str(at(image, {90, 205}));
+    EXPECT_TRUE(near(at(image, {110, 195}), {128, 128, 255, 255}, 8)) << str(at(image, {110, 195}));
+    // The same layer drawn again the next frame: nothing from the last one lingers in the mask.
+    clip->setPosition(0, 0);
+    image = frame();
+    EXPECT_TRUE(near(at(image, {110, 195}), kBlue)) << str(at(image, {110, 195}));
+}
+
+TEST_F(SdlRendererTest, StencilsNestInsideStencilContent) {
+    scene->addChild(eng::LayerColor::create({0, 0, 255, 255}));
+    // Outer mask: the left half; inner mask: the bottom half; content: everything red.
+    auto* outer = eng::ClippingNode::create(eng::LayerColor::create({255, 255, 255, 255}, 100, 400));
+    auto* inner = eng::ClippingNode::create(eng::LayerColor::create({255, 255, 255, 255}, 200, 200));
+    inner->addChild(eng::LayerColor::create({255, 0, 0, 255}, 200, 400));
+    outer->addChild(inner);
+    scene->addChild(outer);
+    auto image = frame();
+    EXPECT_TRUE(near(at(image, {50, 100}), kRed));
+    EXPECT_TRUE(near(at(image, {150, 100}), kBlue));
+    EXPECT_TRUE(near(at(image, {50, 300}), kBlue));
+    EXPECT_TRUE(near(at(image, {150, 300}), kBlue));
+}
+
+TEST_F(SdlRendererTest, ScreenshotsHoldTheFrameThatWasDrawn) {
+    test::TempDir dir;
+    scene->addChild(eng::LayerColor::create({0, 255, 0, 255}));
+    std::string path = dir.file("shot.png");
+    renderer->requestScreenshot(path);
+    director().stepFrame();
+    eng::Texture* shot = eng::ImageDecoder::decodeFile(path);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->getPixelsWide(), kW);
+    EXPECT_EQ(shot->getPixelsHigh(), kH);
+    const uint8_t* p = shot->pixelAt(kW / 2, kH / 2);
+    EXPECT_TRUE(near({p[0], p[1], p[2], p[3]}, kGreen));
+}
+
+}  // namespace
