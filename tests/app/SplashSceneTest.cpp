@@ -251,6 +251,16 @@ TEST_F(SplashSceneTest, PresentPicturesStayDecodedAndTheSplashShowsAtTheCentre) 
     EXPECT_EQ(picture->getContentSize(), eng::Size(300, 120));
 }
 
+#ifdef ZELBRIN_ASSET_DIR
+TEST_F(SplashSceneTest, TheAssetPackHoldsEveryPictureTheBootLoads) {
+    eng::FileUtils::instance().addSearchPath(ZELBRIN_ASSET_DIR);
+    boot();
+    EXPECT_TRUE(missingPictures().empty()) << missingPictures().front();
+    ASSERT_NE(splash(), nullptr);
+    EXPECT_EQ(splash()->getChildrenCount(), 1u);
+}
+#endif
+
 // A save file the boot cannot use costs the player nothing but the log lines: the first-entry
 // mark, the splash and the hand-over come as always.
 struct UnusableSaveCase {
