@@ -22,6 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,8 @@ struct HandOverCase {
     int stepsInBackground;           // frame requests while no frames run
 };
 
+void PrintTo(const HandOverCase& c, std::ostream* out) { *out << c.name; }
+
 class SplashSceneHandOver : public SplashSceneTest, public ::testing::WithParamInterface<HandOverCase> {};
 
 TEST_P(SplashSceneHandOver, ComesThreeSecondsAfterTheBoot) {
@@ -271,6 +274,8 @@ struct UnusableSaveCase {
     std::vector<std::string> lines;          // logged by the boot, in this order
     bool markReachesDisk;                    // "first_start" could be flushed
 };
+
+void PrintTo(const UnusableSaveCase& c, std::ostream* out) { *out << c.name; }
 
 class SplashSceneUnusableSave : public SplashSceneTest, public ::testing::WithParamInterface<UnusableSaveCase> {};
 
