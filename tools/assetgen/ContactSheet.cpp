@@ -8,16 +8,12 @@
 
 namespace assetgen {
 
-void ContactSheet::add(const std::string& name, const Canvas& picture, const std::string& filter) {
-    if (!filter.empty()) {
-        bool match = false;
-        std::istringstream words(filter);
-        for (std::string word; std::getline(words, word, ',');)
-            if (!word.empty() && name.find(word) != std::string::npos) match = true;
-        if (!match) return;
-    }
-    entries_.push_back({name + "  " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()),
-                        picture.scaledToFit(kThumb, kThumb)});
+bool ContactSheet::wanted(const std::string& name, const std::string& filter) {
+    if (filter.empty()) return true;
+    std::istringstream words(filter);
+    for (std::string word; std::getline(words, word, ',');)
+        if (!word.empty() && name.find(word) != std::string::npos) return true;
+    return false;
 }
 
 bool ContactSheet::save(const std::string& path, TextPainter& text, std::string& error) const {

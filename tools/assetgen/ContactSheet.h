@@ -14,9 +14,13 @@ class ContactSheet {
 public:
     static constexpr int kThumb = 150;  // the largest side of a thumbnail
 
-    // Keeps a thumbnail of the picture when its name contains one of the comma-separated
-    // `filter` words (every picture when the filter is empty).
-    void add(const std::string& name, const Canvas& picture, const std::string& filter);
+    // Whether a picture belongs on the sheet: its name contains one of the comma-separated
+    // `filter` words, or the filter is empty.
+    static bool wanted(const std::string& name, const std::string& filter);
+    // The picture scaled down to a thumbnail.
+    static Canvas thumbnail(const Canvas& picture) { return picture.scaledToFit(kThumb, kThumb); }
+    // Adds a thumbnail with its caption; pictures go on the sheet in the order they are added.
+    void add(std::string caption, Canvas thumb) { entries_.push_back({std::move(caption), std::move(thumb)}); }
     bool save(const std::string& path, TextPainter& text, std::string& error) const;
     std::size_t size() const { return entries_.size(); }
 

@@ -175,7 +175,7 @@ void MenuPainter::page(PaintJob& j) {
     c.roundRect(w * 0.07f, top + 8.f, w * 0.93f, bottom + 8.f, 40.f, palette::kInk.withAlpha(0.12f));
     c.roundRect(w * 0.07f, top, w * 0.93f, bottom, 40.f, Color::white(0.92f));
     auto lines = j.look.lines("lines");
-    float step = std::min(w * 0.1f, (bottom - top) / (lines.size() + 1));
+    float step = std::min(w * 0.14f, (bottom - top) / (lines.size() + 1));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         float y = top + step * (i + 1);
         bool heading = !lines[i].empty() && lines[i][0] == '*';

@@ -10,12 +10,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace assetgen {
 
@@ -23,19 +27,7 @@ namespace fs = std::filesystem;
 
 PackWriter::PackWriter(PackOptions options) : options_(std::move(options)) {}
 
-void PackWriter::fail(const ManifestRow& row, const std::string& message) {
-    std::cerr << options_.manifest << ":" << row.line << ": " << row.name << ": " << message << "\n";
-    ++failures_;
-}
-
-bool PackWriter::prepareDirectory(const std::string& relative) {
-    std::error_code ec;
-    fs::create_directories((fs::path(options_.outDir) / relative).parent_path(), ec);
-    return !ec;
-}
-
-bool PackWriter::writeBytes(const std::string& relative, const std::string& bytes) {
-    if (!prepareDirectory(relative)) return false;
+bool PackWriter::writeBytes(const std::string& relative, const std::string& bytes) const {
     fs::path target = fs::path(options_.outDir) / relative;
     fs::path partial = target.string() + ".partial";
     {
@@ -48,57 +40,47 @@ bool PackWriter::writeBytes(const std::string& relative, const std::string& byte
     return !ec;
 }
 
-bool PackWriter::picture(const ManifestRow& row, TextPainter& text, ContactSheet& sheet) {
+std::string PackWriter::picture(const ManifestRow& row, TextPainter& text, std::unique_ptr<Canvas>& thumb) const {
     Canvas canvas(row.width, row.height);
     std::string error;
-    if (!PicturePainter::paint(row, text, canvas, error)) {
-        fail(row, error);
-        return false;
-    }
-    if (!prepareDirectory(row.file) ||
-        !PngFile::save(canvas, (fs::path(options_.outDir) / row.file).string(), error)) {
-        fail(row, error.empty() ? "cannot create its directory" : error);
-        return false;
-    }
-    if (!options_.contactSheet.empty()) sheet.add(row.name, canvas, options_.contactFilter);
-    return true;
+    if (!PicturePainter::paint(row, text, canvas, error)) return error;
+    if (!PngFile::save(canvas, (fs::path(options_.outDir) / row.file).string(), error)) return error;
+    if (!options_.contactSheet.empty() && ContactSheet::wanted(row.name, options_.contactFilter))
+        thumb = std::make_unique<Canvas>(ContactSheet::thumbnail(canvas));
+    return {};
 }
 
-bool PackWriter::sound(const ManifestRow& row) {
+std::string PackWriter::sound(const ManifestRow& row) const {
     std::vector<float> samples;
     std::string error;
-    if (!SoundSynth::render(row.name, row.look, samples, error)) {
-        fail(row, error);
-        return false;
-    }
+    if (!SoundSynth::render(row.name, row.look, samples, error)) return error;
     auto bytes = WavWriter::encode(samples);
-    if (!writeBytes(row.file, std::string(bytes.begin(), bytes.end()))) {
-        fail(row, "cannot be written");
-        return false;
-    }
-    return true;
+    return writeBytes(row.file, std::string(bytes.begin(), bytes.end())) ? std::string() : "cannot be written";
 }
 
-bool PackWriter::font(const ManifestRow& row) {
+std::string PackWriter::font(const ManifestRow& row) const {
     fs::path source = row.look.text("copy");
     if (!fs::is_regular_file(source)) source = fs::path(options_.fontDir) / source.filename();
     std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        fail(row, "cannot read the font " + source.string());
-        return false;
-    }
+    if (!in) return "cannot read the font " + source.string();
     std::stringstream bytes;
     bytes << in.rdbuf();
-    if (!writeBytes(row.file, bytes.str())) {
-        fail(row, "cannot be written");
-        return false;
-    }
-    return true;
+    return writeBytes(row.file, bytes.str()) ? std::string() : "cannot be written";
+}
+
+PackWriter::Outcome PackWriter::make(const ManifestRow& row, TextPainter& text) const {
+    Outcome out;
+    const std::string& k = row.look.keyword();
+    if (row.isPicture()) out.error = picture(row, text, out.thumb);
+    else if (k == "sound" || k == "music") out.error = sound(row);
+    else if (k == "font") out.error = font(row);
+    else out.error = "\"" + k + "\" makes no picture, sound or font";
+    return out;
 }
 
 // Only files the previous index named go, and only when they are plain relative names, so a
 // stray directory setting can never make the generator delete anything else.
-void PackWriter::removeStale(const Manifest& manifest) {
+void PackWriter::removeStale(const Manifest& manifest) const {
     std::ifstream in(fs::path(options_.outDir) / kIndexName);
     if (!in) return;
     std::set<std::string> keep;
@@ -125,9 +107,11 @@ int PackWriter::run() {
         for (const auto& e : errors) std::cerr << options_.manifest << ": " << e << "\n";
         return 1;
     }
+    const auto& rows = manifest.rows();
     std::error_code ec;
+    for (const auto& row : rows) fs::create_directories((fs::path(options_.outDir) / row.file).parent_path(), ec);
     fs::create_directories(options_.outDir, ec);
-    if (ec) {
+    if (ec || !fs::is_directory(options_.outDir)) {
         std::cerr << "cannot create " << options_.outDir << ": " << ec.message() << "\n";
         return 1;
     }
@@ -138,36 +122,55 @@ int PackWriter::run() {
         return 1;
     }
     IMG_Init(IMG_INIT_PNG);
+    std::vector<Outcome> outcomes(rows.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < rows.size();) outcomes[i] = make(rows[i], text);
+    };
+    int jobs = options_.jobs > 0 ? options_.jobs : static_cast<int>(std::thread::hardware_concurrency());
+    jobs = std::clamp(jobs, 1, 32);
+    std::vector<std::thread> workers;
+    for (int t = 1; t < jobs; ++t) workers.emplace_back(work);
+    work();
+    for (auto& w : workers) w.join();
+
+    int failures = 0, pictures = 0, sounds = 0, fonts = 0;
     ContactSheet sheet;
-    int pictures = 0, sounds = 0, fonts = 0;
-    for (const auto& row : manifest.rows()) {
-        const std::string& k = row.look.keyword();
-        if (row.isPicture()) pictures += picture(row, text, sheet);
-        else if (k == "sound" || k == "music") sounds += sound(row);
-        else if (k == "font") fonts += font(row);
-        else fail(row, "\"" + k + "\" makes no picture, sound or font");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        if (!outcomes[i].error.empty()) {
+            std::cerr << options_.manifest << ":" << row.line << ": " << row.name << ": " << outcomes[i].error << "\n";
+            ++failures;
+            continue;
+        }
+        if (row.isPicture()) ++pictures;
+        else if (row.look.keyword() == "font") ++fonts;
+        else ++sounds;
+        if (outcomes[i].thumb)
+            sheet.add(row.name + "  " + std::to_string(row.width) + "x" + std::to_string(row.height),
+                      std::move(*outcomes[i].thumb));
     }
-    if (failures_ == 0 && !options_.contactSheet.empty() && !sheet.save(options_.contactSheet, text, error)) {
+    if (failures == 0 && !options_.contactSheet.empty() && !sheet.save(options_.contactSheet, text, error)) {
         std::cerr << options_.contactSheet << ": " << error << "\n";
-        ++failures_;
+        ++failures;
     }
     IMG_Quit();
-    if (failures_ > 0) {
-        std::cerr << failures_ << " of " << manifest.rows().size() << " files could not be made\n";
+    if (failures > 0) {
+        std::cerr << failures << " of " << rows.size() << " files could not be made\n";
         return 1;
     }
     removeStale(manifest);
     std::ostringstream index;
     index << "# name as the game asks for it\tfile in this directory\n";
-    for (const auto& row : manifest.rows()) index << row.name << "\t" << row.file << "\n";
+    for (const auto& row : rows) index << row.name << "\t" << row.file << "\n";
     if (!writeBytes(kIndexName, index.str())) {
         std::cerr << "cannot write " << kIndexName << "\n";
         return 1;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    char report[160];
-    std::snprintf(report, sizeof report, "assetgen: %d pictures, %d sounds, %d fonts in %.2f s\n", pictures, sounds,
-                  fonts, seconds);
+    char report[200];
+    std::snprintf(report, sizeof report, "assetgen: %d pictures, %d sounds, %d fonts in %.2f s on %d thread%s\n",
+                  pictures, sounds, fonts, seconds, jobs, jobs == 1 ? "" : "s");
     std::cout << report;
     return 0;
 }

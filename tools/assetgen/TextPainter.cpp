@@ -34,6 +34,7 @@ TextPainter::~TextPainter() {
 }
 
 bool TextPainter::ready(std::string& error) {
+    std::lock_guard<std::mutex> hold(lock_);
     if (!started_) {
         error = std::string("the font library did not start: ") + TTF_GetError();
         return false;
@@ -90,6 +91,7 @@ void TextPainter::drawLine(Canvas& canvas, _TTF_Font* face, int size, const std:
 void TextPainter::drawCentred(Canvas& canvas, const std::vector<std::string>& lines, float cx, float cy, float size,
                               float maxWidth, float maxHeight, Color color, Weight weight) {
     if (lines.empty()) return;
+    std::lock_guard<std::mutex> hold(lock_);
     int px = static_cast<int>(size);
     _TTF_Font* face = nullptr;
     // Shrink until the widest line and the stack fit; kerning keeps widths close to linear.
@@ -113,6 +115,7 @@ void TextPainter::drawCentred(Canvas& canvas, const std::vector<std::string>& li
 
 void TextPainter::drawLeft(Canvas& canvas, const std::string& line, float x, float cy, float size, float maxWidth,
                            Color color, Weight weight) {
+    std::lock_guard<std::mutex> hold(lock_);
     int px = static_cast<int>(size);
     _TTF_Font* face = font(weight, px);
     int w = measure(face, line);

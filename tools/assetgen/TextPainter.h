@@ -3,6 +3,7 @@
 #include "tools/assetgen/Canvas.h"
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,8 @@ namespace assetgen {
 
 // Words on buttons, signs and pages, set in Roboto with SDL2_ttf. Text is centred on the
 // capital letters' middle, so a one-word button reads as centred, and it shrinks until it fits
-// the room it is given.
+// the room it is given. Pictures painted on several threads share one painter: the font library
+// is used by one of them at a time.
 class TextPainter {
 public:
     enum class Weight { Thin, Regular, Bold };
@@ -44,6 +46,7 @@ private:
     void drawLine(Canvas& canvas, _TTF_Font* font, int size, const std::string& line, float left, float capMiddle,
                   Color color);
 
+    std::mutex lock_;                                      // the font library is not thread-safe
     std::string fontDir_;                                  // where the Roboto faces are
     bool started_ = false;                                 // the font library is running
     std::map<std::pair<int, int>, _TTF_Font*> fonts_;      // open faces by (weight, size)

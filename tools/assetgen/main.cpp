@@ -2,18 +2,20 @@
 //
 //   zelbrin_assetgen --manifest assets/manifest.tsv --out build/assets
 //                    [--fonts /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF]
-//                    [--contact-sheet sheet.png [--contact-filter boss_,btn_]]
+//                    [--contact-sheet sheet.png [--contact-filter boss_,btn_]] [--jobs N]
 
 #include "tools/assetgen/PackWriter.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <iostream>
 
 namespace {
 
 int usage() {
     std::cerr << "usage: zelbrin_assetgen --manifest FILE --out DIR [--fonts DIR] [--contact-sheet PNG]"
-                 " [--contact-filter WORDS]\n";
+                 " [--contact-filter WORDS] [--jobs N]\n";
     return 2;
 }
 
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--fonts")) ok = value(options.fontDir);
         else if (!std::strcmp(argv[i], "--contact-sheet")) ok = value(options.contactSheet);
         else if (!std::strcmp(argv[i], "--contact-filter")) ok = value(options.contactFilter);
+        else if (!std::strcmp(argv[i], "--jobs")) {
+            std::string n;
+            ok = value(n) && (options.jobs = std::atoi(n.c_str())) > 0;
+        }
         else ok = false;
         if (!ok) return usage();
     }
