@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace eng {
+
+// The game's desktop window: portrait, resizable, sized to fit the screen at start. The design
+// area is letterboxed into whatever size the player gives it.
+class SdlWindow {
+public:
+    static constexpr int kStartWidth = 621;    // half the design width
+    static constexpr int kStartHeight = 1104;  // half the design height
+
+    // creation: null (and a log line) when there is no display
+    static std::unique_ptr<SdlWindow> create(const std::string& title);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // The start size: the half-design size, shrunk keeping its shape until it fits nine tenths
+    // of the usable screen. A screen that reports no size gets the half-design size.
+    struct StartSize {
+        int width;
+        int height;
+    };
+    static StartSize startSizeFor(int usableWidth, int usableHeight);
+
+    // queries
+    SDL_Window* sdlWindow() const { return window_; }
+    unsigned id() const;
+    int width() const;   // window coordinates, as mouse events give them
+    int height() const;
+
+private:
+    explicit SdlWindow(SDL_Window* window) : window_(window) {}
+
+    SDL_Window* window_ = nullptr;  // owned
+};
+
+}  // namespace eng
