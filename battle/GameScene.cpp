@@ -1,0 +1,697 @@
+#include "battle/GameScene.h"
+
+#include "app/GameEvents.h"
+#include "battle/enemies/BulletColors.h"
+#include "battle/enemies/Shooter_Guided.h"
+#include "engine/AudioEngine.h"
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/Director.h"
+#include "engine/Ease.h"
+#include "engine/FadeIn.h"
+#include "engine/FadeOut.h"
+#include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/MoveBy.h"
+#include "engine/MoveTo.h"
+#include "engine/Random.h"
+#include "engine/RemoveSelf.h"
+#include "engine/Repeat.h"
+#include "engine/ScaleTo.h"
+#include "engine/Scene.h"
+#include "engine/Sequence.h"
+#include "engine/Spawn.h"
+#include "engine/Touch.h"
+#include "engine/TransitionSlideInTop.h"
+#include "save/SaveDatabase.h"
+#include "save/SaveStatements.h"
+#include "save/StoredKeys.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// z-orders of the battle's own layers
+constexpr int kBackgroundZ = 0;
+constexpr int kShipZ = 98;
+constexpr int kBorderZ = 104;
+constexpr int kDoorZ = 105;
+constexpr int kEmoticonZ = 105;
+constexpr int kExitSignZ = 5;
+
+constexpr float kDoorSlide = 116;       // how far a door half slides to open or close
+constexpr int kMaxStageSeconds = 60;    // no stage lasts longer
+constexpr int kStealthSeconds = 7;      // the stealth skill hides the ship this long at the start
+constexpr int kMinGuidedInterval = 6;   // the roaming homing stream is never denser than this
+
+// Where the drag may take the ship.
+constexpr float kFieldLeft = 50;
+constexpr float kFieldRight = 1192;
+constexpr float kFieldBottom = 200;
+constexpr float kFieldTop = 2008;
+constexpr float kDoorHalfWidth = 100;  // the open door lets the ship up this close to the centre line
+constexpr float kExitHeight = 2100;    // a target above this in the open door leaves the stage
+
+// Tags of effect nodes that the field's clean-up takes away, besides the range 6000 … 6139.
+constexpr int kClearedEffectTags[] = {1111, 1112, 400, 401, 402, 369, GameScene::kGoEmoticonTag, 6666, 6667};
+
+std::string formatted(const char* format, int n) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+void removeEveryChildTagged(eng::Node* parent, int tag) {
+    while (eng::Node* child = parent->getChildByTag(tag)) parent->removeChild(child);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation
+
+eng::Scene* GameScene::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    if (GameScene* battle = GameScene::create())
+        scene->addChild(battle);
+    else
+        ENG_LOG("GameScene: the battle could not be built; its scene stays empty");
+    return scene;
+}
+
+GameScene* GameScene::create() { return eng::createAutoreleased<GameScene>(); }
+
+GameScene::~GameScene() = default;
+
+bool GameScene::init() {
+    if (!eng::Layer::init()) return false;
+
+    GetInfoFromDB();
+    GetUpgradeFromDB();
+
+    dragRatio = 1.4f;
+    ENG_LOG("now_stage : %d", nowStage);
+    ENG_LOG("top_stage : %d", topStage);
+
+    frameCount = 0;
+    itemInfoCount = 0;
+    notStarted = true;
+    isOver = isPaused = isTouching = topDoorOpen = isExiting = isStealth = false;
+    bossKilled = isImmortal = shipFrozen = machineGuideShown = false;
+    avoidCooling = coinSoundCooling = assistantActive = splitScreenOn = false;
+
+    stageDuration = timeLeft = std::min(nowStage / 2 + 20, kMaxStageSeconds);
+    isBossStage = nowStage % 5 == 0;
+    gameOverCount = StoredKeys::read(StoredKeys::kGameOver);
+
+    visibleSize = eng::Director::instance().getVisibleSize();
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    if (auto* background = eng::LayerColor::create({228, 234, 237, 255}, w, h)) {
+        background->setPosition(0, 0);
+        addChild(background, kBackgroundZ);
+    }
+    isOver = false;
+
+    borderSprite = eng::Sprite::create("background_border.png");
+    if (borderSprite) {
+        borderSprite->setPosition(w * 0.5f, h * 0.5f);
+        addChild(borderSprite.get(), kBorderZ);
+    }
+
+    // The top halves meet over the centre line (the exit is shut); the bottom halves stand apart
+    // for the ship to fly in, and close behind it.
+    auto door = [this](const char* file, eng::Vec2 anchor, eng::Vec2 at) {
+        eng::RefPtr<eng::Sprite> half = eng::Sprite::create(file);
+        if (half) {
+            half->setAnchorPoint(anchor);
+            half->setPosition(at);
+            addChild(half.get(), kDoorZ);
+        }
+        return half;
+    };
+    topDoorLeft = door("door_left.png", {1, 0}, {w / 2 + 1, h - 200});
+    topDoorRight = door("door_right.png", {0, 0}, {w / 2 - 1, h - 200});
+    bottomDoorLeft = door("door_left.png", {1, 1}, {w / 2 - 115, 200});
+    bottomDoorRight = door("door_right.png", {0, 1}, {w / 2 + 115, 200});
+    CloseBottomDoor();
+
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    audio.setBackgroundMusicVolume(bgSoundOff == 1 ? 0.0f : 0.7f);
+    audio.setEffectsVolume(effectSoundOff == 1 ? 0.0f : 1.0f);
+
+    bullets.clear();
+    energies.clear();
+    items.clear();
+    bosses.clear();
+
+    ship = Ship::createAtPosition("body.png", {w / 2, 20});
+    if (!ship) {
+        ENG_LOG("GameScene: the ship could not be built; no battle");
+        return false;
+    }
+    ship->setScale(Ship::kBattleScale);
+    addChild(ship.get(), kShipZ);
+    shipOuterRadius = ship->outerRadius;
+    shipHitRadius = ship->hitRadius;
+    ship->runAction(eng::Sequence::create(
+        eng::DelayTime::create(0.5f), eng::Ease::exponentialOut(eng::MoveTo::create(1.5f, {w / 2, h / 2 - 300}))));
+
+    imoticon = eng::Sprite::create();
+    imoticon->setAnchorPoint({0, 0});
+    imoticon->setPosition(ship->getPositionX() + 20, ship->getPositionY() + 30);
+    imoticon->setScale(0);
+    addChild(imoticon.get(), kEmoticonZ);
+
+    setPointLabel();
+    SetStage();
+
+    runAction(eng::Sequence::create(eng::DelayTime::create(2.5f), eng::CallFunc::create([this] { StartGame(); })));
+    return true;
+}
+
+void GameScene::onEnter() {
+    eng::Layer::onEnter();
+    if (touchListener && touchListener->isRegistered()) return;
+    touchListener = eng::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](eng::Touch* touch) { return onTouchBegan(touch); };
+    touchListener->onTouchMoved = [this](eng::Touch* touch) { onTouchMoved(touch); };
+    touchListener->onTouchEnded = [this](eng::Touch* touch) { onTouchEnded(touch); };
+    eng::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+}
+
+// ---------------------------------------------------------------- progress in the save file
+
+void GameScene::GetInfoFromDB() {
+    SaveDatabase::read(SaveStatements::kSelectBattleInfo, topStage, nowStage, coin, gainedCoin, bgSoundOff,
+                       effectSoundOff, bossRecord, bonus);
+}
+
+void GameScene::GetUpgradeFromDB() {
+    int id = 0;
+    auto& l = itemLevel;
+    SaveDatabase::read(SaveStatements::kSelectUpgrades, id, shopLevel, l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8],
+                       l[9], l[10], l[11], l[12], l[13], l[14], l[15], l[16], l[17], l[18], l[19]);
+}
+
+void GameScene::UpdateGameOverToDB() { SaveDatabase::write(SaveStatements::kUpdateGameOver, coin); }
+
+void GameScene::UpdateCoinToDB() { SaveDatabase::write(SaveStatements::kUpdateCoinAndGain, coin, gainedCoin); }
+
+void GameScene::UpdateStageToDB() { SaveDatabase::write(SaveStatements::kUpdateStages, topStage, nowStage); }
+
+void GameScene::UpdateBossToDB() { SaveDatabase::write(SaveStatements::kUpdateBoss, bossRecord); }
+
+// ---------------------------------------------------------------- the run of a stage
+
+void GameScene::StartGame() {
+    notStarted = false;
+    GameEvents::record(GameEvents::kStartGame, nowStage);
+
+    // A track that has ended is replaced only when the next stage starts.
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    if (!audio.isBackgroundMusicPlaying())
+        audio.playBackgroundMusic(formatted("zelbrin_bgm_%d.mp3", eng::Random::randomInt(1, 4)), false);
+
+    itemCount = 0;
+
+    schedule([this](float dt) { timedown(dt); }, 1.0f, "timedown");
+    schedule([this](float dt) { moveObject(dt); }, 0.0f, "moveObject");
+    schedule([this](float dt) { shootBullets(dt); }, 0.0f, "shootBullets");
+
+    // The stage set-up chooses the pattern and item intervals; an interval it has left at 0 is
+    // not scheduled, since a timer of 0 s would fire on every frame.
+    if (isBossStage) {
+        if (patternInterval > 0) schedule([this](float dt) { BossChangeShoot(dt); }, patternInterval, "BossChangeShoot");
+        if (itemInterval > 0) schedule([this](float dt) { BossSetItem(dt); }, itemInterval, "BossSetItem");
+        schedule([this](float dt) { moveBoss(dt); }, 0.0f, "moveBoss");
+    } else {
+        alwaysShootOn = true;
+        if (patternInterval > 0) schedule([this](float dt) { preChangeShoot(dt); }, patternInterval, "preChangeShoot");
+        if (itemInterval > 0) schedule([this](float dt) { StageSetItem(dt); }, itemInterval, "StageSetItem");
+    }
+
+    if (alwaysShootOn) AlwaysShoot();
+
+    // A stealthy ship holds its fire; its weapons start when the stealth ends.
+    if (ship->skill2 == 1) {
+        SetStealth();
+        return;
+    }
+    static constexpr float kMissileSeconds[] = {2.0f, 1.9f, 1.8f, 1.7f, 1.6f};  // by head level 1 … 5
+    if (ship->front >= 1 && ship->front <= 5)
+        schedule([this](float dt) { specialMissile(dt); }, kMissileSeconds[ship->front - 1], "specialMissile");
+    float guideSeconds = ship->middle == 1 ? 2.6f : ship->middle == 2 || ship->middle == 3 ? 2.5f
+                       : ship->middle == 4 || ship->middle == 5                          ? 2.4f
+                                                                                        : 0.0f;
+    if (guideSeconds > 0) schedule([this](float dt) { specialGuideMissile(dt); }, guideSeconds, "specialGuideMissile");
+    if (ship->back > 0) schedule([this](float dt) { Shootback(dt); }, 0.01f, "Shootback");
+    if (ship->skill1 == 1) schedule([this](float dt) { specialBomb(dt); }, 6.0f, "specialBomb");
+    if (ship->skill3 == 1) Shield();
+    if (ship->skill4 == 1) SetMoon();
+}
+
+void GameScene::moveObject(float) {
+    ++frameCount;
+
+    if (ship->machineGunMode && !machineGuideShown) {
+        if (eng::Sprite* guide = eng::Sprite::create("machinegun_guide.png")) {
+            guide->setPosition(ship->getPosition());
+            addChild(guide, 0, kMachineGuideTag);
+        }
+        shipAnchor = touchAnchor = ship->getPosition();
+        machineGuideShown = true;
+    }
+    if (eng::Node* moon = getChildByTag(kMoonTag)) moon->setPosition(ship->getPosition());
+    if (!ship->machineGunMode && machineGuideShown) {
+        // The turret is packed away: the drag starts again from where the ship stands.
+        removeChildByTag(kMachineGuideTag);
+        shipAnchor = ship->getPosition();
+        touchAnchor = touchPos;
+        ship->setDestination(ship->getPosition());
+        machineGuideShown = false;
+    }
+
+    if (!shipFrozen) ship->move();
+
+    float side = imoticonId > 999 ? -20.0f : 20.0f;
+    imoticon->setPosition(ship->getPositionX() + side, ship->getPositionY() + 30);
+
+    prevShipPos = shipPos;
+    shipPos = ship->getPosition();
+
+    if (eng::Node* shop = getChildByTag(kShopPickupTag)) {
+        if (isHit(shipPos, shop->getPosition(), shipOuterRadius, shopRadius) && !isStealth && !shipFrozen) OpenShop();
+    }
+
+    CheckItem();
+    MoveMissiles();
+
+    // Bullets move every frame; the collision pass, which moves them itself, runs on every third.
+    if (frameCount % 3 == 0) {
+        CheckCollide();
+    } else {
+        for (std::size_t i = 0; i < bullets.size(); ++i) {
+            eng::RefPtr<Bullet> bullet = bullets[i];
+            if (bullet->getMovingState()) bullet->move();
+        }
+    }
+}
+
+void GameScene::shootBullets(float) {
+    if (isOver) return;
+    // By index: an emitter's volley may add emitters behind it.
+    for (std::size_t i = 0; i < shooters.size(); ++i) shooters[i]->shootBullet();
+}
+
+void GameScene::timedown(float) {
+    --timeLeft;
+    if (timeLabel) timeLabel->setString(formatted("%d", timeLeft));
+
+    if (stageDuration - timeLeft == 5 && shopLevel == 1) SetShop();
+    if (timeLeft == stageDuration / 2 && gameOverCount > 2 && !assistantActive) rollAssistant();
+    // Patterns change faster in the last third of an ordinary stage.
+    if (timeLeft == stageDuration / 3 && !isBossStage && patternInterval - 0.5f > 0)
+        schedule([this](float dt) { preChangeShoot(dt); }, patternInterval - 0.5f, "preChangeShoot");
+    if (isStealth) {
+        if (stealthLabel) stealthLabel->setString(formatted("%d", timeLeft - stageDuration + kStealthSeconds));
+        if (stageDuration - timeLeft == kStealthSeconds) UnSetStealth();
+    }
+
+    if (timeLeft > 0) return;
+
+    unschedule("timedown");
+    GameEvents::record(GameEvents::kClockOut, nowStage);
+    runAction(eng::Sequence::create(eng::DelayTime::create(10.0f), eng::CallFunc::create([this] {
+                                        if (!isOver && !assistantActive) rollAssistant();
+                                    })));
+    if (!isBossStage || bossKilled) {
+        PossibleNext();
+    } else {
+        if (centerLabel) centerLabel->setString("KILL BOSS");
+        schedule([this](float dt) { CheckBoss(dt); }, 0.0f, "CheckBoss");
+    }
+}
+
+void GameScene::rollAssistant() {
+    int r = eng::Random::randomInt(1, 10);
+    if (r <= 5)
+        HelpMe(1, false);
+    else if (r <= 8)
+        HelpMe(2, false);
+    else
+        HelpMe(3, false);
+}
+
+void GameScene::AlwaysShoot() {
+    if (isOver) return;
+    int a = eng::Random::randomInt(-400, 400);
+    int b = eng::Random::randomInt(-400, 400);
+
+    // Every part and skill the ship carries thickens the stream aimed at it.
+    int n = (15 - stageTier) * 2;
+    if (ship->front > 0) n -= 2;
+    if (ship->middle > 0) n -= 2;
+    if (ship->back > 0) n -= 1;
+    if (ship->skill1 == 1) n -= 2;
+    if (ship->skill2 == 1) n -= 2;
+    if (ship->skill3 == 1) n -= 1;
+    if (ship->skill4 == 1) n -= 1;
+    if (shopLevel == 1) n -= 2;
+    n = std::max(n, kMinGuidedInterval);
+
+    auto guided = std::make_unique<Shooter_Guided>();
+    guided->scene = this;
+    guided->position = {static_cast<float>(static_cast<int>(ship->getPositionX() + static_cast<float>(a))),
+                        static_cast<float>(static_cast<int>(ship->getPositionY() + static_cast<float>(b)))};
+    guided->mode = 1;  // its bullets appear near the ship
+    guided->speed = 2.0f;
+    guided->counter = 0;
+    guided->interval = n;
+    // It is never retired: it fires for the rest of the stage.
+    shooters.push_back(std::move(guided));
+}
+
+bool GameScene::removeShooter(Shooter* shooter) {
+    auto it = std::find_if(shooters.begin(), shooters.end(), [shooter](const auto& s) { return s.get() == shooter; });
+    if (it == shooters.end()) return false;
+    shooters.erase(it);
+    return true;
+}
+
+// ---------------------------------------------------------------- doors and the exit
+
+void GameScene::CloseBottomDoor() {
+    if (bottomDoorLeft)
+        bottomDoorLeft->runAction(
+            eng::Sequence::create(eng::DelayTime::create(0.8f), eng::MoveBy::create(0.3f, {kDoorSlide, 0})));
+    if (bottomDoorRight)
+        bottomDoorRight->runAction(
+            eng::Sequence::create(eng::DelayTime::create(0.8f), eng::MoveBy::create(0.3f, {-kDoorSlide, 0})));
+}
+
+void GameScene::OpenTopDoor() {
+    eng::AudioEngine::instance().playEffect("pre_machine.mp3");
+    if (topDoorLeft) topDoorLeft->runAction(eng::MoveBy::create(0.2f, {-kDoorSlide, 0}));
+    if (topDoorRight) topDoorRight->runAction(eng::MoveBy::create(0.2f, {kDoorSlide, 0}));
+    GameEvents::record(GameEvents::kTopDoorOpened, nowStage);
+}
+
+void GameScene::PossibleNext() {
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    topDoorOpen = true;
+    if (timeLabel) timeLabel->setVisible(false);
+    OpenTopDoor();
+
+    if (eng::Sprite* sign = eng::Sprite::create("next.png")) {
+        sign->setPosition(w / 2, h - 100);
+        sign->setScale(0.7f);
+        addChild(sign, kExitSignZ, kExitSignTag);
+        sign->runAction(eng::Repeat::create(
+            eng::Sequence::create(eng::FadeIn::create(0.7f), eng::FadeOut::create(0.5f)), 500));
+    }
+    if (nowStage == 1) {
+        if (eng::Sprite* go = eng::Sprite::create("emoji_go.png")) {
+            go->setAnchorPoint({1, 1});
+            go->setPosition(w / 2, h - 200);
+            go->setScale(0);
+            addChild(go, 0, kGoEmoticonTag);
+            go->runAction(eng::Ease::backOut(eng::ScaleTo::create(0.5f, 1)));
+        }
+    }
+    // The arrow rises from just above the centre label, so without the label it has no place.
+    if (!centerLabel) return;
+    centerLabel->setString("GO");
+    eng::Vec2 arrowStart(centerLabel->getPositionX(), centerLabel->getPositionY() + 200);
+    if (eng::Sprite* arrow = eng::Sprite::create("go_arrow_big.png")) {
+        arrow->setOpacity(50);
+        arrow->setPosition(arrowStart);
+        addChild(arrow, 0, kExitArrowTag);
+        auto rise = eng::Spawn::create(eng::MoveBy::create(0.7f, {0, 100}), eng::FadeOut::create(0.7f));
+        auto back = eng::CallFunc::create([arrow, arrowStart] {
+            arrow->setPosition(arrowStart);
+            arrow->setOpacity(50);
+        });
+        arrow->runAction(eng::Repeat::create(eng::Sequence::create(rise, back), 500));
+    }
+}
+
+void GameScene::PreNextStage() {
+    isExiting = isOver = isImmortal = true;
+    unscheduleAllCallbacks();
+    runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.05f), eng::CallFunc::create([this] { removeAllBullet(); })));
+    GameEvents::record(GameEvents::kStageCleared, nowStage);
+    nowStage += 1;
+    topStage = std::max(topStage, nowStage);
+    UpdateCoinToDB();
+    UpdateStageToDB();
+    NextStage();
+}
+
+void GameScene::NextStage() {
+    StoredKeys::write(StoredKeys::kGameOver, 0);
+    // The new battle reads the advanced stage from the save file as it is built.
+    eng::Director::instance().replaceScene(eng::TransitionSlideInTop::create(1.3f, createScene()));
+    GameEvents::record(GameEvents::kSceneReplaced);
+}
+
+// ---------------------------------------------------------------- the end of a run
+
+void GameScene::GameOver() {
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    audio.playEffect("beep_pop.mp3");
+    audio.stopBackgroundMusic();
+    unscheduleAllCallbacks();
+    UpdateGameOverToDB();
+    GameEvents::record(GameEvents::kGameOver, nowStage);
+    runAction(eng::Sequence::create(eng::DelayTime::create(0.8f), eng::CallFunc::create([this] { removeAllBullet(); }),
+                                    eng::DelayTime::create(0.8f), eng::CallFunc::create([this] { ShowEndLayer(); })));
+}
+
+void GameScene::ShowEndLayer() {
+    // The game-over layer (EndLayer) goes here, at (0, 0) and z-order 100, over the frozen field.
+    GameEvents::record(GameEvents::kEndLayerShown, nowStage);
+}
+
+void GameScene::removeAllBullet() {
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    if (timeLabel) timeLabel->setVisible(false);
+
+    if (topDoorOpen) {
+        // The door closes behind the ship.
+        removeEveryChildTagged(this, kExitSignTag);
+        removeEveryChildTagged(this, kExitArrowTag);
+        if (topDoorLeft) topDoorLeft->runAction(eng::MoveBy::create(0.3f, {kDoorSlide, 0}));
+        if (topDoorRight) topDoorRight->runAction(eng::MoveBy::create(0.3f, {-kDoorSlide, 0}));
+    }
+
+    for (int tag : kClearedEffectTags) removeEveryChildTagged(this, tag);
+    for (int tag = kEffectTagsBegin; tag < kEffectTagsEnd; ++tag) removeEveryChildTagged(this, tag);
+    removeEveryChildTagged(this, kMoonTag);
+    if (getChildByTag(kShopPickupTag)) {
+        for (int tag : {kShopPartInTag, kShopPartBgTag, kShopPickupTag}) removeEveryChildTagged(this, tag);
+    }
+
+    if (pauseMenu) pauseMenu->runAction(eng::Sequence::create(eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
+
+    if (!isExiting && centerLabel) {
+        centerLabel->setString(formatted("STAGE %d", nowStage));
+        centerLabel->runAction(
+            eng::Spawn::create(eng::FadeIn::create(0.5f), eng::MoveTo::create(0.5f, {w / 2, h / 2 + 400})));
+    }
+
+    if (ship && ship->getParent() == this) removeChild(ship.get());
+
+    for (auto& boss : bosses)
+        if (boss->getParent() == this) removeChild(boss.get());
+    bosses.clear();
+    for (auto& energy : energies)
+        if (energy->getParent() == this) removeChild(energy.get());
+    energies.clear();
+    if (splitScreenOn) removeEveryChildTagged(this, kSwiperBodyTag);
+    for (auto& item : items)
+        if (item->getParent() == this) removeChild(item.get());
+    items.clear();
+    if (machineGuideShown) removeEveryChildTagged(this, kMachineGuideTag);
+
+    std::vector<eng::RefPtr<Bullet>> doomed;
+    doomed.swap(bullets);
+    for (auto& bullet : doomed) {
+        burstBullet(bullet.get());
+        if (bullet->getParent() == this) removeChild(bullet.get());
+    }
+}
+
+void GameScene::burstBullet(Bullet* bullet) {
+    // Each bullet leaves a splash of its own colour that swells, lingers and fades.
+    eng::Sprite* splash = eng::Sprite::create(formatted("spilt_%d.png", static_cast<int>(eng::Random::random32() % 3 + 1)));
+    if (!splash) return;
+    splash->setPosition(bullet->getPosition());
+    splash->setScale(0);
+    splash->setOpacity(250);
+    splash->setRotation(static_cast<float>(eng::Random::random32() % 360));
+    if (auto tint = BulletColors::of(bullet->getColor())) splash->setColor(*tint);
+    addChild(splash, 0);
+    float grown = static_cast<float>(0.9 + 0.1 * (eng::Random::random32() % 3));
+    float fade = static_cast<float>(0.1 + 0.1 * (eng::Random::random32() & 3));
+    splash->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, grown), eng::DelayTime::create(0.1f),
+                                            eng::FadeOut::create(fade), eng::RemoveSelf::create()));
+}
+
+// ---------------------------------------------------------------- the drag control
+
+void GameScene::anchorDrag() {
+    shipAnchor = ship->getPosition();
+    isTouching = true;
+}
+
+bool GameScene::onTouchBegan(eng::Touch* touch) {
+    if (notStarted || isOver || isPaused) return true;
+    if (!ship->machineGunMode) {
+        anchorDrag();
+        touchAnchor = touch->getLocation();
+    }
+    return true;
+}
+
+void GameScene::onTouchMoved(eng::Touch* touch) {
+    touchPos = touch->getLocation();
+    if (notStarted || isOver || isPaused) return;
+    if (!isTouching && !ship->machineGunMode) {
+        anchorDrag();
+        touchAnchor = touchPos;
+    }
+
+    eng::Vec2 target = shipAnchor + (touchPos - touchAnchor) * dragRatio;
+    const float centre = visibleSize.width / 2;
+    auto inDoor = [&] {
+        return topDoorOpen && target.x >= centre - kDoorHalfWidth && target.x <= centre + kDoorHalfWidth;
+    };
+    bool limited = false;
+    if (target.x < kFieldLeft) target.x = kFieldLeft, limited = true;
+    if (target.x > kFieldRight) target.x = kFieldRight, limited = true;
+    if (target.y < kFieldBottom) target.y = kFieldBottom, limited = true;
+    if (target.y > kFieldTop && !inDoor()) target.y = kFieldTop, limited = true;
+    if (limited) {
+        // Re-anchored at the wall: the finger turning back moves the ship back at once, without
+        // first undoing the overshoot.
+        shipAnchor = target;
+        touchAnchor = touchPos;
+    }
+
+    if (inDoor() && target.y > kExitHeight && !ship->machineGunMode && !isExiting) PreNextStage();
+
+    // During machine-gun mode the destination still follows the finger; the ship stays put.
+    ship->setDestination(target);
+}
+
+void GameScene::onTouchEnded(eng::Touch*) { isTouching = false; }
+
+// ---------------------------------------------------------------- geometry and text
+
+eng::Vec2 GameScene::getMyShipPosition() const { return ship ? ship->getPosition() : shipPos; }
+
+double GameScene::GetDegree(eng::Vec2 a, eng::Vec2 b) {
+    return std::atan2(a.y - b.y, b.x - a.x) * 180 / 3.1415926535;
+}
+
+std::string GameScene::IntToString(int value) { return std::to_string(value); }
+
+// ---------------------------------------------------------------- operations of the rest of the battle
+
+void GameScene::setPointLabel() {
+    // The stage title, the stage clock, the coin balance with its badge, and the pause button.
+}
+
+void GameScene::SetStage() {
+    // The stage's tier, pattern set and intervals; on every fifth stage the boss fight instead.
+}
+
+void GameScene::preChangeShoot(float) {
+    // Picks the next pattern of the stage's set (or the homing rain) and starts it behind a warning sign.
+}
+
+void GameScene::BossChangeShoot(float) {
+    // Picks the next pattern from the boss's list.
+}
+
+void GameScene::StageSetItem(float) {
+    // Drops an item when none is waiting on the field.
+}
+
+void GameScene::BossSetItem(float) {
+    // Drops one of the boss's item kinds while fewer than its maximum are out.
+}
+
+void GameScene::CheckItem() {
+    // The ship takes every item it touches, and the item's effect runs.
+}
+
+void GameScene::MoveMissiles() {
+    // Weapon objects take their step; finished ones shrink away and leave the field.
+}
+
+void GameScene::specialMissile(float) {
+    // The head part charges and fires its missile salvo.
+}
+
+void GameScene::specialGuideMissile(float) {
+    // The body part fires missiles that home in on bullets.
+}
+
+void GameScene::Shootback(float) {
+    // The booster fires behind the ship.
+}
+
+void GameScene::specialBomb(float) {
+    // The bomb skill drops a bomb that clears the bullets round it.
+}
+
+void GameScene::Shield() {
+    // The shield skill puts the shield up.
+}
+
+void GameScene::SetMoon() {
+    // The moon skill sets a moon circling the ship that eats bullets.
+}
+
+void GameScene::CheckCollide() {
+    // Every bullet moves, then meets the ship, the moon and the weapons; the dead leave the field.
+}
+
+bool GameScene::isHit(eng::Vec2, eng::Vec2, float, float) const {
+    // The battle's one circle test goes here: true when the points are closer than the two radii together.
+    return false;
+}
+
+void GameScene::moveBoss(float) {
+    // Bosses move, keep to the field, ram the ship and take the player's fire.
+}
+
+void GameScene::CheckBoss(float) {
+    // Once the last boss has fallen: the door opens and this check stops.
+}
+
+void GameScene::SetStealth() {
+    // The ship fades and cannot be hit or followed for the first seconds of the stage.
+}
+
+void GameScene::UnSetStealth() {
+    // Stealth ends: the ship shows again and its weapons start.
+}
+
+void GameScene::HelpMe(int, bool) {
+    // An assistant of the given kind flies in to help.
+}
+
+void GameScene::SetShop() {
+    // The shop pickup appears at the top right.
+}
+
+void GameScene::OpenShop() {
+    // The battle freezes and the shop opens.
+}

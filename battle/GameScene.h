@@ -1,0 +1,246 @@
+#pragma once
+
+#include "arsenal/Energy.h"
+#include "arsenal/Item.h"
+#include "battle/Ship.h"
+#include "battle/enemies/Boss.h"
+#include "battle/enemies/Bullet.h"
+#include "battle/enemies/Shooter.h"
+#include "engine/EventListenerTouchOneByOne.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/RefPtr.h"
+#include "engine/Size.h"
+#include "engine/Sprite.h"
+#include "engine/Vec2.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Scene;
+class Touch;
+}  // namespace eng
+
+// The battle: one layer, built anew for every stage, that owns the ship, the enemy emitters and
+// bullets, the player's weapon objects, the pickups and the bosses, and drives them from a few
+// timed callbacks: the stage clock every second, then the per-frame work, then the emitters,
+// then the stage's pattern, item, boss and weapon timers, in that order. A stage ends through
+// the top door into the next one, or with a death and the game-over layer.
+class GameScene : public eng::Layer {
+public:
+    // tags of the scene's children
+    static constexpr int kPauseLayerTag = 87;
+    static constexpr int kGoEmoticonTag = 370;      // "go!" on the first stage
+    static constexpr int kSwiperBodyTag = 655;      // the swiper's trailing body
+    static constexpr int kExitSignTag = 771;        // "next" over the open door
+    static constexpr int kExitArrowTag = 772;       // the arrow that points up through the door
+    static constexpr int kShopPartInTag = 997;      // the shop pickup's "in" hint
+    static constexpr int kShopPartBgTag = 998;      // the shop pickup's backdrop
+    static constexpr int kShopPickupTag = 999;      // the shop pickup itself
+    static constexpr int kMachineGuideTag = 1007;   // the aim guide under the deployed turret
+    static constexpr int kMoonTag = 5555;           // the moon that circles the ship
+    static constexpr int kEffectTagsBegin = 6000;   // effect nodes 6000 … 6139
+    static constexpr int kEffectTagsEnd = 6140;
+
+    static constexpr int kItemKinds = 19;  // item kinds 1 … 19, each with an upgrade level
+
+    // progress, read from the save file when the battle is built
+    int nowStage = 0;         // the stage this battle plays
+    int topStage = 0;         // the highest stage reached
+    int coin = 0;             // the coin balance
+    int gainedCoin = 0;       // coins gained since the last game over
+    int bgSoundOff = 0;       // 1 = music off
+    int effectSoundOff = 0;   // 1 = sound effects off
+    int bossRecord = 0;       // the highest boss number beaten
+    int bonus = 0;            // 1 once the game-over layer's hidden bonus was paid
+    int shopLevel = 0;        // 1 = the in-battle shop is owned
+    std::array<int, kItemKinds + 1> itemLevel{};  // upgrade level of item kind k at [k]; [0] unused
+
+    // the stage
+    int stageDuration = 0;       // seconds on the clock at the start
+    int timeLeft = 0;            // seconds still on the clock
+    bool isBossStage = false;    // every fifth stage is a boss fight
+    bool alwaysShootOn = false;  // the roaming homing emitter joins the fight at the start
+    int gameOverCount = 0;       // deaths in a row without a cleared stage
+    int stageTier = 0;           // nowStage / 20: how hard the patterns are
+    int stageInRound = 0;        // nowStage % 20: which pattern set the stage uses
+    float itemInterval = 0.0f;     // seconds between item drops; 0 until the stage set-up chose it
+    float patternInterval = 0.0f;  // seconds between patterns; 0 until the stage set-up chose it
+    int bossNumber = 0;          // which boss this fight is against
+    int patternSet = 0;          // the first pattern of an ordinary stage's choice
+    int itemCount = 0;           // counted items still on the field
+    int itemInfoCount = 0;       // item info pop-ups shown in this battle
+
+    // run flags
+    bool notStarted = true;        // the intro is still running: touches are ignored
+    bool isOver = false;           // the battle is finished: weapons and emitters stop
+    bool isPaused = false;         // the pause menu is open
+    bool isTouching = false;       // a finger drags the ship
+    bool topDoorOpen = false;      // the exit is open
+    bool isExiting = false;        // the ship went through the door
+    bool isStealth = false;        // the ship cannot be seen, hit or followed
+    bool bossKilled = false;       // no boss is left
+    bool isImmortal = false;       // the ship cannot die
+    bool shipFrozen = false;       // the ship does not move (the shop is open)
+    bool machineGuideShown = false;  // the turret's aim guide is on the field
+    bool avoidCooling = false;     // a near miss was just cheered
+    bool coinSoundCooling = false; // a coin just rang
+    bool assistantActive = false;  // an assistant is flying for the player
+    bool splitScreenOn = false;    // the swiper crosses the screen
+
+    // the drag: the ship follows the finger relatively, 1.4 times as far
+    eng::Vec2 shipAnchor;    // the ship's place when the drag was last anchored
+    eng::Vec2 touchAnchor;   // the finger's place then
+    eng::Vec2 touchPos;      // the finger's place now
+    float dragRatio = 1.4f;  // ship travel per finger travel
+
+    // the frame
+    int frameCount = 0;      // frames of per-frame work so far
+    eng::Vec2 prevShipPos;   // the ship's place one frame ago
+    eng::Vec2 shipPos;       // the ship's place this frame
+    float shipOuterRadius = 0.0f;  // the ship's graze circle
+    float shipHitRadius = 0.0f;    // the ship's deadly core
+    float shopRadius = 0.0f;       // the shop pickup's circle
+
+    // what is on the field; each entry is also a child of the scene, and leaves both together
+    std::vector<eng::RefPtr<Bullet>> bullets;    // every enemy bullet
+    std::vector<eng::RefPtr<Energy>> energies;   // every weapon object of the player's side
+    std::vector<eng::RefPtr<Item>> items;        // every pickup, coins included
+    std::vector<eng::RefPtr<Boss>> bosses;       // every boss (several after a split)
+    std::vector<std::unique_ptr<Shooter>> shooters;  // the emitters, in firing order
+
+    // nodes
+    eng::RefPtr<Ship> ship;                    // the player's ship; kept after it leaves the field
+    eng::RefPtr<eng::Sprite> topDoorLeft;      // the exit's halves, closed at the start
+    eng::RefPtr<eng::Sprite> topDoorRight;
+    eng::RefPtr<eng::Sprite> bottomDoorLeft;   // the entry's halves, open at the start
+    eng::RefPtr<eng::Sprite> bottomDoorRight;
+    eng::RefPtr<eng::Sprite> borderSprite;     // the frame round the field
+    eng::RefPtr<eng::Sprite> imoticon;         // the emoticon bubble beside the ship
+    int imoticonId = 0;                        // the emoticon shown; above 999 the bubble sits on the left
+    eng::RefPtr<eng::Label> centerLabel;       // "STAGE n", "GO", "KILL BOSS"
+    eng::RefPtr<eng::Label> timeLabel;         // the stage clock
+    eng::RefPtr<eng::Label> coinLabel;         // the coin balance
+    eng::RefPtr<eng::Sprite> coinIcon;         // the badge beside the balance
+    eng::RefPtr<eng::Label> stealthLabel;      // the seconds of stealth left
+    eng::RefPtr<eng::Menu> pauseMenu;          // the pause button
+    eng::Size visibleSize;                     // 1242 × 2208 under the design policy
+
+    // creation
+    static eng::Scene* createScene();  // a scene holding one new battle
+    static GameScene* create();
+    bool init() override;
+    void onEnter() override;  // the drag listener is registered as the battle enters
+
+    // progress in the save file
+    void GetInfoFromDB();
+    void GetUpgradeFromDB();
+    void UpdateGameOverToDB();
+    void UpdateCoinToDB();
+    void UpdateStageToDB();
+    void UpdateBossToDB();
+
+    // the run of a stage
+    void StartGame();
+    void moveObject(float dt);
+    void shootBullets(float dt);
+    void timedown(float dt);
+    void AlwaysShoot();
+
+    // doors and the exit
+    void CloseBottomDoor();
+    void OpenTopDoor();
+    void PossibleNext();
+    void PreNextStage();
+    void NextStage();
+
+    // the end of a run
+    void GameOver();
+    void ShowEndLayer();
+    void removeAllBullet();
+
+    // the drag control
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchMoved(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+
+    // geometry and text
+    eng::Vec2 getMyShipPosition() const;
+    static double GetDegree(eng::Vec2 a, eng::Vec2 b);
+    static std::string IntToString(int value);
+
+    // the field's lists: an entry joins or leaves its list and the scene together; removal is
+    // the fast kind that does not keep the order
+    template <class T>
+    void addToField(std::vector<eng::RefPtr<T>>& list, T* node, int zOrder) {
+        if (!node) return;
+        list.emplace_back(node);
+        addChild(node, zOrder);
+    }
+    template <class T>
+    bool removeFromField(std::vector<eng::RefPtr<T>>& list, T* node) {
+        auto it = std::find(list.begin(), list.end(), node);
+        if (it == list.end()) return false;
+        eng::RefPtr<T> keep = *it;  // alive until it has left the scene too
+        std::iter_swap(it, list.end() - 1);
+        list.pop_back();
+        if (keep->getParent() == this) removeChild(keep.get());
+        return true;
+    }
+    // An emitter that stops leaves its place; the others keep their firing order.
+    bool removeShooter(Shooter* shooter);
+
+    // stage set-up
+    void setPointLabel();  // the stage title, the clock, the coin balance and the pause button
+    void SetStage();       // the stage's difficulty, and on a boss stage the boss fight
+
+    // enemy fire
+    void preChangeShoot(float dt);   // picks the next pattern of an ordinary stage
+    void BossChangeShoot(float dt);  // picks the next pattern from the boss's list
+
+    // items
+    void StageSetItem(float dt);  // drops an item on an ordinary stage
+    void BossSetItem(float dt);   // drops an item in a boss fight
+    void CheckItem();             // the ship takes the items it touches
+
+    // weapons of the player's side
+    void MoveMissiles();                  // weapon objects move; finished ones shrink away
+    void specialMissile(float dt);        // the head part's missiles
+    void specialGuideMissile(float dt);   // the body part's homing missiles
+    void Shootback(float dt);             // the booster's rear fire
+    void specialBomb(float dt);           // the bomb skill
+    void Shield();                        // the shield skill
+    void SetMoon();                       // the moon skill
+
+    // collisions
+    void CheckCollide();  // bullets against the ship, the moon and the weapons; moves the bullets of that frame
+    bool isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) const;
+
+    // bosses
+    void moveBoss(float dt);   // bosses move, ram the ship and take the player's fire
+    void CheckBoss(float dt);  // waits for the last boss to fall, then opens the door
+
+    // item effects and assistants
+    void SetStealth();          // the stealth skill at the start of a stage
+    void UnSetStealth();        // stealth ends and the weapons start
+    void HelpMe(int kind, bool fromBoss);  // an assistant flies in
+
+    // the shop
+    void SetShop();   // the shop pickup appears
+    void OpenShop();  // the ship touched the shop pickup
+
+protected:
+    ~GameScene() override;
+
+private:
+    void rollAssistant();  // a random assistant for a player who keeps dying
+    void anchorDrag();     // the drag starts again from here
+    void burstBullet(Bullet* bullet);
+
+    eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;  // the drag's one-finger listener
+};
