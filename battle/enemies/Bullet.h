@@ -11,7 +11,7 @@ public:
     bool movingState = false;  // it flies; false while it swells into view or is held still
 
     // motion
-    virtual void move();  // one step along its heading; the scene calls it every frame while it moves
+    void move();  // one step along its heading; the scene calls it every frame while it moves
     bool getMovingState() const { return movingState; }
     int getColor() const { return color; }
 
