@@ -1,6 +1,7 @@
 #include "app/DirectStart.h"
 
 #include "app/SplashScene.h"
+#include "battle/GameScene.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
@@ -24,6 +25,14 @@ protected:
         SaveDatabase::read(SaveStatements::kSelectTitleInfo, r[0], r[1], r[2], r[3]);
         return r;
     }
+    // the battle on screen, or null
+    static GameScene* battle() {
+        eng::Scene* scene = eng::Director::instance().getRunningScene();
+        if (!scene) return nullptr;
+        for (eng::Node* child : scene->getChildren())
+            if (auto* game = dynamic_cast<GameScene*>(child)) return game;
+        return nullptr;
+    }
     static bool splashOnScreen() {
         eng::Scene* scene = eng::Director::instance().getRunningScene();
         if (!scene) return false;
@@ -39,7 +48,8 @@ TEST_F(DirectStartTest, FreshSaveIsCreatedAndTheChosenStageBecomesTheBestToo) {
     EXPECT_EQ(StoredKeys::read(StoredKeys::kFirstStart), 1);
     EXPECT_EQ(eng::Director::instance().getDesignResolution(), eng::Size(1242, 2208));
     EXPECT_TRUE(eng::Director::instance().isKeepScreenOn());
-    ASSERT_NE(eng::Director::instance().getRunningScene(), nullptr);
+    ASSERT_NE(battle(), nullptr);
+    EXPECT_EQ(battle()->nowStage, 7);
     EXPECT_FALSE(splashOnScreen());
 }
 
@@ -62,6 +72,8 @@ TEST_F(DirectStartTest, TheBestStageOnlyEverGoesUp) {
         ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateCoin, 900));
         ASSERT_TRUE(DirectStart::launch(c.chosen));
         EXPECT_EQ(stages(), c.after);
+        ASSERT_NE(battle(), nullptr);
+        EXPECT_EQ(battle()->nowStage, c.chosen);
     }
 }
 
@@ -83,7 +95,7 @@ TEST_F(DirectStartTest, AnUnwritableSaveIsLoggedAndTheBattleStillRuns) {
     EXPECT_TRUE(DirectStart::launch(3));
     EXPECT_TRUE(log().contains("open database failed"));
     EXPECT_TRUE(log().contains("DirectStart: stage 3 could not be stored"));
-    EXPECT_NE(eng::Director::instance().getRunningScene(), nullptr);
+    EXPECT_NE(battle(), nullptr);
 }
 
 }  // namespace
