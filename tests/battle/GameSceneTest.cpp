@@ -786,6 +786,41 @@ TEST_F(GameSceneTest, OpenDoorClosesBehindTheShipWhenTheFieldIsCleared) {
     EXPECT_FLOAT_EQ(battle->topDoorRight->getPositionX(), kW / 2 - 1);
 }
 
+// ---------------------------------------------------------------- the field's lists
+
+TEST_F(GameSceneTest, FieldListsAndTheSceneGainAndLoseEntriesTogether) {
+    GameScene* battle = enter();
+    Bullet* a = bulletOn(battle, {1, 1}, 0);
+    Bullet* b = bulletOn(battle, {2, 2}, 0);
+    Bullet* c = bulletOn(battle, {3, 3}, 0);
+    EXPECT_EQ(a->getParent(), battle);
+    EXPECT_EQ(a->getLocalZOrder(), 99);
+
+    eng::RefPtr<Bullet> keep = a;
+    EXPECT_TRUE(battle->removeFromField(battle->bullets, a));
+    EXPECT_EQ(a->getParent(), nullptr);
+    ASSERT_EQ(battle->bullets.size(), 2u);
+    EXPECT_EQ(battle->bullets[0], c);  // the fast removal: the last entry takes the free place
+    EXPECT_EQ(battle->bullets[1], b);
+    EXPECT_FALSE(battle->removeFromField(battle->bullets, a));  // gone already: nothing happens
+}
+
+TEST_F(GameSceneTest, StoppedEmitterLeavesAndTheRestKeepTheirOrder) {
+    GameScene* battle = enter();
+    std::vector<Shooter*> made;
+    for (int i = 0; i < 4; ++i) {
+        battle->shooters.push_back(std::make_unique<Shooter_Guided>());
+        made.push_back(battle->shooters.back().get());
+    }
+    EXPECT_TRUE(battle->removeShooter(made[1]));
+    ASSERT_EQ(battle->shooters.size(), 3u);
+    EXPECT_EQ(battle->shooters[0].get(), made[0]);
+    EXPECT_EQ(battle->shooters[1].get(), made[2]);
+    EXPECT_EQ(battle->shooters[2].get(), made[3]);
+    EXPECT_FALSE(battle->removeShooter(made[1]));  // a second stop changes nothing
+    EXPECT_EQ(battle->shooters.size(), 3u);
+}
+
 // ---------------------------------------------------------------- geometry and text
 
 TEST_F(GameSceneTest, DegreesRunClockwiseFromTheRight) {
