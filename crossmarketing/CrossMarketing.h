@@ -9,6 +9,8 @@ class CrossMarketing {
 public:
     // this game's number on the promotion servers, as the servers write it (decimal text)
     static constexpr const char* kGameId = "30719";
+    // the install referrer the store handed the host, kept in the writable directory
+    static constexpr const char* kReferrerFile = "cmreferrer.cm";
 
     static CrossMarketing* getInstance();
 
@@ -16,6 +18,9 @@ public:
     // corner mark, page dots); the boot calls it once
     void initialize(const std::string& gameId, const std::string& closeImage, const std::string& selectImage,
                     const std::string& navigatorImage);
+
+    // the host's install referrer; any thread, written on the main thread at the next frame
+    static void saveReferrer(const std::string& referrer);
 
 private:
     CrossMarketing() = default;
