@@ -48,8 +48,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         byTarget_.emplace(target, e);
     }
     action->retain();
-    // Stamped with the update now running (if any): that update passes it by, the next steps it.
-    e->slots.push_back({action, updateCount_});
+    // Stamped with this frame's update (running or still to come): that update passes it by,
+    // the next steps it.
+    e->slots.push_back({action, updatePending_ ? updateCount_ + 1 : updateCount_});
     ++e->live;
     action->startWithTarget(target);
 }
@@ -150,6 +151,7 @@ void ActionManager::resumeTarget(Node* target) {
 void ActionManager::update(int64_t frames) {
     if (updating_) return;  // an action that steps the clock itself would step everything twice
     updating_ = true;
+    updatePending_ = false;
     const uint64_t current = ++updateCount_;
     // Elements listed during this update only hold actions stamped with it: no need to visit.
     const std::size_t count = elements_.size();

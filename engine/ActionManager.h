@@ -13,9 +13,9 @@ class Ref;
 
 // Runs the actions of every node, one frame at a time. It holds a reference to each running
 // action and to each node that has actions, so a node that removes itself from inside its own
-// action stays alive until that action's step returns. An action added while the frame's
-// actions are being stepped first steps in the next frame; one added earlier in the frame (by
-// a touch, posted work or a scene that enters) steps in that frame's pass.
+// action stays alive until that action's step returns. An action added during a frame (by a
+// touch, posted work, another action or a timed callback) first steps in the next frame; one
+// added between frames, or by a scene entering at the start of one, steps in that frame.
 class ActionManager {
 public:
     ActionManager() = default;
@@ -36,7 +36,9 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 
-    // frame
+    // frame: whatever is started during a frame, before or during its update, first steps in
+    // the next one, so a 1 s action ends on the 60th frame after the one that started it
+    void beginFrame() { updatePending_ = true; }
     void update(int64_t frames = 1);
 
 private:
@@ -66,6 +68,7 @@ private:
     std::vector<Ref*> releasing_;     // the batch being released
     uint64_t updateCount_ = 0;        // updates started so far
     bool updating_ = false;           // inside update: slots and elements stay in place
+    bool updatePending_ = false;      // a frame has begun and its update has not run yet
     bool releasingNow_ = false;       // inside releasePending
     bool needsCompact_ = false;       // some element has empty slots or none live
 };

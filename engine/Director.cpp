@@ -83,7 +83,11 @@ void Director::swapScenes() {
 
 void Director::stepFrame() {
     if (!animating_) return;
+    // The scene change belongs between frames: a scene entering now starts its actions and
+    // clocks with this frame. Everything started from here on waits for the next one.
     if (next_) swapScenes();
+    actionManager_.beginFrame();
+    scheduler_.beginFrame();
     eventDispatcher_.dispatchQueued();
     MainThreadQueue::instance().drain();
     if (!paused_) {

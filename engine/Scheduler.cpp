@@ -21,6 +21,7 @@ struct Scheduler::Timer {
     bool inDelay;            // still waiting out the initial delay
     bool paused;             // the target's clocks are stopped
     bool retired;            // unscheduled or finished: never runs again
+    int64_t bornIn;          // the update of the frame that scheduled it, which passes it by
 };
 
 namespace {
@@ -59,7 +60,8 @@ void Scheduler::schedule(Callback callback, Ref* target, const std::string& key,
     if (isNew) entry->second.paused = paused;
     Timer* t = new Timer{std::move(callback), target, key, period,
                          delayFrames > 0 ? delayFrames : period, 0, repeat, secondsFromFrames(period),
-                         delayFrames > 0, entry->second.paused, false};
+                         delayFrames > 0, entry->second.paused, false,
+                         updatePending_ ? frame_ + 1 : frame_};
     entry->second.timers.push_back(t);
     // Appended behind every timer of this frame: if the frame is running, it is not reached
     // before the next one.
@@ -153,12 +155,13 @@ bool Scheduler::isTargetPaused(const Ref* target) const {
 void Scheduler::update(float) {
     if (updating_) return;  // a callback that steps the clock itself would run timers twice
     updating_ = true;
+    updatePending_ = false;
     ++frame_;
     // Timers scheduled by callbacks of this frame land behind `count` and wait for the next.
     const std::size_t count = timers_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Timer* t = timers_[i];
-        if (t->retired || t->paused) continue;
+        if (t->retired || t->paused || t->bornIn == frame_) continue;
         if (++t->waited < t->wait) continue;
         t->waited = 0;
         t->wait = t->period;

@@ -44,6 +44,9 @@ public:
     bool isTargetPaused(const Ref* target) const;
 
     // frame
+    // A timer scheduled during a frame, before or during its update, starts counting with the
+    // next frame, so a 1 s timer first runs on the 60th frame after the one that scheduled it.
+    void beginFrame() { updatePending_ = true; }
     void update(float dt);  // one frame: every due callback runs once, in scheduling order
     int64_t frameIndex() const { return frame_; }
 
@@ -62,6 +65,7 @@ private:
     std::unordered_map<const Ref*, TargetTimers> targets_;  // live timers by target
     int64_t frame_ = 0;               // frames run so far
     bool updating_ = false;           // inside update: retired timers stay until it returns
+    bool updatePending_ = false;      // a frame has begun and its update has not run yet
     bool hasRetired_ = false;         // timers_ holds retired timers to compact
 };
 

@@ -231,7 +231,9 @@ TEST_F(GameSceneTest, GameStartsTwoAndAHalfSecondsAfterTheBattleIsBuilt) {
     EXPECT_EQ(start->frame, kIntroFrames);
     EXPECT_EQ(start->detail, 1);
     for (const char* key : {"timedown", "moveObject", "shootBullets"}) EXPECT_TRUE(battle->isScheduled(key)) << key;
-    EXPECT_EQ(battle->frameCount, 1);  // the per-frame work ran in the frame it was scheduled
+    EXPECT_EQ(battle->frameCount, 0);  // the per-frame work starts with the next frame
+    stepFrames(1);
+    EXPECT_EQ(battle->frameCount, 1);
 
     const auto* music = audio().last(Kind::PlayBackgroundMusic);
     ASSERT_NE(music, nullptr);
@@ -260,7 +262,7 @@ TEST_F(GameSceneTest, ClockTicksEachSecondAndRunsOutWithTheTopDoorOpen) {
         }
     }
     ASSERT_EQ(ticks.size(), 20u);
-    EXPECT_EQ(ticks.front() - kIntroFrames, 59) << "the first second counts the frame the clock started in";
+    EXPECT_EQ(ticks.front() - kIntroFrames, 60) << "the first second is a whole second of play";
     for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i] - ticks[i - 1], 60);
 
     const GameEvent* out = GameEvents::first(GameEvents::kClockOut);
@@ -348,7 +350,7 @@ TEST_F(GameSceneTest, StealthCountdownShowsTheSecondsLeft) {
     battle->addChild(label);
     battle->stealthLabel = label;
     battle->isStealth = true;
-    stepFrames(59);
+    stepFrames(60);
     EXPECT_EQ(label->getString(), "6");
     stepFrames(60);
     EXPECT_EQ(label->getString(), "5");
