@@ -1,5 +1,7 @@
 #include "support/TestWorld.h"
 
+#include "app/GameEvents.h"
+
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
@@ -17,6 +19,7 @@ namespace test {
 
 void TestWorld::SetUp() {
     eng::Director::instance().reset();
+    GameEvents::clear();
     log_ = std::make_unique<LogCapture>();
     dataDir_ = std::make_unique<TempDir>();
     ASSERT_TRUE(eng::FileUtils::instance().setWritablePath(dataDir_->path()));
