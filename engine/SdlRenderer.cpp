@@ -242,6 +242,36 @@ SDL_Texture* SdlRenderer::maskPictureFor(Uploaded& uploaded, const Texture& text
 
 // ---------------------------------------------------------------- drawing
 
+std::optional<SdlRenderer::Placement> SdlRenderer::placementOf(const AffineTransform& m, Size size, bool flippedX) const {
+    // On the output, y runs down: the node's x axis and its downward axis (the picture's rows)
+    // become these two directions.
+    float exX = scale_ * m.a, exY = -scale_ * m.b;
+    float edX = -scale_ * m.c, edY = scale_ * m.d;
+    float lenX = std::hypot(exX, exY), lenD = std::hypot(edX, edY);
+    Placement p;
+    if (lenX == 0.0f || lenD == 0.0f) return p;  // squashed flat: nothing to see
+    if (std::fabs(exX * edX + exY * edY) > 1e-3f * lenX * lenD) return std::nullopt;  // skewed
+    p.width = lenX * size.width;
+    p.height = lenD * size.height;
+    Vec2 mid = m.apply(Vec2(size.width * 0.5f, size.height * 0.5f));
+    p.centreX = outX(mid.x);
+    p.centreY = outY(mid.y);
+    bool flipH = flippedX, flipV = false;
+    if (std::fabs(exY) <= 1e-4f * lenX && std::fabs(edX) <= 1e-4f * lenD) {
+        p.degrees = 0.0;
+        flipH = (exX < 0.0f) != flippedX;
+        flipV = edY < 0.0f;
+    } else {
+        double theta = std::atan2(static_cast<double>(exY), static_cast<double>(exX));
+        p.degrees = theta * 180.0 / 3.14159265358979323846;
+        flipV = -std::sin(theta) * edX + std::cos(theta) * edY < 0.0;
+        p.quarterTurn = isQuarterTurn(m);
+    }
+    p.flip = static_cast<SDL_RendererFlip>((flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0));
+    p.visible = true;
+    return p;
+}
+
 void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     if (!quad.texture || !inFrame_) return;
     const AffineTransform& m = quad.nodeToWorld;
@@ -261,22 +291,49 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     if (asMask) {
         float threshold = stencils_.back().threshold;
         color = SDL_Color{255, 255, 255, 255};
-        if (threshold < 1.0f) {
-            // The alpha that counts is the picture's times the opacity, so the cut moves up
-            // as the opacity goes down.
-            float opacity = static_cast<float>(quad.opacity) / 255.0f;
-            float cut = opacity > 0.0f ? threshold / opacity : 2.0f;
-            if (cut >= 1.0f) return;  // nothing of it can reach the threshold
-            Uploaded* uploaded = uploadedFor(*quad.texture);
-            if (!uploaded) return;
-            picture = maskPictureFor(*uploaded, *quad.texture, cut);
-            if (!picture) return;
+        if (threshold >= 1.0f) {
+            // With no alpha test the whole quad counts: a plain white shape.
+            drawShape(m, quad.size, xs, ys, color);
+            noteDrawn(box);
+            return;
         }
-        // With no alpha test the whole quad counts: drawn as a plain white shape.
+        // The alpha that counts is the picture's times the opacity, so the cut moves up as
+        // the opacity goes down.
+        float opacity = static_cast<float>(quad.opacity) / 255.0f;
+        float cut = opacity > 0.0f ? threshold / opacity : 2.0f;
+        if (cut >= 1.0f) return;  // nothing of it can reach the threshold
+        Uploaded* uploaded = uploadedFor(*quad.texture);
+        if (!uploaded) return;
+        picture = maskPictureFor(*uploaded, *quad.texture, cut);
     } else {
         Uploaded* uploaded = uploadedFor(*quad.texture);
         if (!uploaded) return;
         picture = uploaded->picture;
+    }
+    if (!picture) return;
+
+    // Upright and turned rectangles go as copies: exact on every SDL renderer. SDL's software
+    // rasteriser maps pictures onto large triangles with visible seams and misreads a quarter
+    // turn drawn as two triangles, so triangles are kept for small turned pictures (where
+    // they are quicker than a turned copy) and for skewed ones (which no copy can draw).
+    std::optional<Placement> placed = placementOf(m, quad.size, quad.flippedX);
+    if (placed && !placed->visible) return;
+    bool large = placed && std::max(placed->width, placed->height) > kLargeQuad;
+    if (placed && (placed->degrees == 0.0 || placed->quarterTurn || large)) {
+        SDL_Rect src{static_cast<int>(std::lround(quad.source.getMinX())),
+                     static_cast<int>(std::lround(quad.source.getMinY())),
+                     static_cast<int>(std::lround(quad.source.size.width)),
+                     static_cast<int>(std::lround(quad.source.size.height))};
+        SDL_FRect dst{placed->centreX - placed->width * 0.5f, placed->centreY - placed->height * 0.5f, placed->width,
+                      placed->height};
+        SDL_SetTextureColorMod(picture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(picture, color.a);
+        if (placed->degrees == 0.0 && placed->flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(renderer_, picture, &src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, picture, &src, &dst, placed->degrees, nullptr, placed->flip);
+        noteDrawn(box);
+        return;
     }
 
     float tw = static_cast<float>(quad.texture->getPixelsWide());
@@ -286,21 +343,28 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     if (quad.flippedX) std::swap(u0, u1);
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {vBottom, vBottom, vTop, vTop};
-    SDL_Vertex vertices[5];
+    SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color, SDL_FPoint{us[i], vs[i]}};
-    if (isQuarterTurn(m)) {
-        // SDL's software rasteriser takes two triangles that make an upright rectangle for a
-        // plain copy and then loses a quarter turn (the picture comes out mirrored across its
-        // diagonal). Four triangles round the centre are never mistaken for one.
-        vertices[4] = SDL_Vertex{SDL_FPoint{(xs[0] + xs[2]) * 0.5f, (ys[0] + ys[2]) * 0.5f}, color,
-                                 SDL_FPoint{(u0 + u1) * 0.5f, (vTop + vBottom) * 0.5f}};
-        static const int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
-        SDL_RenderGeometry(renderer_, picture, vertices, 5, kFan, 12);
-    } else {
-        static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer_, picture, vertices, 4, kIndices, 6);
-    }
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, picture, vertices, 4, kIndices, 6);
     noteDrawn(box);
+}
+
+void SdlRenderer::drawShape(const AffineTransform& m, Size size, const float (&xs)[4], const float (&ys)[4],
+                            SDL_Color color) {
+    std::optional<Placement> placed = placementOf(m, size, false);
+    if (placed && !placed->visible) return;
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    if (placed && placed->degrees == 0.0) {
+        SDL_FRect rect{placed->centreX - placed->width * 0.5f, placed->centreY - placed->height * 0.5f, placed->width,
+                       placed->height};
+        SDL_RenderFillRectF(renderer_, &rect);
+        return;
+    }
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color, SDL_FPoint{0, 0}};
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, vertices, 4, kIndices, 6);
 }
 
 void SdlRenderer::drawSolidRect(const AffineTransform& nodeToWorld, Size size, Color4B color) {
@@ -320,11 +384,7 @@ void SdlRenderer::drawSolidRect(const AffineTransform& nodeToWorld, Size size, C
     }
     PixelBox box = boxOf(xs, ys);
     if (box.empty()) return;
-    SDL_Color c{color.r, color.g, color.b, color.a};
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, c, SDL_FPoint{0, 0}};
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, vertices, 4, kIndices, 6);
+    drawShape(nodeToWorld, size, xs, ys, SDL_Color{color.r, color.g, color.b, color.a});
     noteDrawn(box);
 }
 
@@ -571,7 +631,14 @@ void SdlRenderer::takeRequestedScreenshots() {
     pendingShots_.clear();
     std::optional<Image> image = readDesignArea();
     if (!image) return;
-    for (const std::string& path : paths) savePng(*image, path);
+    for (const std::string& path : paths)
+        if (savePng(*image, path)) savedShots_.push_back(path);
+}
+
+std::vector<std::string> SdlRenderer::takeSavedScreenshots() {
+    std::vector<std::string> saved = std::move(savedShots_);
+    savedShots_.clear();
+    return saved;
 }
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include "engine/Renderer.h"
 
+#include <SDL_render.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +38,8 @@ public:
     // read every label in a screenshot and quick to fill.
     static constexpr int kHeadlessWidth = 621;
     static constexpr int kHeadlessHeight = 1104;
+    // Turned pictures larger than this many output pixels are drawn as turned copies.
+    static constexpr float kLargeQuad = 128.0f;
 
     // creation: null (and a log line) when SDL cannot give a renderer
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
@@ -69,6 +73,7 @@ public:
     // pictures of the design area
     // Saved at the end of the next frame drawn (a window's picture is gone once shown).
     void requestScreenshot(std::string path);
+    std::vector<std::string> takeSavedScreenshots();  // the requested pictures written since the last call
     // The design area as the last finished frame left it; off-screen renderers only, since a
     // window's buffer is undefined after it was shown.
     std::optional<Image> readDesignArea();
@@ -90,6 +95,14 @@ private:
         PixelBox maskBox;             // what the mask's draws touched
         PixelBox contentBox;          // what the content's draws touched
     };
+    struct Placement {    // a quad that is a rectangle on the output, upright or turned
+        bool visible = false;      // false: squashed to nothing
+        float centreX = 0, centreY = 0;  // output pixels
+        float width = 0, height = 0;     // before turning
+        double degrees = 0;        // clockwise on the output; exactly 0 when upright
+        bool quarterTurn = false;  // turned by 90 or 270
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+    };
     struct TargetPair {   // the two scratch targets of one nesting depth, kept clear between uses
         SDL_Texture* mask = nullptr;
         SDL_Texture* content = nullptr;
@@ -103,6 +116,10 @@ private:
     float outY(float worldY) const { return viewport_.origin.y + (designHeight_ - worldY) * scale_; }
     PixelBox boxOf(const float (&xs)[4], const float (&ys)[4]) const;  // clipped to the current clip
     PixelBox currentClip() const;
+
+    // drawing
+    std::optional<Placement> placementOf(const AffineTransform& m, Size size, bool flippedX) const;  // none when skewed
+    void drawShape(const AffineTransform& m, Size size, const float (&xs)[4], const float (&ys)[4], SDL_Color color);
 
     // textures
     Uploaded* uploadedFor(const Texture& texture);
@@ -138,6 +155,7 @@ private:
     bool smoothPictures_ = true;              // scaled pictures are filtered (not on the software rasteriser)
     bool inFrame_ = false;                    // between beginFrame and endFrame
     std::vector<std::string> pendingShots_;   // saved at the end of the next frame
+    std::vector<std::string> savedShots_;     // written, not yet collected
 };
 
 }  // namespace eng

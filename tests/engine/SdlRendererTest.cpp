@@ -147,6 +147,44 @@ TEST_F(SdlRendererTest, SpritesLandWhereTheirTransformPutsThem) {
     }
 }
 
+TEST_F(SdlRendererTest, LargePicturesShowWithoutSeams) {
+    // A splash of the full 1242 x 2208 design in the half-size headless output: every pixel
+    // must come from its own quarter, with no strip shifted or torn along a diagonal.
+    director().setDesignResolution(1242, 2208);
+    auto half = eng::SdlRenderer::createOffscreen();
+    director().setRenderer(half.get());
+    eng::Sprite* splash = eng::Sprite::createWithTexture(quadrantPicture(1242, 2208));
+    splash->setPosition(621, 1104);
+    scene->addChild(splash);
+    director().stepFrame();
+    auto image = half->readDesignArea();
+    director().setRenderer(renderer.get());
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 621);
+    int wrong = 0;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) {
+            if (std::abs(x - 310) < 2 || std::abs(y - 552) < 2) continue;  // the quarters' edges
+            Color4B want = y < 552 ? (x < 310 ? kRed : kGreen) : (x < 310 ? kBlue : kWhite);
+            wrong += !near(image->at(x, y), want);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SdlRendererTest, LargePicturesTurnClockwise) {
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(quadrantPicture(160, 80));
+    sprite->setPosition(100, 200);
+    sprite->setRotation(30);
+    scene->addChild(sprite);
+    auto image = frame();
+    // The quarters' centres, (-40, 20), (40, 20), (-40, -20) and (40, -20) from the middle,
+    // turned 30 degrees clockwise.
+    EXPECT_TRUE(near(at(image, {75.4f, 237.3f}), kRed)) << str(at(image, {75.4f, 237.3f}));
+    EXPECT_TRUE(near(at(image, {144.6f, 197.3f}), kGreen)) << str(at(image, {144.6f, 197.3f}));
+    EXPECT_TRUE(near(at(image, {55.4f, 202.7f}), kBlue)) << str(at(image, {55.4f, 202.7f}));
+    EXPECT_TRUE(near(at(image, {124.6f, 162.7f}), kWhite)) << str(at(image, {124.6f, 162.7f}));
+}
+
 TEST_F(SdlRendererTest, TintAndOpacityColourThePicture) {
     scene->addChild(eng::LayerColor::create({0, 0, 255, 255}));  // a blue floor to blend over
     struct Case {
