@@ -1,10 +1,129 @@
+// zelbrin: the game on the desktop, in a window or headless.
 #include "app/AppDelegate.h"
+#include "desktop/GameLaunch.h"
+#include "desktop/HeadlessRunner.h"
+#include "desktop/Options.h"
+#include "desktop/RunReport.h"
+#include "desktop/WindowRunner.h"
+#include "engine/FileUtils.h"
+#include "engine/KeyValueStore.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
 
-int main() {
+#ifndef ZELBRIN_ASSET_DIR
+#define ZELBRIN_ASSET_DIR ""
+#endif
+
+namespace {
+
+// The demo's pictures: the splash, the title once the splash has handed over, and later on.
+const int64_t kDemoShotFrames[] = {60, 300, 900, Options::kDemoFrames};
+
+bool writeReport(const RunReport& report, const std::string& target) {
+    std::string json = report.toJson();
+    if (target == "-") {
+        std::fwrite(json.data(), 1, json.size(), stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    if (eng::FileUtils::instance().writeStringToFile(json, target)) return true;
+    std::fprintf(stderr, "zelbrin: the report cannot be written to '%s'\n", target.c_str());
+    return false;
+}
+
+// A screenshot that cannot be written should be said before the run, not after it.
+bool screenshotFoldersExist(const Options& options) {
+    for (const Options::Screenshot& shot : options.screenshots) {
+        std::filesystem::path folder = std::filesystem::path(shot.path).parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            std::fprintf(stderr, "zelbrin: --screenshot %lld:%s: there is no folder '%s'\n",
+                         static_cast<long long>(shot.frame), shot.path.c_str(), folder.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The demo's save lives in a folder of its own, made fresh and removed afterwards, so that
+// every demo starts from the first launch and the player's own save is never touched.
+struct DemoData {
+    std::string folder;
+    ~DemoData() {
+        if (folder.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::optional<Options> parsed = Options::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!parsed) {
+        std::fprintf(stderr, "zelbrin: %s\n%s", error.c_str(), Options::usage());
+        return 2;
+    }
+    Options options = *parsed;
+    if (options.help) {
+        std::fputs(Options::usage(), stdout);
+        return 0;
+    }
+
+    DemoData demoData;
+    if (options.demoDir) {
+        std::error_code ec;
+        std::filesystem::create_directories(*options.demoDir, ec);
+        if (!std::filesystem::is_directory(*options.demoDir, ec)) {
+            std::fprintf(stderr, "zelbrin: the demo folder '%s' cannot be made\n", options.demoDir->c_str());
+            return 2;
+        }
+        for (int64_t frame : kDemoShotFrames) {
+            if (options.frames && frame > *options.frames) continue;
+            char name[32];
+            std::snprintf(name, sizeof name, "/demo-%05lld.png", static_cast<long long>(frame));
+            options.screenshots.push_back({frame, *options.demoDir + name});
+        }
+        if (!options.report) options.report = "-";
+        if (!options.dataDir) {
+            std::string pattern = (std::filesystem::temp_directory_path(ec) / "zelbrin-demo-XXXXXX").string();
+            std::vector<char> buffer(pattern.begin(), pattern.end());
+            buffer.push_back('\0');
+            if (!mkdtemp(buffer.data())) {
+                std::fprintf(stderr, "zelbrin: no fresh folder for the demo's save\n");
+                return 1;
+            }
+            demoData.folder = buffer.data();
+            options.dataDir = demoData.folder;
+        }
+    }
+    if (!screenshotFoldersExist(options)) return 2;
+    if (!GameLaunch::preparePaths(options, ZELBRIN_ASSET_DIR, error)) {
+        std::fprintf(stderr, "zelbrin: %s\n", error.c_str());
+        return 2;
+    }
+    uint64_t seed = GameLaunch::seedRandom(options);
+
     AppDelegate app;
-    if (!app.applicationDidFinishLaunching()) return 1;
-    std::printf("zelbrin: booted\n");
+    std::optional<RunReport> report;
+    if (options.headless) {
+        if (!GameLaunch::startGame(options, app)) {
+            std::fprintf(stderr, "zelbrin: the game could not start\n");
+            return 1;
+        }
+        report = HeadlessRunner(options).run(seed);
+    } else {
+        report = WindowRunner(options).run(app, seed);
+    }
+    if (!report) return 1;
+    eng::KeyValueStore::instance().flush();
+    if (options.report && !writeReport(*report, *options.report)) return 1;
     return 0;
 }

@@ -1,0 +1,47 @@
+#include "desktop/GameLaunch.h"
+
+#include "app/AppDelegate.h"
+#include "app/DirectStart.h"
+#include "app/GameEvents.h"
+#include "engine/FileUtils.h"
+#include "engine/Random.h"
+
+#include <cstdio>
+#include <random>
+
+bool GameLaunch::preparePaths(const Options& options, const std::string& builtAssets, std::string& error) {
+    eng::FileUtils& files = eng::FileUtils::instance();
+    if (options.dataDir && !files.setWritablePath(*options.dataDir)) {
+        error = "the data directory '" + *options.dataDir + "' cannot be created or written";
+        return false;
+    }
+    std::string assets = options.assetsDir ? *options.assetsDir : builtAssets;
+    if (assets.empty() || !files.isDirectoryExist(assets)) {
+        error = options.assetsDir ? "there is no asset pack at '" + assets + "'"
+                                  : "the asset pack the build makes is missing at '" + assets +
+                                        "'; build the 'assets' target (./run build)";
+        return false;
+    }
+    files.addSearchPath(assets);
+    return true;
+}
+
+uint64_t GameLaunch::seedRandom(const Options& options) {
+    uint64_t seed = 0;
+    if (options.seed) {
+        seed = *options.seed;
+    } else {
+        std::random_device device;
+        seed = (static_cast<uint64_t>(device()) << 32) ^ device();
+        std::fprintf(stderr, "zelbrin: seed %llu (--seed %llu plays this run again)\n",
+                     static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));
+    }
+    eng::Random::seed(seed);
+    return seed;
+}
+
+bool GameLaunch::startGame(const Options& options, AppDelegate& app) {
+    GameEvents::clear();
+    if (options.stage) return DirectStart::launch(*options.stage);
+    return app.applicationDidFinishLaunching();
+}

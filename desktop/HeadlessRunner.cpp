@@ -1,0 +1,58 @@
+#include "desktop/HeadlessRunner.h"
+
+#include "desktop/RunRecorder.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/NullRenderer.h"
+#include "engine/SdlRenderer.h"
+#include "engine/WallClock.h"
+
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
+    eng::Director& director = eng::Director::instance();
+    std::map<int64_t, std::vector<std::string>> shots;  // frame -> paths
+    for (const Options::Screenshot& shot : options_.screenshots) shots[shot.frame].push_back(shot.path);
+
+    std::unique_ptr<eng::SdlRenderer> pictures;
+    if (!shots.empty() || options_.drawAll) {
+        pictures = eng::SdlRenderer::createOffscreen(options_.renderWidth, options_.renderHeight);
+        if (!pictures) return std::nullopt;
+    }
+    eng::NullRenderer walker;
+    // Touches (none come headless) would map through a window of the picture's size.
+    director.setWindowSize(options_.renderWidth, options_.renderHeight);
+
+    const int64_t startSecond = static_cast<int64_t>(std::time(nullptr));
+    const int64_t frames = options_.headlessFrames();
+    RunRecorder recorder;
+    std::vector<std::string> written;
+    for (int64_t frame = 1; frame <= frames; ++frame) {
+        auto shot = shots.find(frame);
+        bool drawn = pictures && (options_.drawAll || shot != shots.end());
+        director.setRenderer(drawn ? static_cast<eng::Renderer*>(pictures.get()) : &walker);
+        eng::WallClock::setOverride(startSecond + (frame - 1) / 60);
+
+        auto before = std::chrono::steady_clock::now();
+        director.stepFrame();
+        auto after = std::chrono::steady_clock::now();
+        recorder.frameDone(after - before);
+
+        // Read back outside the timed step: a picture is no part of what a frame costs.
+        if (shot != shots.end()) {
+            if (auto image = pictures->readDesignArea())
+                for (const std::string& path : shot->second)
+                    if (eng::SdlRenderer::savePng(*image, path)) written.push_back(path);
+        }
+    }
+    director.setRenderer(nullptr);
+    RunReport report = recorder.report("headless", seed);
+    report.screenshots = std::move(written);
+    eng::WallClock::setOverride(std::nullopt);
+    return report;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "desktop/Options.h"
+#include "desktop/RunReport.h"
+
+#include <cstdint>
+#include <optional>
+
+// The game without a window, frames back to back as fast as the machine allows. Frames are
+// walked through a renderer that only counts, except those a screenshot asks for (or every
+// one with --draw-all), which the SDL software renderer draws off-screen. The wall clock the
+// game reads follows game time, so a run of 30 s takes 30 s by the game's clock too, however
+// long it took the machine.
+class HeadlessRunner {
+public:
+    explicit HeadlessRunner(const Options& options) : options_(options) {}
+
+    // Steps the run after the game was started; nothing when the off-screen renderer could
+    // not be made for the pictures asked for.
+    std::optional<RunReport> run(uint64_t seed);
+
+private:
+    const Options& options_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the `zelbrin` program was asked to do on its command line.
+struct Options {
+    struct Screenshot {
+        int64_t frame = 0;  // the picture of this frame (counted from 1)
+        std::string path;   // PNG of the design area
+    };
+
+    static constexpr int64_t kDemoFrames = 30 * 60;  // the demo and a headless run without a length: 30 s
+    static constexpr int kMaxStage = 100000;          // far beyond the stage table; guards typos
+
+    bool headless = false;                // no window: frames back to back
+    std::optional<int64_t> frames;        // how long the run lasts; absent: the window until closed,
+                                          // headless 30 s or to the last screenshot
+    std::optional<uint64_t> seed;         // every random source; absent = seeded from the OS
+    std::optional<int> stage;             // enter this stage's battle directly
+    std::vector<Screenshot> screenshots;  // pictures to take
+    std::optional<std::string> report;    // JSON summary: a path, or "-" for standard output
+    std::optional<std::string> dataDir;   // save database, key-value store, promotion files
+    std::optional<std::string> assetsDir; // the asset pack; absent: the one the build made
+    std::optional<std::string> demoDir;   // the headless demo: screenshots go here, report to stdout
+    int renderWidth = 621;                // headless pictures: the off-screen size
+    int renderHeight = 1104;
+    bool drawAll = false;                 // headless: draw every frame, not only those pictured
+    bool help = false;
+
+    // parsing: on failure returns nothing and fills `error` with what was wrong
+    static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+
+    // The frames a headless run steps.
+    int64_t headlessFrames() const;
+};

@@ -1,0 +1,95 @@
+#include "desktop/RunRecorder.h"
+
+#include "battle/GameScene.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/TransitionScene.h"
+#include "save/SaveDatabase.h"
+#include "save/SaveStatements.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+// During a slide the scene that comes in is what the player is heading to.
+eng::Scene* shownScene() {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    if (auto* transition = dynamic_cast<eng::TransitionScene*>(scene))
+        if (transition->getInScene()) return transition->getInScene();
+    return scene;
+}
+
+std::string demangled(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+int64_t percentile(std::vector<uint32_t> sorted, double share) {
+    if (sorted.empty()) return 0;
+    std::sort(sorted.begin(), sorted.end());
+    auto index = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(index, sorted.size() - 1)];
+}
+
+}  // namespace
+
+GameScene* RunRecorder::runningBattle() {
+    eng::Scene* scene = shownScene();
+    if (!scene) return nullptr;
+    for (eng::Node* child : scene->getChildren())
+        if (auto* battle = dynamic_cast<GameScene*>(child)) return battle;
+    return nullptr;
+}
+
+std::string RunRecorder::sceneName() {
+    eng::Scene* scene = shownScene();
+    if (!scene) return "";
+    if (scene->getChildren().empty()) return demangled(typeid(*scene));
+    eng::Node* first = scene->getChildren().front();
+    return demangled(typeid(*first));
+}
+
+void RunRecorder::frameDone(std::chrono::nanoseconds simulation) {
+    ++frames_;
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(simulation).count();
+    micros_.push_back(static_cast<uint32_t>(std::clamp<int64_t>(us, 0, UINT32_MAX)));
+    if (GameScene* battle = runningBattle()) {
+        peaks_.bullets = std::max(peaks_.bullets, battle->bullets.size());
+        peaks_.energies = std::max(peaks_.energies, battle->energies.size());
+        peaks_.items = std::max(peaks_.items, battle->items.size());
+        peaks_.bosses = std::max(peaks_.bosses, battle->bosses.size());
+    }
+}
+
+RunReport RunRecorder::report(const std::string& mode, uint64_t seed) const {
+    RunReport r;
+    r.mode = mode;
+    r.seed = seed;
+    r.frames = frames_;
+    r.scene = sceneName();
+    int topStage = 0, nowStage = 0, coin = 0, effectSound = 0;
+    if (SaveDatabase::read(SaveStatements::kSelectTitleInfo, topStage, nowStage, coin, effectSound)) {
+        r.stage = nowStage;
+        r.coins = coin;
+    }
+    r.deaths = GameEvents::count(GameEvents::kGameOver);
+    r.peaks = peaks_;
+    r.frameMicros.p50 = percentile(micros_, 0.50);
+    r.frameMicros.p99 = percentile(micros_, 0.99);
+    r.frameMicros.max = micros_.empty() ? 0 : *std::max_element(micros_.begin(), micros_.end());
+    struct rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) r.peakRssKb = usage.ru_maxrss;
+    if (GameScene* battle = runningBattle()) {
+        eng::Vec2 p = battle->getMyShipPosition();
+        r.ship = RunReport::ShipPosition{p.x, p.y};
+    }
+    r.events = GameEvents::events();
+    return r;
+}

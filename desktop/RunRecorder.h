@@ -1,0 +1,35 @@
+#pragma once
+
+#include "desktop/RunReport.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameScene;
+
+namespace eng {
+class Scene;
+}
+
+// Watches a run frame by frame for its report: how long each frame's simulation took and how
+// many bullets, weapon objects, items and bosses the running battle held. Only measures: what
+// it reads never goes back into the game.
+class RunRecorder {
+public:
+    // after every stepped frame, with the machine time the step took
+    void frameDone(std::chrono::nanoseconds simulation);
+
+    // The report of the run so far; reads the save for the stage and the coins.
+    RunReport report(const std::string& mode, uint64_t seed) const;
+
+    // what runs now
+    static GameScene* runningBattle();  // the battle layer of the running scene, or null
+    static std::string sceneName();     // class of the running scene's first child ("" when none)
+
+private:
+    std::vector<uint32_t> micros_;  // per frame, saturated at about 71 minutes
+    RunReport::Peaks peaks_;
+    int64_t frames_ = 0;
+};

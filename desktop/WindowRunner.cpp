@@ -1,0 +1,100 @@
+#include "desktop/WindowRunner.h"
+
+#include "app/AppDelegate.h"
+#include "desktop/GameLaunch.h"
+#include "desktop/RunRecorder.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/MessageBox.h"
+#include "engine/SdlAudioEngine.h"
+#include "engine/SdlMessageBox.h"
+#include "engine/SdlPlatform.h"
+#include "engine/SdlRenderer.h"
+#include "engine/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
+    using Clock = std::chrono::steady_clock;
+    auto window = eng::SdlWindow::create(AppDelegate::kWindowTitle);
+    if (!window) {
+        std::fprintf(stderr, "zelbrin: no window can be opened (%s); --headless runs without one\n", SDL_GetError());
+        return std::nullopt;
+    }
+    auto renderer = eng::SdlRenderer::createForWindow(window->sdlWindow(), true);
+    if (!renderer) {
+        std::fprintf(stderr, "zelbrin: the window gives no renderer (%s)\n", SDL_GetError());
+        return std::nullopt;
+    }
+    eng::Director& director = eng::Director::instance();
+    director.setWindowSize(window->width(), window->height());
+    auto previousAudio = eng::AudioEngine::install(eng::SdlAudioEngine::createOrSilent());
+    auto previousBoxes = eng::MessageBox::install(std::make_unique<eng::SdlMessageBox>(window->sdlWindow()));
+
+    eng::SdlPlatform platform({[&app] { app.applicationDidEnterBackground(); },
+                               [&app] { app.applicationWillEnterForeground(); }, nullptr},
+                              window->width(), window->height());
+    std::optional<RunReport> report;
+    if (GameLaunch::startGame(options_, app)) {
+        std::map<int64_t, std::vector<std::string>> shots;
+        for (const Options::Screenshot& shot : options_.screenshots) shots[shot.frame].push_back(shot.path);
+        const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+        RunRecorder recorder;
+        Clock::duration banked{};
+        auto last = Clock::now();
+        int64_t stepped = 0;
+        bool wasAnimating = true;
+        while (platform.pumpEvents()) {
+            if (options_.frames && stepped >= *options_.frames) break;
+            if (!director.isAnimating()) {
+                // In the background: nothing runs, and the time away is not owed afterwards.
+                wasAnimating = false;
+                SDL_WaitEventTimeout(nullptr, 100);
+                continue;
+            }
+            auto now = Clock::now();
+            if (!wasAnimating) last = now;
+            wasAnimating = true;
+            banked += now - last;
+            last = now;
+            int due = static_cast<int>(banked / frameTime);
+            if (due == 0) {
+                auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(frameTime - banked).count();
+                SDL_Delay(static_cast<Uint32>(std::max<long long>(1, wait)));
+                continue;
+            }
+            if (due > kMaxCatchUpFrames) {
+                due = kMaxCatchUpFrames;
+                banked = Clock::duration{};
+            } else {
+                banked -= due * frameTime;
+            }
+            if (options_.frames) due = static_cast<int>(std::min<int64_t>(due, *options_.frames - stepped));
+            for (int i = 0; i < due; ++i) {
+                // A frame that is to be pictured is drawn even when others follow it.
+                auto shot = shots.find(director.getTotalFrames() + 1);
+                bool drawn = i == due - 1 || shot != shots.end();
+                director.setRenderer(drawn ? renderer.get() : nullptr);
+                if (shot != shots.end())
+                    for (const std::string& path : shot->second) renderer->requestScreenshot(path);
+                auto before = Clock::now();
+                director.stepFrame();
+                recorder.frameDone(Clock::now() - before);
+                ++stepped;
+            }
+        }
+        director.setRenderer(nullptr);
+        report = recorder.report("window", seed);
+        report->screenshots = renderer->takeSavedScreenshots();
+    }
+    eng::MessageBox::install(std::move(previousBoxes));
+    eng::AudioEngine::install(std::move(previousAudio));
+    return report;
+}

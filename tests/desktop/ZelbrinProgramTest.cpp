@@ -1,0 +1,163 @@
+#include "engine/ImageDecoder.h"
+#include "engine/Texture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#ifndef ZELBRIN_PROGRAM
+#error "the tests need the path of the zelbrin program"
+#endif
+
+namespace {
+
+struct Outcome {
+    int status = -1;     // the exit code
+    std::string out;     // standard output
+};
+
+// Runs the program with `args` (quoted by the caller where needed) after the shell's variable
+// settings in `environment`; standard error goes to `errFile`.
+Outcome runProgram(const std::string& args, const std::string& errFile, const std::string& environment = "") {
+    std::string command = environment + std::string(ZELBRIN_PROGRAM) + " " + args + " 2>" + errFile;
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return outcome;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
+    int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixel(const eng::Texture& t, int x, int y) {
+    const uint8_t* p = t.pixelAt(x, y);
+    return p ? Rgb{p[0], p[1], p[2]} : Rgb{-1, -1, -1};
+}
+
+bool differs(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; }
+
+// Every run gets a data folder of its own, so that each starts as a first launch.
+class ZelbrinProgram : public ::testing::Test {
+protected:
+    Outcome run(const std::string& args) { return runProgram("--data-dir " + dir.file("data") + " " + args, errFile()); }
+    std::string errFile() const { return dir.file("stderr.txt"); }
+    rapidjson::Document report(const std::string& json) {
+        rapidjson::Document d;
+        d.Parse(json.c_str());
+        EXPECT_FALSE(d.HasParseError()) << json;
+        return d;
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(ZelbrinProgram, TheSplashShowsItsPictureHeadless) {
+    std::string shot = dir.file("splash.png");
+    Outcome o = run("--headless --seed 7 --frames 30 --screenshot 30:" + shot + " --report -");
+    ASSERT_EQ(o.status, 0) << readFile(errFile());
+    rapidjson::Document r = report(o.out);
+    EXPECT_STREQ(r["scene"].GetString(), "SplashScene");
+    EXPECT_EQ(r["frames"].GetInt(), 30);
+    ASSERT_EQ(r["screenshots"].Size(), 1u);
+
+    eng::Texture* picture = eng::ImageDecoder::decodeFile(shot);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getPixelsWide(), 621);
+    EXPECT_EQ(picture->getPixelsHigh(), 1104);
+    // The splash covers the middle of the screen (no bare black), and the band across the
+    // middle carries the title, not only the backdrop.
+    Rgb centre = pixel(*picture, 310, 552);
+    EXPECT_GT(centre.r + centre.g + centre.b, 60);
+    Rgb backdrop = pixel(*picture, 20, 552);
+    int ink = 0;
+    for (int y = 400; y < 700; ++y)
+        for (int x = 0; x < 621; ++x) ink += differs(pixel(*picture, x, y), backdrop);
+    EXPECT_GT(ink, 2000);
+}
+
+TEST_F(ZelbrinProgram, TheBattleShowsTheShipWhereItIs) {
+    std::string shot = dir.file("battle.png");
+    Outcome o = run("--headless --seed 7 --stage 1 --frames 240 --screenshot 240:" + shot + " --report -");
+    ASSERT_EQ(o.status, 0) << readFile(errFile());
+    rapidjson::Document r = report(o.out);
+    EXPECT_STREQ(r["scene"].GetString(), "GameScene");
+    EXPECT_EQ(r["stage"].GetInt(), 1);
+    ASSERT_TRUE(r["ship"].IsObject());
+    double shipX = r["ship"]["x"].GetDouble(), shipY = r["ship"]["y"].GetDouble();
+
+    eng::Texture* picture = eng::ImageDecoder::decodeFile(shot);
+    ASSERT_NE(picture, nullptr);
+    // Half size: design (x, y) is picture pixel (x / 2, (2208 - y) / 2).
+    int px = static_cast<int>(shipX / 2), py = static_cast<int>((2208 - shipY) / 2);
+    auto marked = [&](int cx, int cy) {
+        Rgb around = pixel(*picture, cx + 40, cy);
+        int n = 0;
+        for (int y = cy - 12; y <= cy + 12; ++y)
+            for (int x = cx - 12; x <= cx + 12; ++x) n += differs(pixel(*picture, x, y), around);
+        return n;
+    };
+    EXPECT_GT(marked(px, py), 40) << "no ship at " << px << "," << py;
+    int elsewhere = py > 552 ? py - 250 : py + 250;
+    EXPECT_LT(marked(px, elsewhere), 5) << "the field above or below the ship is not empty";
+}
+
+TEST_F(ZelbrinProgram, TheSameSeedTellsTheSameStory) {
+    auto once = [&](const char* data) {
+        Outcome o = runProgram("--data-dir " + dir.file(data) + " --headless --seed 42 --stage 1 --seconds 8 --report -",
+                               errFile());
+        EXPECT_EQ(o.status, 0) << readFile(errFile());
+        return o.out;
+    };
+    rapidjson::Document a = report(once("a")), b = report(once("b"));
+    // Everything but the machine's own timings and memory.
+    for (const char* key : {"seed", "frames", "scene", "stage", "coins", "deaths", "peak", "ship", "events"})
+        EXPECT_TRUE(a[key] == b[key]) << key;
+}
+
+TEST_F(ZelbrinProgram, BadArgumentsEndTheProgramBeforeItStarts) {
+    Outcome o = run("--headless --stage 0");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(readFile(errFile()).find("--stage wants a stage number"), std::string::npos);
+    EXPECT_FALSE(std::ifstream(dir.file("data/save.sqlite")).good());  // nothing was touched
+    o = run("--headless --screenshot 5:" + dir.file("no/such/folder/x.png"));
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(readFile(errFile()).find("there is no folder"), std::string::npos);
+}
+
+TEST_F(ZelbrinProgram, TheDemoLeavesPicturesAndAReportButNotItsSave) {
+    std::string demo = dir.file("demo"), scratch = dir.file("tmp");
+    std::filesystem::create_directories(scratch);
+    Outcome o = runProgram("--headless --seed 3 --demo-dir " + demo, errFile(), "TMPDIR=" + scratch + " ");
+    ASSERT_EQ(o.status, 0) << readFile(errFile());
+    rapidjson::Document r = report(o.out);
+    EXPECT_EQ(r["frames"].GetInt(), 1800);
+    ASSERT_EQ(r["screenshots"].Size(), 4u);
+    for (const auto& path : r["screenshots"].GetArray())
+        EXPECT_TRUE(std::ifstream(path.GetString()).good()) << path.GetString();
+    // The demo played from a first launch in a folder of its own, gone afterwards.
+    EXPECT_TRUE(std::filesystem::is_empty(scratch));
+}
+
+}  // namespace
