@@ -41,12 +41,6 @@ SDL_Texture* makePicture(SDL_Renderer* renderer, int width, int height, const ui
 
 SDL_Color vertexColor(Color3B tint, uint8_t alpha) { return SDL_Color{tint.r, tint.g, tint.b, alpha}; }
 
-// A map that turns the quad by a quarter (or three), so that its edges stay upright while its
-// picture's rows run up or down the screen.
-bool isQuarterTurn(const AffineTransform& m) {
-    float turned = std::max(std::fabs(m.b), std::fabs(m.c));
-    return turned > 0.0f && std::fabs(m.a) <= turned * 1e-4f && std::fabs(m.d) <= turned * 1e-4f;
-}
 
 }  // namespace
 
@@ -265,7 +259,6 @@ std::optional<SdlRenderer::Placement> SdlRenderer::placementOf(const AffineTrans
         double theta = std::atan2(static_cast<double>(exY), static_cast<double>(exX));
         p.degrees = theta * 180.0 / 3.14159265358979323846;
         flipV = -std::sin(theta) * edX + std::cos(theta) * edY < 0.0;
-        p.quarterTurn = isQuarterTurn(m);
     }
     p.flip = static_cast<SDL_RendererFlip>((flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0));
     p.visible = true;
@@ -312,14 +305,13 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     }
     if (!picture) return;
 
-    // Upright and turned rectangles go as copies: exact on every SDL renderer. SDL's software
-    // rasteriser maps pictures onto large triangles with visible seams and misreads a quarter
-    // turn drawn as two triangles, so triangles are kept for small turned pictures (where
-    // they are quicker than a turned copy) and for skewed ones (which no copy can draw).
+    // Rectangles, upright or turned, go as copies: exact on every SDL renderer, and on the
+    // software rasteriser quicker than triangles, which it maps pictures onto with visible
+    // seams when they are large and mirrored across the diagonal at a quarter turn. Only a
+    // skewed quad, which no copy can draw, goes as two triangles.
     std::optional<Placement> placed = placementOf(m, quad.size, quad.flippedX);
     if (placed && !placed->visible) return;
-    bool large = placed && std::max(placed->width, placed->height) > kLargeQuad;
-    if (placed && (placed->degrees == 0.0 || placed->quarterTurn || large)) {
+    if (placed) {
         SDL_Rect src{static_cast<int>(std::lround(quad.source.getMinX())),
                      static_cast<int>(std::lround(quad.source.getMinY())),
                      static_cast<int>(std::lround(quad.source.size.width)),

@@ -38,8 +38,6 @@ public:
     // read every label in a screenshot and quick to fill.
     static constexpr int kHeadlessWidth = 621;
     static constexpr int kHeadlessHeight = 1104;
-    // Turned pictures larger than this many output pixels are drawn as turned copies.
-    static constexpr float kLargeQuad = 128.0f;
 
     // creation: null (and a log line) when SDL cannot give a renderer
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
@@ -100,7 +98,6 @@ private:
         float centreX = 0, centreY = 0;  // output pixels
         float width = 0, height = 0;     // before turning
         double degrees = 0;        // clockwise on the output; exactly 0 when upright
-        bool quarterTurn = false;  // turned by 90 or 270
         SDL_RendererFlip flip = SDL_FLIP_NONE;
     };
     struct TargetPair {   // the two scratch targets of one nesting depth, kept clear between uses

@@ -185,6 +185,23 @@ TEST_F(SdlRendererTest, LargePicturesTurnClockwise) {
     EXPECT_TRUE(near(at(image, {124.6f, 162.7f}), kWhite)) << str(at(image, {124.6f, 162.7f}));
 }
 
+TEST_F(SdlRendererTest, ASkewedPictureStillLandsWhereItsTransformSays) {
+    // A turned picture inside a parent stretched across comes out as a parallelogram.
+    eng::Node* stretched = eng::Node::create();
+    stretched->setScaleX(2);
+    scene->addChild(stretched);
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(quadrantPicture());
+    sprite->setPosition(50, 200);
+    sprite->setRotation(45);
+    stretched->addChild(sprite);
+    auto image = frame();
+    // The quarters' centres turned 45 degrees clockwise, then doubled across.
+    EXPECT_TRUE(near(at(image, {92.9f, 210.6f}), kRed)) << str(at(image, {92.9f, 210.6f}));
+    EXPECT_TRUE(near(at(image, {121.2f, 196.5f}), kGreen)) << str(at(image, {121.2f, 196.5f}));
+    EXPECT_TRUE(near(at(image, {78.8f, 203.5f}), kBlue)) << str(at(image, {78.8f, 203.5f}));
+    EXPECT_TRUE(near(at(image, {107.1f, 189.4f}), kWhite)) << str(at(image, {107.1f, 189.4f}));
+}
+
 TEST_F(SdlRendererTest, TintAndOpacityColourThePicture) {
     scene->addChild(eng::LayerColor::create({0, 0, 255, 255}));  // a blue floor to blend over
     struct Case {
