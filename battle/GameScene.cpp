@@ -99,6 +99,7 @@ bool GameScene::init() {
     isOver = isPaused = isTouching = topDoorOpen = isExiting = isStealth = false;
     bossKilled = isImmortal = shipFrozen = machineGuideShown = false;
     avoidCooling = coinSoundCooling = assistantActive = splitScreenOn = false;
+    slowActive = blackholeActive = false;
 
     stageDuration = timeLeft = std::min(nowStage / 2 + 20, kMaxStageSeconds);
     isBossStage = nowStage % 5 == 0;
@@ -378,6 +379,20 @@ bool GameScene::removeShooter(Shooter* shooter) {
     if (it == shooters.end()) return false;
     shooters.erase(it);
     return true;
+}
+
+void GameScene::ShooterStop(Shooter* shooter, float seconds) {
+    auto listed = std::find_if(shooters.begin(), shooters.end(), [shooter](const auto& s) { return s.get() == shooter; });
+    if (!shooter || listed == shooters.end()) return;
+    // The stop is for this emitter only: if it has left already and a newer one took over its
+    // memory, the newer one keeps firing.
+    const std::uint64_t serial = shooter->serial();
+    runAction(eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create([this, shooter, serial] {
+        if (isOver) return;  // the battle is over: nothing fires any more, the list goes with the scene
+        auto it = std::find_if(shooters.begin(), shooters.end(),
+                               [&](const auto& s) { return s.get() == shooter && s->serial() == serial; });
+        if (it != shooters.end()) shooters.erase(it);
+    })));
 }
 
 // ---------------------------------------------------------------- doors and the exit

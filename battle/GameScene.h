@@ -92,6 +92,8 @@ public:
     bool coinSoundCooling = false; // a coin just rang
     bool assistantActive = false;  // an assistant is flying for the player
     bool splitScreenOn = false;    // the swiper crosses the screen
+    bool slowActive = false;       // the smog slows every bullet it catches
+    bool blackholeActive = false;  // the black hole pulls every bullet in
 
     // the drag: the ship follows the finger relatively, 1.4 times as far
     eng::Vec2 shipAnchor;    // the ship's place when the drag was last anchored
@@ -202,6 +204,7 @@ public:
     // enemy fire
     void preChangeShoot(float dt);   // picks the next pattern of an ordinary stage
     void BossChangeShoot(float dt);  // picks the next pattern from the boss's list
+    void ShooterStop(Shooter* shooter, float seconds);  // the emitter leaves `shooters` after that long
 
     // items
     void StageSetItem(float dt);  // drops an item on an ordinary stage
