@@ -1,20 +1,68 @@
 #pragma once
 
 #include "engine/Sprite.h"
+#include "engine/Vec2.h"
 
-// One enemy projectile: a small tinted sprite that the battle scene lists in `bullets` and steps
-// once per frame while it moves. The battle's clean-up reads its colour for the debris it
-// leaves; its flight, its timers and its radii come with the rest of the bullet's rules.
+#include <string>
+
+class GameScene;
+
+// One enemy projectile: a small tinted sprite born at an emitter, that swells into view, starts
+// to fly one second later along its heading (turns, clockwise from +x: 0.25 is straight down),
+// and shrinks away after thirteen seconds unless something removed it first. The battle scene
+// lists it in `bullets` and steps it once per frame while it moves; the collision pass reads its
+// radii and flags. Speeds are pixels per frame, turning rates turns per frame.
 class Bullet : public eng::Sprite {
 public:
-    int color = 0;             // tint index 0 … 9 (BulletColors); the debris of a burst wears it too
-    bool movingState = false;  // it flies; false while it swells into view or is held still
+    // the kinds an emitter asks for; only the homing kind flies differently
+    static constexpr int kStraight = 1;  // "bullet_2.png": the plain shot of most recipes
+    static constexpr int kCurving = 2;   // "bullet_1.png": the bent, rolling and waving streams
+    static constexpr int kHoming = 3;    // "bullet_2.png": crawls after the ship at its own pace
+    static constexpr int kSpare = 4;     // "bullet_2.png": no emitter uses it
+    static constexpr int kMine = 5;      // "bullet_2.png": stands where it was laid
+    static constexpr int kRain = 6;      // "bullet_2.png": falls from the top
+
+    static constexpr float kHomingSpeed = 1.5f;  // a homing bullet's pace, whatever its own speed says
+
+    int type = 0;               // kind 1 … 6 (above)
+    bool absorbing = false;     // it has begun to vanish into the black hole; set once
+    float outerRadius = 0.0f;   // half its smaller side: what the player's weapons must touch
+    float hitRadius = 0.0f;     // a fifth of its smaller side: what kills the ship
+    eng::Vec2 position;         // where it is; every step puts the sprite here
+    float angle = 0.0f;         // heading in turns
+    float angleSpeed = 0.0f;    // turns added to the heading after every step
+    float speed = 0.0f;         // pixels of one step, before any slow-down
+    float accel = 0.0f;         // pixels added to the speed after every step
+    int color = 0;              // tint index 0 … 9 (BulletColors); the splash it leaves wears it too
+    bool dieState = false;      // its life has run out: the collision pass takes it off the field
+    bool movingState = false;   // it flies; false while it swells into view or is held still
+    bool slowed = false;        // the smog caught it: it crawls for the rest of its life
+
+    // creation
+    static Bullet* create(int kind);  // with its kind's picture; null (logged) for an unknown kind or a missing picture
+    virtual bool initWithFile(const std::string& file, int kind);
+    void initState(eng::Vec2 at, float heading, float turning, float pace, float speedUp);
 
     // motion
-    void move();  // one step along its heading; the scene calls it every frame while it moves
+    void move();  // one step; the scene calls it every frame while the bullet moves
+    float getMyShipAngle(eng::Vec2 target) const;  // heading in turns from here to a point
+
+    // state
     bool getMovingState() const { return movingState; }
+    bool getDieState() const { return dieState; }
     int getColor() const { return color; }
+    void ChangeState() { movingState = true; }
+    void Stop() { movingState = false; }  // frozen in place; its life still runs out on time
+    void setSelfDie() { dieState = true; }
 
 protected:
-    ~Bullet() override = default;
+    ~Bullet() override;
+
+private:
+    GameScene* battle();       // the battle the bullet is on, or null on any other parent
+    float slowedPace(const GameScene* field, float pace);  // the step once the smog has caught it
+    void stepAlong(float pace);
+
+    eng::Node* battleParent_ = nullptr;  // the parent `battle_` was worked out for
+    GameScene* battle_ = nullptr;        // that parent as a battle, or null
 };

@@ -25,6 +25,10 @@ struct BulletColors {
         {0, 74, 143},     // 9 navy
     }};
 
+    // A bullet caught in the smog turns this grey-green once and keeps it: its index stays, so
+    // its splash still wears its own colour.
+    static constexpr eng::Color3B kSlowed = {180, 190, 160};
+
     // The tint of an index; none outside 0 … 9, and then the picture keeps its own colours.
     static constexpr std::optional<eng::Color3B> of(int index) {
         if (index < 0 || index >= kCount) return std::nullopt;

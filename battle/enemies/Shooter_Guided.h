@@ -13,4 +13,7 @@ public:
 
     // firing
     void shootBullet() override;
+
+    // aiming
+    float getMyShipAngle(eng::Vec2 point) const { return headingTo(point); }  // heading from here to a point
 };
