@@ -1,0 +1,4 @@
+#include "battle/enemies/Shooter_Aiming.h"
+
+void Shooter_Aiming::shootBullet() {}
+

@@ -1,0 +1,4 @@
+#include "battle/enemies/Shooter_AimingNWay.h"
+
+void Shooter_AimingNWay::shootBullet() {}
+

@@ -1,0 +1,4 @@
+#include "battle/enemies/Shooter_Bent.h"
+
+void Shooter_Bent::shootBullet() {}
+

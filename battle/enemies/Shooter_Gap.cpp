@@ -1,0 +1,4 @@
+#include "battle/enemies/Shooter_Gap.h"
+
+void Shooter_Gap::shootBullet() {}
+

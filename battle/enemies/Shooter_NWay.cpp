@@ -1,0 +1,4 @@
+#include "battle/enemies/Shooter_NWay.h"
+
+void Shooter_NWay::shootBullet() {}
+

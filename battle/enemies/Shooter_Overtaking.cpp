@@ -1,0 +1,4 @@
+#include "battle/enemies/Shooter_Overtaking.h"
+
+void Shooter_Overtaking::shootBullet() {}
+

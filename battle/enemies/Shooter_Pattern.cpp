@@ -1,0 +1,4 @@
+#include "battle/enemies/Shooter_Pattern.h"
+
+void Shooter_Pattern::shootBullet() {}
+

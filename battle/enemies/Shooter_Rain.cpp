@@ -1,0 +1,4 @@
+#include "battle/enemies/Shooter_Rain.h"
+
+void Shooter_Rain::shootBullet() {}
+

@@ -1,0 +1,4 @@
+#include "battle/enemies/Shooter_RandNWay.h"
+
+void Shooter_RandNWay::shootBullet() {}
+

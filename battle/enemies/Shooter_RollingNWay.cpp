@@ -1,0 +1,4 @@
+#include "battle/enemies/Shooter_RollingNWay.h"
+
+void Shooter_RollingNWay::shootBullet() {}
+

@@ -1,0 +1,4 @@
+#include "battle/enemies/Shooter_Stop.h"
+
+void Shooter_Stop::shootBullet() {}
+

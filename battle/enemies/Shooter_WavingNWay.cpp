@@ -1,0 +1,4 @@
+#include "battle/enemies/Shooter_WavingNWay.h"
+
+void Shooter_WavingNWay::shootBullet() {}
+
