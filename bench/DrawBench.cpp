@@ -72,6 +72,7 @@ void drawFrames(benchmark::State& state, eng::SdlRenderer& renderer, eng::Scene*
         renderer.beginFrame();
         scene->visit(renderer, eng::AffineTransform::identity());
         renderer.endFrame();
+        renderer.present();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -88,6 +88,7 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
                 director.stepFrame();
                 recorder.frameDone(Clock::now() - before);
                 ++stepped;
+                if (drawn) renderer->present();
             }
         }
         director.setRenderer(nullptr);

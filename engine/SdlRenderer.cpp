@@ -189,10 +189,11 @@ void SdlRenderer::endFrame() {
     }
     inFrame_ = false;
     takeRequestedScreenshots();
-    if (window_)
-        SDL_RenderPresent(renderer_);
-    else
-        SDL_RenderFlush(renderer_);
+    SDL_RenderFlush(renderer_);
+}
+
+void SdlRenderer::present() {
+    if (window_) SDL_RenderPresent(renderer_);
 }
 
 // ---------------------------------------------------------------- textures

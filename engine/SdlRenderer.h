@@ -48,7 +48,10 @@ public:
 
     // frame
     void beginFrame() override;
-    void endFrame() override;  // takes requested screenshots, then shows the frame
+    void endFrame() override;  // finishes the drawing and takes the requested screenshots
+    // A window shows the last frame drawn (and may wait for the display's refresh); kept out
+    // of endFrame so that the wait is no part of a frame's cost.
+    void present();
 
     // drawing
     void drawTexturedQuad(const TexturedQuad& quad) override;
@@ -72,8 +75,8 @@ public:
     // Saved at the end of the next frame drawn (a window's picture is gone once shown).
     void requestScreenshot(std::string path);
     std::vector<std::string> takeSavedScreenshots();  // the requested pictures written since the last call
-    // The design area as the last finished frame left it; off-screen renderers only, since a
-    // window's buffer is undefined after it was shown.
+    // The design area as the last finished frame left it; in a window only until the frame
+    // is presented, after which its buffer is undefined.
     std::optional<Image> readDesignArea();
     static bool savePng(const Image& image, const std::string& path);
 
