@@ -39,6 +39,8 @@ const char* Options::usage() {
            "  --assets DIR            the asset pack to load (default: the one the build made)\n"
            "  --size WxH              headless picture size (default 621x1104, half the design)\n"
            "  --draw-all              headless: draw every frame, not only the pictured ones\n"
+           "  --java-host             run the platform services through the desktop's Java host\n"
+           "                          (an embedded JVM); without it they do nothing\n"
            "  --demo-dir DIR          headless demo: 30 s from the boot, screenshots into DIR,\n"
            "                          the report on standard output, the save in a fresh folder\n"
            "  --help                  this text\n";
@@ -75,6 +77,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             o.help = true;
         } else if (a == "--draw-all") {
             o.drawAll = true;
+        } else if (a == "--java-host") {
+            o.javaHost = true;
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(v)) return std::nullopt;

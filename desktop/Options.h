@@ -28,6 +28,7 @@ struct Options {
     int renderWidth = 621;                // headless pictures: the off-screen size
     int renderHeight = 1104;
     bool drawAll = false;                 // headless: draw every frame, not only those pictured
+    bool javaHost = false;                // links, sign-in, ads and device facts through a Java host in the game
     bool help = false;
 
     // parsing: on failure returns nothing and fills `error` with what was wrong

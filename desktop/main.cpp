@@ -7,6 +7,7 @@
 #include "desktop/WindowRunner.h"
 #include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
+#include "platform/DesktopJavaHost.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +111,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     uint64_t seed = GameLaunch::seedRandom(options);
+    // Before the boot, which asks the host to sign in; the host keeps its id beside the save.
+    if (options.javaHost && !DesktopJavaHost::start(eng::FileUtils::instance().getWritablePath())) {
+        std::fprintf(stderr, "zelbrin: the Java host could not start\n");
+        return 1;
+    }
 
     AppDelegate app;
     std::optional<RunReport> report;

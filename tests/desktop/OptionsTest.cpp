@@ -15,7 +15,8 @@ TEST(Options, ARunIsDescribedByItsArguments) {
     std::string error;
     auto o = parse({"--headless", "--seconds", "2.5", "--seed", "18446744073709551615", "--stage", "5",
                     "--screenshot", "1:/tmp/a.png", "--screenshot", "150:shots/b:c.png", "--report", "-",
-                    "--data-dir", "/tmp/d", "--assets", "/tmp/p", "--size", "1242x2208", "--draw-all"},
+                    "--data-dir", "/tmp/d", "--assets", "/tmp/p", "--size", "1242x2208", "--draw-all",
+                    "--java-host"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -32,6 +33,7 @@ TEST(Options, ARunIsDescribedByItsArguments) {
     EXPECT_EQ(o->renderWidth, 1242);
     EXPECT_EQ(o->renderHeight, 2208);
     EXPECT_TRUE(o->drawAll);
+    EXPECT_TRUE(o->javaHost);
 }
 
 TEST(Options, AHeadlessRunLastsThirtySecondsOrToItsLastPicture) {

@@ -136,6 +136,16 @@ TEST_F(ZelbrinProgram, TheSameSeedTellsTheSameStory) {
         EXPECT_TRUE(a[key] == b[key]) << key;
 }
 
+TEST_F(ZelbrinProgram, WithTheJavaHostTheBootSignsInThroughIt) {
+    // The boot asks for the sign-in a second in; only a host can answer it.
+    Outcome o = run("--headless --java-host --seed 7 --frames 90 --report -");
+    EXPECT_EQ(o.status, 0) << readFile(errFile());
+    EXPECT_NE(readFile(errFile()).find("zelbrin host: signed in"), std::string::npos) << readFile(errFile());
+    o = run("--headless --seed 7 --frames 90 --report -");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(readFile(errFile()).find("zelbrin host:"), std::string::npos) << "no host without the option";
+}
+
 TEST_F(ZelbrinProgram, BadArgumentsEndTheProgramBeforeItStarts) {
     Outcome o = run("--headless --stage 0");
     EXPECT_EQ(o.status, 2);
