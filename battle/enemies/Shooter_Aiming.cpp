@@ -1,4 +1,8 @@
 #include "battle/enemies/Shooter_Aiming.h"
 
-void Shooter_Aiming::shootBullet() {}
+#include "battle/enemies/Bullet.h"
 
+void Shooter_Aiming::shootBullet() {
+    if (counter == 0) fire(Bullet::kStraight, position, getMyShipAngle(shipPosition()), speed);
+    counter = nextCount(counter, interval);
+}
