@@ -1,0 +1,394 @@
+#include "battle/enemies/Bullet.h"
+
+#include "battle/GameScene.h"
+#include "battle/enemies/BulletColors.h"
+#include "engine/Random.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "support/BattleField.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr int kSwellFrames = 60;    // a bullet starts to fly one second after it is born
+constexpr int kShrinkFrame = 780;   // and starts to shrink away at 13 s
+constexpr int kDeathFrame = 810;    // and is done at 13.5 s
+constexpr int kBlackholeTag = 6666;
+constexpr int kSlowItem = 11;
+
+class BulletTest : public test::BattleField {
+protected:
+    // A bullet on the field as an emitter puts it there.
+    Bullet* shot(int kind, eng::Vec2 at, float heading, float speed, float accel = 0, float angleSpeed = 0) {
+        Bullet* bullet = Bullet::create(kind);
+        EXPECT_NE(bullet, nullptr);
+        if (!bullet) return nullptr;
+        bullet->initState(at, heading, angleSpeed, speed, accel);
+        battle->addToField(battle->bullets, bullet, 99);
+        return bullet;
+    }
+    // ... and one that has swollen in and just started to fly (it has taken its first step).
+    Bullet* flying(int kind, eng::Vec2 at, float heading, float speed, float accel = 0, float angleSpeed = 0) {
+        Bullet* bullet = shot(kind, at, heading, speed, accel, angleSpeed);
+        stepBullets(kSwellFrames);
+        EXPECT_TRUE(bullet->getMovingState());
+        return bullet;
+    }
+    bool listed(const Bullet* bullet) const {
+        for (auto& b : battle->bullets)
+            if (b.get() == bullet) return true;
+        return false;
+    }
+    static bool near(eng::Vec2 a, eng::Vec2 b, float tolerance = 1e-3f) { return a.distance(b) < tolerance; }
+};
+
+// ---------------------------------------------------------------- creation
+
+TEST_F(BulletTest, EachKindWearsItsPictureAndTakesItsRadiiFromIt) {
+    struct Case {
+        int kind;
+        const char* picture;
+        float hit, outer;  // a fifth and a half of the picture's smaller side
+    };
+    const Case cases[] = {
+        {1, "bullet_2.png", 7.2f, 18}, {2, "bullet_1.png", 6, 15}, {3, "bullet_2.png", 7.2f, 18},
+        {4, "bullet_2.png", 7.2f, 18}, {5, "bullet_2.png", 7.2f, 18}, {6, "bullet_2.png", 7.2f, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Bullet* bullet = Bullet::create(c.kind);
+        ASSERT_NE(bullet, nullptr);
+        const std::string& key = bullet->getTexture()->getKey();
+        EXPECT_EQ(key.substr(key.size() - std::string(c.picture).size()), c.picture);
+        EXPECT_EQ(bullet->type, c.kind);
+        EXPECT_FLOAT_EQ(bullet->hitRadius, c.hit);
+        EXPECT_FLOAT_EQ(bullet->outerRadius, c.outer);
+        EXPECT_FALSE(bullet->getMovingState());
+        EXPECT_FALSE(bullet->getDieState());
+        EXPECT_FALSE(bullet->absorbing);
+        EXPECT_FALSE(bullet->slowed);
+    }
+}
+
+TEST_F(BulletTest, UnknownKindMakesNoBullet) {
+    for (int kind : {0, 7, -1}) {
+        SCOPED_TRACE(kind);
+        log().clear();
+        EXPECT_EQ(Bullet::create(kind), nullptr);
+        EXPECT_TRUE(log().contains("no bullet of kind " + std::to_string(kind)));
+    }
+}
+
+TEST_F(BulletTest, ColourIsDrawnOnceFromTheThirtyTwoBitSourceAndTintsTheBullet) {
+    eng::Random::seed(42);
+    int expected[20];
+    for (int& c : expected) c = static_cast<int>(eng::Random::random32() % 10);
+    eng::Random::seed(42);
+    for (int want : expected) {
+        Bullet* bullet = Bullet::create(Bullet::kStraight);
+        ASSERT_NE(bullet, nullptr);
+        EXPECT_EQ(bullet->getColor(), want);
+        EXPECT_EQ(bullet->eng::Sprite::getColor(), *BulletColors::of(want));
+    }
+}
+
+TEST_F(BulletTest, InitialMotionIsTakenAsGivenAndPlacesTheSprite) {
+    Bullet* bullet = shot(Bullet::kStraight, {300, 400}, 0.3f, 4, 0.25f, 0.01f);
+    EXPECT_EQ(bullet->position, eng::Vec2(300, 400));
+    EXPECT_EQ(bullet->getPosition(), eng::Vec2(300, 400));
+    EXPECT_FLOAT_EQ(bullet->angle, 0.3f);
+    EXPECT_FLOAT_EQ(bullet->angleSpeed, 0.01f);
+    EXPECT_FLOAT_EQ(bullet->speed, 4);
+    EXPECT_FLOAT_EQ(bullet->accel, 0.25f);
+}
+
+// ---------------------------------------------------------------- life
+
+TEST_F(BulletTest, SwellsInStillForOneSecondThenFlies) {
+    Bullet* bullet = shot(Bullet::kStraight, {600, 1000}, 0, 5, 1);
+    EXPECT_EQ(bullet->getScale(), 0.0f);
+    bool overshot = false;
+    for (int frame = 1; frame < kSwellFrames; ++frame) {
+        stepBullets();
+        ASSERT_FALSE(bullet->getMovingState()) << frame;
+        ASSERT_EQ(bullet->getPosition(), eng::Vec2(600, 1000)) << frame;
+        overshot = overshot || bullet->getScale() > 1.0f;
+    }
+    EXPECT_TRUE(overshot);  // it swells with a little overshoot
+    stepBullets();          // frame 60: it starts and takes its first step
+    EXPECT_TRUE(bullet->getMovingState());
+    EXPECT_FLOAT_EQ(bullet->getScale(), 1.0f);
+    EXPECT_TRUE(near(bullet->getPosition(), {605, 1000}));
+    EXPECT_FLOAT_EQ(bullet->speed, 6);  // its speed grows by its acceleration after each step
+}
+
+TEST_F(BulletTest, ShrinksAwayFromThirteenSecondsAndIsDoneAtThirteenAndAHalf) {
+    Bullet* bullet = shot(Bullet::kStraight, {600, 1000}, 0, 0);
+    stepBullets(kShrinkFrame - 1);
+    EXPECT_FLOAT_EQ(bullet->getScale(), 1.0f);
+    stepBullets(5);
+    EXPECT_GT(bullet->getScale(), 1.0f);  // it draws back a little before it goes
+    stepBullets(15);
+    EXPECT_LT(bullet->getScale(), 1.0f);
+    EXPECT_GT(bullet->getScale(), 0.0f);
+    EXPECT_TRUE(bullet->getMovingState());  // still flying while it shrinks
+    stepBullets(kDeathFrame - kShrinkFrame - 20);
+    EXPECT_FALSE(bullet->getDieState());
+    stepBullets();
+    EXPECT_TRUE(bullet->getDieState());
+    EXPECT_EQ(bullet->getScale(), 0.0f);
+    EXPECT_TRUE(listed(bullet));  // taking it off the field is the collision pass's work
+}
+
+TEST_F(BulletTest, MineStaysWhereItWasLaidUntilItExpires) {
+    Bullet* mine = shot(Bullet::kMine, {123, 456}, 0.7f, 0, 0);
+    for (int frame = 1; frame <= kDeathFrame; ++frame) {
+        stepBullets();
+        ASSERT_EQ(mine->getPosition(), eng::Vec2(123, 456)) << frame;
+    }
+    EXPECT_TRUE(mine->getDieState());
+}
+
+TEST_F(BulletTest, StoppedBulletHoldsStillButStillExpiresOnTime) {
+    Bullet* bullet = flying(Bullet::kStraight, {600, 1000}, 0.25f, 3);
+    bullet->Stop();
+    const eng::Vec2 held = bullet->getPosition();
+    stepBullets(kDeathFrame - kSwellFrames - 1);
+    EXPECT_EQ(bullet->getPosition(), held);
+    EXPECT_FALSE(bullet->getDieState());
+    stepBullets();
+    EXPECT_TRUE(bullet->getDieState());
+}
+
+// ---------------------------------------------------------------- motion
+
+TEST_F(BulletTest, HeadingsRunClockwiseInTurnsFromTheRight) {
+    struct Case {
+        float heading;
+        eng::Vec2 step;  // one step of 10 px
+    };
+    const Case cases[] = {
+        {0, {10, 0}}, {0.25f, {0, -10}}, {0.5f, {-10, 0}}, {0.75f, {0, 10}}, {-0.25f, {0, 10}},
+        {1.25f, {0, -10}}, {0.125f, {7.0710678f, -7.0710678f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        Bullet* bullet = shot(Bullet::kStraight, {600, 1000}, c.heading, 10);
+        bullet->ChangeState();
+        bullet->move();
+        EXPECT_TRUE(near(bullet->getPosition(), eng::Vec2(600, 1000) + c.step));
+        EXPECT_EQ(bullet->getPosition(), bullet->position);
+    }
+}
+
+TEST_F(BulletTest, SpeedAndHeadingChangeAfterEveryStep) {
+    // A curving, speeding bullet: each step uses the heading and speed the last one left.
+    Bullet* bullet = shot(Bullet::kCurving, {600, 1000}, 0, 2, 0.5f, 0.25f);
+    bullet->ChangeState();
+    bullet->move();  // right by 2
+    bullet->move();  // then down by 2.5
+    bullet->move();  // then left by 3
+    EXPECT_TRUE(near(bullet->getPosition(), {599, 997.5f}));
+    EXPECT_FLOAT_EQ(bullet->speed, 3.5f);
+    EXPECT_FLOAT_EQ(bullet->angle, 0.75f);
+}
+
+TEST_F(BulletTest, HeadingToAPointIsMeasuredInTurnsClockwise) {
+    struct Case {
+        eng::Vec2 to;
+        float turns;
+    };
+    const Case cases[] = {
+        {{600, 500}, 0.25f}, {{600, 1500}, -0.25f}, {{900, 1000}, 0}, {{100, 1000}, -0.5f}, {{700, 900}, 0.125f},
+    };
+    Bullet* bullet = shot(Bullet::kStraight, {600, 1000}, 0, 0);
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(bullet->getMyShipAngle(c.to), c.turns) << c.to.x << "," << c.to.y;
+}
+
+// ---------------------------------------------------------------- the homing kind
+
+TEST_F(BulletTest, HomingBulletCrawlsTowardsTheShipWhateverItsSpeed) {
+    parkShip({600, 400});
+    Bullet* bullet = flying(Bullet::kHoming, {600, 1000}, 0, 10, 1);
+    EXPECT_TRUE(near(bullet->getPosition(), {600, 998.5f}));  // its first step
+    parkShip({900, 998.5f});                                    // the ship slips to its right
+    stepBullets();
+    EXPECT_TRUE(near(bullet->getPosition(), {601.5f, 998.5f}));
+    EXPECT_FLOAT_EQ(bullet->angle, 0);
+    stepBullets(9);
+    EXPECT_TRUE(near(bullet->getPosition(), {615, 998.5f}));
+}
+
+TEST_F(BulletTest, HomingBulletStandsStillWhileTheShipIsInStealth) {
+    parkShip({600, 400});
+    Bullet* bullet = flying(Bullet::kHoming, {600, 1000}, 0, 10);
+    battle->isStealth = true;
+    const eng::Vec2 at = bullet->getPosition();
+    stepBullets(30);
+    EXPECT_EQ(bullet->getPosition(), at);
+    battle->isStealth = false;
+    stepBullets();
+    EXPECT_TRUE(near(bullet->getPosition(), at + eng::Vec2(0, -1.5f)));
+}
+
+TEST_F(BulletTest, HomingBulletBacksAwayFromASuperShieldOrATurret) {
+    struct Case {
+        const char* what;
+        bool superShield, turret;
+    };
+    const Case cases[] = {{"super shield", true, false}, {"turret", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        parkShip({600, 400});
+        battle->ship->superShieldOn = c.superShield;
+        battle->ship->machineGunMode = c.turret;
+        Bullet* bullet = shot(Bullet::kHoming, {600, 1000}, 0, 10);
+        bullet->ChangeState();
+        bullet->move();
+        bullet->move();
+        EXPECT_TRUE(near(bullet->getPosition(), {600, 1003}));
+        EXPECT_FLOAT_EQ(bullet->angle, 0.25f);  // still facing the ship
+    }
+}
+
+TEST_F(BulletTest, OnlyTheHomingKindFollowsTheShip) {
+    parkShip({100, 100});
+    Bullet* bullet = flying(Bullet::kStraight, {600, 1000}, 0, 4);
+    EXPECT_TRUE(near(bullet->getPosition(), {604, 1000}));
+    EXPECT_FLOAT_EQ(bullet->angle, 0);
+}
+
+// ---------------------------------------------------------------- the smog
+
+TEST_F(BulletTest, SmogShortensTheStepByItsLevel) {
+    struct Case {
+        int level;
+        float divisor;
+    };
+    const Case cases[] = {{0, 3}, {4, 3.6f}, {10, 4.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        battle->itemLevel[kSlowItem] = c.level;
+        battle->slowActive = true;
+        Bullet* bullet = shot(Bullet::kStraight, {600, 1000}, 0, 9, 1);
+        bullet->ChangeState();
+        bullet->move();
+        EXPECT_TRUE(near(bullet->getPosition(), {600 + 9 / c.divisor, 1000}));
+        EXPECT_FLOAT_EQ(bullet->speed, 10);  // the speed itself keeps growing
+        EXPECT_TRUE(bullet->slowed);
+        EXPECT_EQ(bullet->eng::Sprite::getColor(), BulletColors::kSlowed);
+    }
+}
+
+TEST_F(BulletTest, BulletCaughtInTheSmogStaysSlowedAfterItClears) {
+    battle->slowActive = true;
+    Bullet* caught = flying(Bullet::kStraight, {600, 1000}, 0, 6);
+    const int colour = caught->getColor();
+    battle->slowActive = false;
+    Bullet* later = flying(Bullet::kStraight, {600, 500}, 0, 6);
+
+    const eng::Vec2 caughtAt = caught->getPosition();
+    const eng::Vec2 laterAt = later->getPosition();
+    stepBullets();
+    EXPECT_TRUE(near(caught->getPosition(), caughtAt + eng::Vec2(2, 0)));
+    EXPECT_TRUE(near(later->getPosition(), laterAt + eng::Vec2(6, 0)));
+    EXPECT_TRUE(caught->slowed);
+    EXPECT_EQ(caught->getColor(), colour);  // its own colour index is kept for its splash
+    EXPECT_EQ(caught->eng::Sprite::getColor(), BulletColors::kSlowed);
+    EXPECT_FALSE(later->slowed);
+    EXPECT_EQ(later->eng::Sprite::getColor(), *BulletColors::of(later->getColor()));
+}
+
+TEST_F(BulletTest, HomingBulletInTheSmogCrawlsSlower) {
+    parkShip({600, 400});
+    battle->slowActive = true;
+    Bullet* bullet = shot(Bullet::kHoming, {600, 1000}, 0, 10);
+    bullet->ChangeState();
+    bullet->move();
+    EXPECT_TRUE(near(bullet->getPosition(), {600, 999.5f}));
+}
+
+// ---------------------------------------------------------------- the black hole
+
+class BlackholeTest : public BulletTest {
+protected:
+    void SetUp() override {
+        BulletTest::SetUp();
+        hole = eng::Sprite::create();
+        hole->setPosition(kHole);
+        battle->addChild(hole, 2, kBlackholeTag);
+        battle->blackholeActive = true;
+    }
+    static constexpr eng::Vec2 kHole{600, 1000};
+    eng::Sprite* hole = nullptr;
+};
+
+TEST_F(BlackholeTest, EveryKindTurnsForTheHoleAndGathersSpeed) {
+    parkShip({600, 200});
+    for (int kind : {Bullet::kStraight, Bullet::kCurving, Bullet::kHoming, Bullet::kMine}) {
+        SCOPED_TRACE(kind);
+        Bullet* bullet = shot(kind, {600, 600}, 0.25f, 2, 0.1f, 0.01f);
+        bullet->ChangeState();
+        bullet->move();
+        EXPECT_TRUE(near(bullet->getPosition(), {600, 602}));  // up towards the hole, not down
+        EXPECT_FLOAT_EQ(bullet->angle, -0.25f + 0.01f);         // its own turning is added after the aim
+        EXPECT_FLOAT_EQ(bullet->speed, 2 + 0.1f + 0.02f);       // its own acceleration and the pull
+    }
+}
+
+TEST_F(BlackholeTest, SmogSlowsTheFallIntoTheHole) {
+    battle->slowActive = true;
+    Bullet* bullet = shot(Bullet::kStraight, {900, 1000}, 0, 6);
+    bullet->ChangeState();
+    bullet->move();
+    EXPECT_TRUE(near(bullet->getPosition(), {898, 1000}));
+    EXPECT_TRUE(bullet->slowed);
+}
+
+TEST_F(BlackholeTest, BulletWithinFiftyPixelsIsSwallowedOnceAndLeavesTheField) {
+    battle->blackholeActive = false;  // both have swollen in, standing 100 px above the hole
+    Bullet* outside = flying(Bullet::kStraight, {600, 1100}, 0, 0);
+    Bullet* inside = flying(Bullet::kStraight, {600, 1100}, 0, 0);
+    battle->blackholeActive = true;
+    outside->speed = 49;
+    inside->speed = 51;
+    outside->move();  // 51 px short of the centre
+    inside->move();   // 49 px short
+    EXPECT_FALSE(outside->absorbing);
+    outside->speed = -20;  // and back out, so the pull cannot bring it in while we watch
+    EXPECT_FALSE(outside->absorbing);
+    EXPECT_TRUE(inside->absorbing);
+    eng::RefPtr<Bullet> keep = inside;
+
+    // It keeps falling in while it shrinks, and is not swallowed a second time.
+    inside->speed = 0;
+    stepBullets(17);
+    EXPECT_TRUE(listed(inside));
+    EXPECT_EQ(inside->getParent(), battle);
+    EXPECT_GT(inside->getScale(), 0.0f);
+    EXPECT_LT(inside->getScale(), 0.1f);
+    EXPECT_LT(inside->getPosition().distance(kHole), 49);
+    stepBullets();  // 0.3 s after it was caught
+    EXPECT_FALSE(listed(inside));
+    EXPECT_EQ(inside->getParent(), nullptr);
+    EXPECT_TRUE(listed(outside));
+    EXPECT_FALSE(outside->absorbing);
+    EXPECT_EQ(outside->getScale(), 1.0f);
+}
+
+TEST_F(BlackholeTest, BulletsGoBackToTheirOwnWayWhenTheHoleCloses) {
+    Bullet* bullet = shot(Bullet::kStraight, {600, 600}, 0.25f, 2);
+    bullet->ChangeState();
+    bullet->move();
+    battle->blackholeActive = false;
+    const eng::Vec2 at = bullet->getPosition();
+    bullet->move();
+    // It keeps the heading the hole gave it, and the speed it gained, but no more pull.
+    EXPECT_TRUE(near(bullet->getPosition(), at + eng::Vec2(0, 2.02f)));
+    EXPECT_FLOAT_EQ(bullet->speed, 2.02f);
+}
+
+}  // namespace

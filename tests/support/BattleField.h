@@ -1,0 +1,28 @@
+#pragma once
+
+#include "battle/GameScene.h"
+#include "engine/Vec2.h"
+#include "support/TestWorld.h"
+
+namespace test {
+
+// A battle built and then held before its start, for the tests of what flies in it: no clock,
+// no schedules, no pattern timer, no roaming emitter, and the ship parked where the test puts
+// it. Bullets and emitters do only what the test makes them do.
+class BattleField : public TestWorld {
+protected:
+    static constexpr float kW = 1242;
+    static constexpr float kH = 2208;
+
+    void SetUp() override;
+
+    // The ship stands at `at` and stays there.
+    void parkShip(eng::Vec2 at);
+    // Frames as the battle runs them for its bullets: the engine's frame (timers and actions),
+    // then one step of every bullet that moves.
+    void stepBullets(int frames = 1);
+
+    GameScene* battle = nullptr;  // the running scene's battle
+};
+
+}  // namespace test
