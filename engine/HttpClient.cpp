@@ -1,0 +1,257 @@
+#include "engine/HttpClient.h"
+
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace eng {
+
+namespace {
+
+constexpr int kPollMs = 1000;  // the worker's longest sleep; a wake-up or a socket ends it sooner
+
+// One transfer under way on the worker.
+struct Transfer {
+    uint64_t id = 0;
+    CURL* easy = nullptr;
+    std::vector<uint8_t> body;         // what has arrived so far
+    std::size_t maxBodyBytes = 0;      // the cap this transfer was sent with
+    bool overCap = false;              // the body outgrew the cap and was cut off
+    char error[CURL_ERROR_SIZE] = {};  // curl's own words for a failure
+};
+
+std::size_t collectBody(char* bytes, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    if (n > transfer->maxBodyBytes - std::min(transfer->maxBodyBytes, transfer->body.size())) {
+        transfer->overCap = true;
+        return 0;  // anything but n ends the transfer
+    }
+    transfer->body.insert(transfer->body.end(), bytes, bytes + n);
+    return n;
+}
+
+CURL* makeEasy(Transfer& transfer, const std::string& url, long connectTimeoutMs, long totalTimeoutMs) {
+    CURL* easy = curl_easy_init();
+    if (!easy) return nullptr;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
+    // Addresses come from servers' answers: nothing but the web is fetched, before and after
+    // a redirect.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
+    // A server that announces an oversized body is refused before it sends it.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // the worker is not the main thread
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "zelbrin");
+    return easy;
+}
+
+}  // namespace
+
+HttpClient& HttpClient::instance() {
+    // The queue is made first so that it outlives the client: the worker may post to it until
+    // the client's destructor has joined it.
+    MainThreadQueue::instance();
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+HttpClient::~HttpClient() {
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wakeWorker();
+        thread_.join();
+    }
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    pending_.clear();
+    curl_global_cleanup();
+}
+
+// ---------------------------------------------------------------- sending
+
+void HttpClient::send(HttpRequest* request) {
+    if (!request) {
+        ENG_LOG("HttpClient: send without a request; ignored");
+        return;
+    }
+    if (request->getUrl().empty()) {
+        ENG_LOG("HttpClient: request \"%s\" has no address; not sent", request->getTag().c_str());
+        return;
+    }
+    startWorker();
+    if (!multi_) {
+        ENG_LOG("HttpClient: no transfers can be made; \"%s\" not sent", request->getUrl().c_str());
+        return;
+    }
+    uint64_t id = nextId_++;
+    pending_.emplace(id, RefPtr<HttpRequest>(request));
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(Job{id, request->getUrl(), connectTimeoutMs_, totalTimeoutMs_, maxBodyBytes_});
+    }
+    wakeWorker();
+}
+
+void HttpClient::setTimeouts(long connectMs, long totalMs) {
+    if (connectMs <= 0 || totalMs <= 0) {
+        ENG_LOG("HttpClient: time-outs %ld ms / %ld ms are not times; kept", connectMs, totalMs);
+        return;
+    }
+    connectTimeoutMs_ = connectMs;
+    totalTimeoutMs_ = totalMs;
+}
+
+void HttpClient::setMaxBodyBytes(std::size_t bytes) {
+    if (bytes == 0) {
+        ENG_LOG("HttpClient: a cap of 0 bytes would refuse every answer; kept %zu", maxBodyBytes_);
+        return;
+    }
+    maxBodyBytes_ = bytes;
+}
+
+void HttpClient::restoreDefaultLimits() {
+    connectTimeoutMs_ = kConnectTimeoutMs;
+    totalTimeoutMs_ = kTotalTimeoutMs;
+    maxBodyBytes_ = kMaxBodyBytes;
+}
+
+void HttpClient::cancelAll() {
+    pending_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        abortBelow_ = nextId_;
+        jobs_.clear();
+        finished_.clear();
+    }
+    wakeWorker();
+}
+
+// ---------------------------------------------------------------- worker
+
+void HttpClient::startWorker() {
+    if (thread_.joinable()) return;
+    multi_ = curl_multi_init();
+    if (!multi_) return;
+    thread_ = std::thread([this] { runWorker(); });
+}
+
+void HttpClient::wakeWorker() {
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::runWorker() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    std::vector<std::unique_ptr<Transfer>> transfers;  // under way
+    auto end = [&](std::size_t index) {
+        curl_multi_remove_handle(multi, transfers[index]->easy);
+        curl_easy_cleanup(transfers[index]->easy);
+        transfers.erase(transfers.begin() + static_cast<std::ptrdiff_t>(index));
+    };
+
+    for (;;) {
+        std::vector<Job> jobs;
+        uint64_t abortBelow = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) break;
+            jobs.swap(jobs_);
+            abortBelow = abortBelow_;
+        }
+        for (std::size_t i = transfers.size(); i-- > 0;)
+            if (transfers[i]->id < abortBelow) end(i);
+
+        std::vector<Finished> done;
+        for (Job& job : jobs) {
+            auto transfer = std::make_unique<Transfer>();
+            transfer->id = job.id;
+            transfer->maxBodyBytes = job.maxBodyBytes;
+            transfer->easy = makeEasy(*transfer, job.url, job.connectTimeoutMs, job.totalTimeoutMs);
+            if (!transfer->easy || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+                if (transfer->easy) curl_easy_cleanup(transfer->easy);
+                done.push_back(Finished{job.id, false, 0, {}, "the transfer could not be started"});
+                continue;
+            }
+            transfers.push_back(std::move(transfer));
+        }
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto found = std::find_if(transfers.begin(), transfers.end(),
+                                      [&](const auto& t) { return t->easy == message->easy_handle; });
+            if (found == transfers.end()) continue;
+            Transfer& t = **found;
+            CURLcode result = message->data.result;
+            long code = 0;
+            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+            Finished f{t.id, false, code, std::move(t.body), {}};
+            if (t.overCap || result == CURLE_FILESIZE_EXCEEDED)
+                f.error = "the answer is larger than " + std::to_string(t.maxBodyBytes) + " bytes";
+            else if (result != CURLE_OK)
+                f.error = t.error[0] ? t.error : curl_easy_strerror(result);
+            else if (code < 200 || code > 299)
+                f.error = "the server answered with status " + std::to_string(code);
+            else
+                f.succeed = true;
+            done.push_back(std::move(f));
+            end(static_cast<std::size_t>(found - transfers.begin()));
+        }
+
+        if (!done.empty()) {
+            {
+                std::lock_guard lock(mutex_);
+                for (Finished& f : done)
+                    if (f.id >= abortBelow_) finished_.push_back(std::move(f));
+            }
+            MainThreadQueue::instance().post([this] { deliverFinished(); });
+        }
+        curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    }
+    while (!transfers.empty()) end(transfers.size() - 1);
+}
+
+// ---------------------------------------------------------------- delivery
+
+void HttpClient::deliverFinished() {
+    std::vector<Finished> done;
+    {
+        std::lock_guard lock(mutex_);
+        done.swap(finished_);
+    }
+    for (Finished& f : done) {
+        auto found = pending_.find(f.id);
+        if (found == pending_.end()) continue;  // cancelled while under way
+        RefPtr<HttpRequest> request = std::move(found->second);
+        pending_.erase(found);
+        if (!f.succeed)
+            ENG_LOG("HttpClient: %s failed: %s", request->getUrl().c_str(), f.error.c_str());
+        RefPtr<HttpResponse> response =
+            HttpResponse::create(request.get(), f.succeed, f.responseCode, std::move(f.body), std::move(f.error));
+        if (const HttpRequest::Callback& callback = request->getResponseCallback()) callback(this, response.get());
+    }
+}
+
+}  // namespace eng
