@@ -37,7 +37,76 @@ Texture* textureFromSurface(SDL_Surface* decoded, const std::string& key) {
     return Texture::create(w, h, std::move(pixels), key);
 }
 
+uint32_t bigEndian(const uint8_t* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
+    return value;
+}
+
+bool pngSize(const uint8_t* p, std::size_t size, uint32_t& width, uint32_t& height) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 24 || std::memcmp(p, kSignature, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
+    width = bigEndian(p + 16, 4);
+    height = bigEndian(p + 20, 4);
+    return true;
+}
+
+bool jpegSize(const uint8_t* p, std::size_t size, uint32_t& width, uint32_t& height) {
+    if (size < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+    std::size_t i = 2;
+    while (i + 1 < size) {
+        if (p[i] != 0xFF) return false;
+        uint8_t marker = p[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // markers without a segment
+            i += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return false;  // the picture data began with no frame header
+        if (i + 4 > size) return false;
+        std::size_t length = bigEndian(p + i + 2, 2);
+        if (length < 2) return false;
+        bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader) {
+            if (length < 7 || i + 9 > size) return false;
+            height = bigEndian(p + i + 5, 2);
+            width = bigEndian(p + i + 7, 2);
+            return true;
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool ImageDecoder::readImageSize(const void* bytes, std::size_t size, int& width, int& height) {
+    if (!bytes) return false;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    uint32_t w = 0, h = 0;
+    if (!pngSize(p, size, w, h) && !jpegSize(p, size, w, h)) return false;
+    if (w == 0 || h == 0 || w > static_cast<uint32_t>(INT_MAX) || h > static_cast<uint32_t>(INT_MAX)) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+Texture* ImageDecoder::decodeMemoryBounded(const void* bytes, std::size_t size, const std::string& key, int maxSide) {
+    int width = 0, height = 0;
+    if (!readImageSize(bytes, size, width, height)) {
+        ENG_LOG("ImageDecoder: \"%s\" is no PNG or JPEG whose size can be read; not decoded", key.c_str());
+        return nullptr;
+    }
+    if (width > maxSide || height > maxSide) {
+        ENG_LOG("ImageDecoder: \"%s\" is %d x %d, larger than %d on a side; not decoded", key.c_str(), width, height,
+                maxSide);
+        return nullptr;
+    }
+    return decodeMemory(bytes, size, key);
+}
 
 Texture* ImageDecoder::decodeFile(const std::string& path) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");

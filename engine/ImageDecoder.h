@@ -22,6 +22,14 @@ public:
     static Texture* decodeMemory(const std::vector<uint8_t>& bytes, const std::string& key) {
         return decodeMemory(bytes.data(), bytes.size(), key);
     }
+
+    // pictures from outside (downloads)
+    // The size a PNG or JPEG file's header declares, read without decoding; false for other
+    // formats and for damaged or zero-sized headers.
+    static bool readImageSize(const void* bytes, std::size_t size, int& width, int& height);
+    // As decodeMemory, but only for a PNG or JPEG whose header declares at most maxSide pixels on
+    // either side: a hostile file cannot make the game unpack a picture of any size it likes.
+    static Texture* decodeMemoryBounded(const void* bytes, std::size_t size, const std::string& key, int maxSide);
 };
 
 }  // namespace eng
