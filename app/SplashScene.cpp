@@ -1,5 +1,6 @@
 #include "app/SplashScene.h"
 
+#include "app/DeploymentSettings.h"
 #include "app/GameEvents.h"
 #include "crossmarketing/CrossMarketing.h"
 #include "engine/AudioEngine.h"
@@ -76,7 +77,7 @@ bool SplashScene::init() {
     if (!eng::Layer::init()) return false;
 
     scheduleOnce([](float) { GSCommunicator::reconnect(); }, kReconnectDelay, kReconnectKey);
-    CrossMarketing::getInstance()->initialize(CrossMarketing::kGameId, kPromotionCloseImage, kPromotionSelectImage,
+    CrossMarketing::getInstance()->initialize(DeploymentSettings::kPromotionGameId, kPromotionCloseImage, kPromotionSelectImage,
                                               kPromotionNavigatorImage);
     visibleSize = eng::Director::instance().getVisibleSize();
     preloadPictures();
