@@ -108,6 +108,12 @@ void SdlPlatform::press(Pointer by, float px, float py) {
 
 void SdlPlatform::drag(Pointer by, float px, float py) {
     if (pointer_ != by) return;  // a mouse that hovers without its button is no finger
+    if (px < 0 || py < 0 || px >= static_cast<float>(windowWidth_) || py >= static_cast<float>(windowHeight_)) {
+        // Dragged out of the window (SDL may keep reporting a held button out there): the
+        // finger has left the screen.
+        cancelTouch();
+        return;
+    }
     lastX_ = px;
     lastY_ = py;
     Director& director = Director::instance();

@@ -21,6 +21,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title) {
         ENG_LOG("SdlWindow: no display: %s", SDL_GetError());
         return nullptr;
     }
+    // The first click into the window is already a touch, as a finger on a phone would be.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     StartSize size = startSizeFor(usable.w, usable.h);

@@ -127,6 +127,12 @@ TEST_F(SdlPlatformTest, ADragThatLeavesTheWindowIsCancelled) {
                     windowEvent(SDL_WINDOWEVENT_LEAVE), mouseMotion(0, 1000),
                     mouseButton(SDL_MOUSEBUTTONUP, 0, 1000)}),
               (Trace{"began 200,208", "moved 100,208", "cancelled 100,208"}));
+    // Out past an edge while the button is held counts as leaving too.
+    EXPECT_EQ(feed({mouseButton(SDL_MOUSEBUTTONDOWN, 100, 1000), mouseMotion(-3, 1000), mouseMotion(10, 1000),
+                    mouseButton(SDL_MOUSEBUTTONUP, 10, 1000)}),
+              (Trace{"began 200,208", "cancelled 200,208"}));
+    EXPECT_EQ(feed({mouseButton(SDL_MOUSEBUTTONDOWN, 100, 1000), mouseMotion(100, 1104)}),
+              (Trace{"began 200,208", "cancelled 200,208"}));
     // A new press after the cancel is a new touch.
     EXPECT_EQ(feed({mouseButton(SDL_MOUSEBUTTONDOWN, 10, 1104), mouseButton(SDL_MOUSEBUTTONUP, 10, 1104)}),
               (Trace{"began 20,0", "ended 20,0"}));
