@@ -2,6 +2,7 @@
 
 #include "app/GameEvents.h"
 #include "battle/enemies/BulletColors.h"
+#include "battle/enemies/PatternSchedule.h"
 #include "battle/enemies/Shooter_Guided.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
@@ -626,13 +627,11 @@ void GameScene::SetStage() {
     // The stage's tier, pattern set and intervals; on every fifth stage the boss fight instead.
 }
 
-void GameScene::preChangeShoot(float) {
-    // Picks the next pattern of the stage's set (or the homing rain) and starts it behind a warning sign.
-}
+void GameScene::preChangeShoot(float) { PatternSchedule::pickOrdinary(*this); }
 
-void GameScene::BossChangeShoot(float) {
-    // Picks the next pattern from the boss's list.
-}
+void GameScene::BossChangeShoot(float) { PatternSchedule::pickBoss(*this); }
+
+void GameScene::ChangeShoot(int pattern, eng::Vec2 place) { PatternSchedule::start(*this, pattern, place); }
 
 void GameScene::StageSetItem(float) {
     // Drops an item when none is waiting on the field.

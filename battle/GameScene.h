@@ -73,6 +73,7 @@ public:
     float patternInterval = 0.0f;  // seconds between patterns; 0 until the stage set-up chose it
     int bossNumber = 0;          // which boss this fight is against
     int patternSet = 0;          // the first pattern of an ordinary stage's choice
+    std::vector<int> bossPatterns;  // the boss fight's patterns, picked from at random
     int itemCount = 0;           // counted items still on the field
     int itemInfoCount = 0;       // item info pop-ups shown in this battle
 
@@ -204,6 +205,7 @@ public:
     // enemy fire
     void preChangeShoot(float dt);   // picks the next pattern of an ordinary stage
     void BossChangeShoot(float dt);  // picks the next pattern from the boss's list
+    void ChangeShoot(int pattern, eng::Vec2 place);  // starts a pattern (or its warning signs); nothing once the battle is over
     void ShooterStop(Shooter* shooter, float seconds);  // the emitter leaves `shooters` after that long
 
     // items

@@ -1,0 +1,491 @@
+#include "battle/enemies/PatternSchedule.h"
+
+#include "app/GameEvents.h"
+#include "battle/GameScene.h"
+#include "battle/enemies/PatternPictures.h"
+#include "battle/enemies/Shooter_Aiming.h"
+#include "battle/enemies/Shooter_AimingNWay.h"
+#include "battle/enemies/Shooter_Bent.h"
+#include "battle/enemies/Shooter_Gap.h"
+#include "battle/enemies/Shooter_Guided.h"
+#include "battle/enemies/Shooter_NWay.h"
+#include "battle/enemies/Shooter_Overtaking.h"
+#include "battle/enemies/Shooter_Pattern.h"
+#include "battle/enemies/Shooter_Rain.h"
+#include "battle/enemies/Shooter_RandNWay.h"
+#include "battle/enemies/Shooter_RollingNWay.h"
+#include "battle/enemies/Shooter_Spiral.h"
+#include "battle/enemies/Shooter_Stop.h"
+#include "battle/enemies/Shooter_WavingNWay.h"
+#include "engine/Blink.h"
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/RemoveSelf.h"
+#include "engine/ScaleTo.h"
+#include "engine/Sequence.h"
+#include "engine/Sprite.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using Count = PatternSchedule::Count;
+using Row = PatternSchedule::Row;
+using R = PatternSchedule::Recipe;
+using W = PatternSchedule::Where;
+using D = PatternSchedule::Drawing;
+
+constexpr Count n(int value) { return {Count::Rule::Fixed, value, 1}; }
+constexpr Count grows(int base, int tiers) { return {Count::Rule::Grows, base, tiers}; }      // base + L / tiers
+constexpr Count shrinks(int base, int least) { return {Count::Rule::Shrinks, base, least}; }  // base − L, at least `least`
+constexpr Count guided() { return {Count::Rule::GuidedInterval, 0, 0}; }                     // g
+constexpr Count drawn(int lo, int hi) { return {Count::Rule::Drawn, lo, hi}; }               // once per pattern
+
+// The pattern table, one emitter per row, the rows of a pattern together and in the order
+// they are put down. Unlisted fields keep the recipe's defaults.
+constexpr std::array kRows = {
+    // 0: the homing rain, anywhere on the field
+    Row{.pattern = 0, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere, .mode = 0, .speed = 2, .interval = guided()},
+    Row{.pattern = 1, .seconds = 5, .recipe = R::Aiming, .speed = 10, .interval = n(10)},
+    Row{.pattern = 2, .seconds = 3, .recipe = R::WavingNWay, .angle = 0.25f, .spread = 0.95f, .amplitude = 0.05f,
+        .amplitudePerTier = 0.005, .speed = 8, .count = grows(6, 5), .interval = n(5), .period = 120},
+    Row{.pattern = 3, .seconds = 3, .recipe = R::Pattern, .angle = 0.25f, .spread = 0.15f, .speed = 8, .rowInterval = 6,
+        .drawing = D::Picture},
+    Row{.pattern = 4, .seconds = 3, .recipe = R::Overtaking, .spread = 0.2f, .angleStep = 0.003f, .speed = 7,
+        .speedStep = 0.5f, .count = n(7), .interval = n(240), .waves = grows(10, 2), .waveInterval = 4},
+    Row{.pattern = 5, .seconds = 3, .recipe = R::NWay, .angle = 0.25f, .spread = 1.0f, .speed = 10,
+        .bulletAngleSpeed = 0.001f, .count = grows(20, 3), .interval = n(10)},
+    // 6: a single spiral; the second ring's fields are set but this mode does not read them
+    Row{.pattern = 6, .seconds = 3, .recipe = R::Spiral, .mode = 1, .angle = 0, .angle2 = 0, .angleStep = 0.03f,
+        .angleStep2 = -0.02f, .speed = 10, .count = n(4), .interval = n(5)},
+    Row{.pattern = 7, .seconds = 3, .recipe = R::RollingNWay, .angle = 0.125f, .spread = 0.1f, .angleStep = 0.01f,
+        .speed = 8, .count = n(4), .interval = n(10), .groups = grows(3, 7)},
+    Row{.pattern = 8, .seconds = 3, .recipe = R::AimingNWay, .spread = 0.25f, .speed = 5, .count = grows(9, 2),
+        .interval = n(30)},
+    Row{.pattern = 9, .seconds = 3, .recipe = R::Bent, .angle = 0, .angleStep = 0.05f, .speed = 10,
+        .bulletAngleSpeed = -0.005f, .bulletAccel = 0.2f, .count = n(1), .interval = n(5)},
+    Row{.pattern = 10, .seconds = 4, .recipe = R::Rain, .where = W::Unused, .speed = 5, .interval = shrinks(10, 3)},
+    // 11: a ring with one opening; the emitter re-draws its heading every frame
+    Row{.pattern = 11, .seconds = 3, .recipe = R::Gap, .spread = 0.95f, .speed = 8, .count = grows(70, 2),
+        .interval = n(50)},
+    Row{.pattern = 12, .seconds = 3, .recipe = R::RandNWay, .angle = 0.25f, .spread = 0.2f, .speed = 8, .count = n(2),
+        .interval = n(3)},
+    // 13: two rings turning against each other, and a curving ring
+    Row{.pattern = 13, .seconds = 2.5f, .recipe = R::Spiral, .mode = 3, .angle = 0, .angle2 = 0, .angleStep = 0.015f,
+        .angleStep2 = -0.01f, .speed = 10, .count = n(3), .interval = n(5)},
+    Row{.pattern = 13, .seconds = 2.5f, .recipe = R::Bent, .angle = 0, .angleStep = 0.02f, .speed = 10,
+        .bulletAngleSpeed = -0.0005f, .bulletAccel = 0.02f, .count = n(7), .interval = n(10)},
+    Row{.pattern = 14, .seconds = 3, .recipe = R::Pattern, .angle = 0.25f, .spread = 0.2f, .speed = 6, .rowInterval = 7,
+        .drawing = D::Maze},
+    // 15: three rings, each behind its own sign somewhere on the field
+    Row{.pattern = 15, .seconds = 4, .recipe = R::NWay, .where = W::SignAnywhere, .angle = 0.25f, .spread = 1.0f,
+        .speed = 10, .count = n(5), .interval = n(5)},
+    Row{.pattern = 15, .seconds = 4, .recipe = R::NWay, .where = W::SignAnywhere, .angle = 0.25f, .spread = 1.0f,
+        .speed = 10, .count = n(5), .interval = n(5)},
+    Row{.pattern = 15, .seconds = 4, .recipe = R::NWay, .where = W::SignAnywhere, .angle = 0.25f, .spread = 1.0f,
+        .speed = 10, .count = n(5), .interval = n(5)},
+
+    // boss fights: the homing rain ever denser
+    Row{.pattern = 100, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere, .mode = 0, .speed = 2, .interval = n(10)},
+    Row{.pattern = 101, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere, .mode = 0, .speed = 2, .interval = n(7)},
+    Row{.pattern = 102, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere, .mode = 0, .speed = 2, .interval = n(3)},
+    Row{.pattern = 103, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere, .mode = 0, .speed = 2, .interval = n(1)},
+
+    Row{.pattern = 200, .seconds = 4, .recipe = R::Rain, .where = W::Unused, .speed = 5, .interval = n(2)},
+    Row{.pattern = 201, .seconds = 5, .recipe = R::Aiming, .where = W::SignFromCentre, .offset = {-300, 400}, .speed = 10,
+        .interval = n(7)},
+    Row{.pattern = 201, .seconds = 5, .recipe = R::Aiming, .where = W::SignFromCentre, .offset = {300, 400}, .speed = 10,
+        .interval = n(7)},
+    // 202: mines stand where they are laid; the emitter's own spot is drawn but never read
+    Row{.pattern = 202, .seconds = 4, .recipe = R::Stop, .where = W::Anywhere, .interval = n(3)},
+    // 203: as 15, the three rings sharing one bullet count drawn for the pattern
+    Row{.pattern = 203, .seconds = 4, .recipe = R::NWay, .where = W::SignAnywhere, .angle = 0.25f, .spread = 1.0f,
+        .speed = 10, .count = drawn(3, 6), .interval = n(5)},
+    Row{.pattern = 203, .seconds = 4, .recipe = R::NWay, .where = W::SignAnywhere, .angle = 0.25f, .spread = 1.0f,
+        .speed = 10, .count = drawn(3, 6), .interval = n(5)},
+    Row{.pattern = 203, .seconds = 4, .recipe = R::NWay, .where = W::SignAnywhere, .angle = 0.25f, .spread = 1.0f,
+        .speed = 10, .count = drawn(3, 6), .interval = n(5)},
+    Row{.pattern = 204, .seconds = 3, .recipe = R::AimingNWay, .where = W::SignFromCentre, .offset = {-400, 500},
+        .spread = 0.25f, .speed = 5, .count = grows(9, 2), .interval = n(30)},
+    Row{.pattern = 204, .seconds = 3, .recipe = R::AimingNWay, .where = W::SignFromCentre, .offset = {400, 500},
+        .spread = 0.25f, .speed = 5, .count = grows(9, 2), .interval = n(30)},
+    Row{.pattern = 205, .seconds = 5, .recipe = R::Aiming, .where = W::FromCentre, .offset = {-300, 400}, .speed = 10,
+        .interval = n(7)},
+    Row{.pattern = 205, .seconds = 5, .recipe = R::Aiming, .where = W::FromCentre, .offset = {300, 400}, .speed = 10,
+        .interval = n(7)},
+    Row{.pattern = 205, .seconds = 5, .recipe = R::Aiming, .where = W::FromCentre, .offset = {-300, -400}, .speed = 10,
+        .interval = n(7)},
+    Row{.pattern = 205, .seconds = 5, .recipe = R::Aiming, .where = W::FromCentre, .offset = {300, -400}, .speed = 10,
+        .interval = n(7)},
+    Row{.pattern = 206, .seconds = 4, .recipe = R::Rain, .where = W::Unused, .speed = 5, .interval = n(3)},
+    Row{.pattern = 207, .seconds = 5, .recipe = R::Stop, .where = W::Anywhere, .interval = n(2)},
+    Row{.pattern = 208, .seconds = 4, .recipe = R::Rain, .where = W::Unused, .speed = 13, .interval = n(2)},
+    Row{.pattern = 209, .seconds = 3, .recipe = R::AimingNWay, .where = W::FromCentre, .offset = {-300, 400},
+        .spread = 0.25f, .speed = 5, .count = grows(9, 2), .interval = n(30)},
+    Row{.pattern = 209, .seconds = 3, .recipe = R::AimingNWay, .where = W::FromCentre, .offset = {-300, -400},
+        .spread = 0.25f, .speed = 5, .count = grows(9, 2), .interval = n(30)},
+    Row{.pattern = 209, .seconds = 3, .recipe = R::AimingNWay, .where = W::FromCentre, .offset = {300, 400},
+        .spread = 0.25f, .speed = 5, .count = grows(9, 2), .interval = n(30)},
+    Row{.pattern = 209, .seconds = 3, .recipe = R::AimingNWay, .where = W::FromCentre, .offset = {300, -400},
+        .spread = 0.25f, .speed = 5, .count = grows(9, 2), .interval = n(30)},
+    Row{.pattern = 210, .seconds = 3, .recipe = R::NWay, .where = W::FromCentre, .offset = {0, 500}, .angle = 0.25f,
+        .spread = 1.0f, .speed = 5, .bulletAngleSpeed = 0.001f, .count = n(15), .interval = n(10)},
+    Row{.pattern = 210, .seconds = 3, .recipe = R::NWay, .where = W::FromCentre, .offset = {0, -500}, .angle = 0.25f,
+        .spread = 1.0f, .speed = 5, .bulletAngleSpeed = 0.001f, .count = n(15), .interval = n(10)},
+    Row{.pattern = 211, .seconds = 3, .recipe = R::Spiral, .where = W::FromCentre, .offset = {0, 500}, .mode = 1,
+        .angle = 0, .angle2 = 0, .angleStep = 0.03f, .angleStep2 = -0.02f, .speed = 6, .count = n(2), .interval = n(5)},
+    Row{.pattern = 211, .seconds = 3, .recipe = R::Spiral, .where = W::FromCentre, .offset = {0, -500}, .mode = 1,
+        .angle = 0, .angle2 = 0, .angleStep = 0.03f, .angleStep2 = -0.02f, .speed = 6, .count = n(2), .interval = n(5)},
+    Row{.pattern = 212, .seconds = 3, .recipe = R::RollingNWay, .where = W::FromCentre, .offset = {0, 500},
+        .angle = 0.125f, .spread = 0.1f, .angleStep = 0.01f, .speed = 6, .count = n(3), .interval = n(10),
+        .groups = n(3)},
+    Row{.pattern = 212, .seconds = 3, .recipe = R::RollingNWay, .where = W::FromCentre, .offset = {0, -500},
+        .angle = 0.125f, .spread = 0.1f, .angleStep = 0.01f, .speed = 6, .count = n(3), .interval = n(10),
+        .groups = n(3)},
+    Row{.pattern = 213, .seconds = 3, .recipe = R::Gap, .where = W::SignFromCentre, .offset = {-300, 400},
+        .spread = 0.95f, .speed = 8, .count = grows(80, 1), .interval = n(50)},
+    Row{.pattern = 213, .seconds = 3, .recipe = R::Gap, .where = W::SignFromCentre, .offset = {300, 400},
+        .spread = 0.95f, .speed = 8, .count = grows(80, 1), .interval = n(50)},
+};
+
+constexpr bool rowsOfAPatternStandTogether() {
+    for (std::size_t i = 1; i < kRows.size(); ++i)
+        if (kRows[i].pattern < kRows[i - 1].pattern) return false;
+    return true;
+}
+static_assert(rowsOfAPatternStandTogether(), "the rows are kept in pattern order, so a pattern's rows are found together");
+
+constexpr float kSignScale = 0.6f;       // a warning sign at full size
+constexpr float kSignPopSeconds = 0.1f;  // it pops up and shrinks away this fast
+constexpr float kSignBlinkSeconds = 2.0f;
+constexpr int kSignBlinks = 5;
+
+// Where a picked pattern of an ordinary stage (or of most bosses) starts: somewhere across the
+// upper part of the field, x drawn first.
+eng::Vec2 upperField() {
+    uint32_t x = eng::arc4random() % 500 + 354;
+    uint32_t y = eng::arc4random() % 300 + 1650;
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+eng::Vec2 centreOf(const GameScene& battle) { return {battle.visibleSize.width / 2, battle.visibleSize.height / 2}; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the table
+
+int PatternSchedule::Count::at(int tier, int guidedValue, int drawnValue) const {
+    switch (rule) {
+        case Rule::Fixed: return a;
+        case Rule::Grows: return a + tier / b;
+        case Rule::Shrinks: return std::max(a - tier, b);
+        case Rule::GuidedInterval: return guidedValue;
+        case Rule::Drawn: return drawnValue;
+    }
+    return a;
+}
+
+std::span<const PatternSchedule::Row> PatternSchedule::rows() { return kRows; }
+
+std::span<const PatternSchedule::Row> PatternSchedule::rowsOf(int pattern) {
+    auto first = std::find_if(kRows.begin(), kRows.end(), [pattern](const Row& r) { return r.pattern == pattern; });
+    auto last = std::find_if(first, kRows.end(), [pattern](const Row& r) { return r.pattern != pattern; });
+    return {first, last};
+}
+
+int PatternSchedule::guidedInterval(const GameScene& battle) {
+    int g = 25 - battle.stageTier;
+    if (const Ship* ship = battle.ship.get()) {
+        if (ship->front > 0) g -= 2;
+        if (ship->middle > 0) g -= 2;
+        if (ship->back > 0) g -= 1;
+        if (ship->skill1 == 1) g -= 2;
+        if (ship->skill2 == 1) g -= 2;
+        if (ship->skill3 == 1) g -= 1;
+        if (ship->skill4 == 1) g -= 1;
+    }
+    if (battle.shopLevel == 1) g -= 1;
+    return std::max(g, 2);
+}
+
+// ---------------------------------------------------------------- starting patterns
+
+void PatternSchedule::start(GameScene& battle, int pattern, eng::Vec2 place) {
+    if (battle.isOver) return;  // a pattern that comes due after the battle has ended creates nothing
+    std::span<const Row> set = rowsOf(pattern);
+    if (set.empty()) {
+        ENG_LOG("ChangeShoot: no pattern %d; nothing fires", pattern);
+        return;
+    }
+    GameEvents::record(GameEvents::kPatternStarted, pattern);
+
+    // A count drawn for the pattern is drawn once, before anything is placed, and shared.
+    int drawnCount = 0;
+    auto drawnRow = std::find_if(set.begin(), set.end(), [](const Row& r) { return r.count.rule == Count::Rule::Drawn; });
+    if (drawnRow != set.end()) drawnCount = eng::randomInt(drawnRow->count.a, drawnRow->count.b);
+
+    const eng::Vec2 centre = centreOf(battle);
+    for (const Row& row : set) {
+        switch (row.where) {
+            case Where::Place:
+            case Where::Unused: putDown(battle, row, place, drawnCount); break;
+            case Where::Anywhere: putDown(battle, row, anywhere(battle), drawnCount); break;
+            case Where::FromCentre: putDown(battle, row, centre + row.offset, drawnCount); break;
+            case Where::SignAnywhere:
+            case Where::SignFromCentre: {
+                eng::Vec2 at = centre + row.offset;
+                if (row.where == Where::SignAnywhere) {
+                    int x = eng::randomInt(100, 1142);
+                    int y = eng::randomInt(300, 1908);
+                    at = {static_cast<float>(x), static_cast<float>(y)};
+                }
+                // The sign carries its emitter: it is put down, and starts its duration, when
+                // the sign is over.
+                GameScene* field = &battle;
+                const Row* carried = &row;
+                warningSign(battle, at, kSignZ, [field, carried, at, drawnCount] {
+                    if (!field->isOver) putDown(*field, *carried, at, drawnCount);
+                });
+                break;
+            }
+        }
+    }
+}
+
+void PatternSchedule::pickOrdinary(GameScene& battle) {
+    if (battle.isOver) return;
+    const int tier = battle.stageTier;
+    const eng::Vec2 centre = centreOf(battle);
+    // The homing rain comes up on one tick in L + 2.
+    if (eng::randomInt(0, tier + 1) == 0) {
+        battle.ChangeShoot(0, centre);
+        return;
+    }
+    int p = eng::randomInt(battle.patternSet, battle.patternSet + tier);
+    if (p > kLastOrdinaryPattern) p %= kLastOrdinaryPattern;
+    if (p == 0 || p == kLastOrdinaryPattern) {
+        battle.ChangeShoot(p, centre);  // these come unannounced (15 brings signs of its own)
+        return;
+    }
+    announce(battle, p, upperField(), kSignZ);
+}
+
+void PatternSchedule::pickBoss(GameScene& battle) {
+    if (battle.isOver || battle.bossPatterns.empty()) return;
+    const int last = static_cast<int>(battle.bossPatterns.size()) - 1;
+    const int p = battle.bossPatterns[static_cast<std::size_t>(eng::randomInt(0, last))];
+    if (p == 0 || p == kLastOrdinaryPattern || p >= 100) {
+        battle.ChangeShoot(p, centreOf(battle));
+        return;
+    }
+    // Two bosses hold the centre, and their patterns start there.
+    eng::Vec2 at = battle.bossNumber == 4 || battle.bossNumber == 43
+                       ? eng::Vec2(static_cast<float>(static_cast<int>(battle.visibleSize.width / 2)),
+                                   static_cast<float>(static_cast<int>(battle.visibleSize.height / 2)))
+                       : upperField();
+    announce(battle, p, at, kBossSignZ);
+}
+
+eng::Sprite* PatternSchedule::warningSign(GameScene& battle, eng::Vec2 at, int zOrder, std::function<void()> then) {
+    eng::Sprite* sign = eng::Sprite::create("caution.png");
+    if (!sign) {
+        // Without its picture the sign is not seen, but what it carries still comes on time.
+        if (then) battle.runAction(eng::Sequence::create(eng::DelayTime::create(2 * kSignPopSeconds + kSignBlinkSeconds),
+                                                         eng::CallFunc::create(std::move(then))));
+        return nullptr;
+    }
+    sign->setPosition(at);
+    sign->setScale(0);
+    battle.addChild(sign, zOrder);
+    std::vector<eng::ActionInterval*> steps = {
+        eng::ScaleTo::create(kSignPopSeconds, kSignScale),
+        eng::Blink::create(kSignBlinkSeconds, kSignBlinks),
+        eng::ScaleTo::create(kSignPopSeconds, 0),
+    };
+    if (then) steps.push_back(eng::CallFunc::create(std::move(then)));
+    steps.push_back(eng::RemoveSelf::create());
+    sign->runAction(eng::Sequence::create(steps));
+    return sign;
+}
+
+void PatternSchedule::announce(GameScene& battle, int pattern, eng::Vec2 at, int zOrder) {
+    warningSign(battle, at, zOrder);
+    GameScene* field = &battle;
+    battle.runAction(eng::Sequence::create(eng::DelayTime::create(kLeadSeconds),
+                                           eng::CallFunc::create([field, pattern, at] { field->ChangeShoot(pattern, at); })));
+}
+
+eng::Vec2 PatternSchedule::anywhere(const GameScene& battle) {
+    const auto w = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.width) - 100);
+    const auto h = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.height) - 500);
+    uint32_t x = eng::arc4random() % w + 50;
+    uint32_t y = eng::arc4random() % h + 400;
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// ---------------------------------------------------------------- emitters
+
+void PatternSchedule::putDown(GameScene& battle, const Row& row, eng::Vec2 at, int drawnCount) {
+    std::unique_ptr<Shooter> shooter = build(battle, row, at, drawnCount);
+    Shooter* listed = shooter.get();
+    battle.shooters.push_back(std::move(shooter));
+    battle.ShooterStop(listed, row.seconds);
+}
+
+std::unique_ptr<Shooter> PatternSchedule::build(GameScene& battle, const Row& row, eng::Vec2 at, int drawnCount) {
+    const int tier = battle.stageTier;
+    const int g = row.interval.rule == Count::Rule::GuidedInterval ? guidedInterval(battle) : 0;
+    const int count = row.count.at(tier, g, drawnCount);
+    const int interval = row.interval.at(tier, g, drawnCount);
+
+    auto made = [&]<class T>(std::unique_ptr<T> s) -> std::unique_ptr<Shooter> {
+        s->scene = &battle;
+        s->position = at;
+        s->mode = row.mode;
+        return s;
+    };
+
+    switch (row.recipe) {
+        case Recipe::Aiming: {
+            auto s = std::make_unique<Shooter_Aiming>();
+            s->speed = row.speed;
+            s->interval = interval;
+            return made(std::move(s));
+        }
+        case Recipe::AimingNWay: {
+            auto s = std::make_unique<Shooter_AimingNWay>();
+            s->spread = row.spread;
+            s->speed = row.speed;
+            s->count = count;
+            s->interval = interval;
+            return made(std::move(s));
+        }
+        case Recipe::Bent: {
+            auto s = std::make_unique<Shooter_Bent>();
+            s->angle = row.angle;
+            s->angleStep = row.angleStep;
+            s->speed = row.speed;
+            s->count = count;
+            s->interval = interval;
+            s->bulletAngleSpeed = row.bulletAngleSpeed;
+            s->bulletAccel = row.bulletAccel;
+            return made(std::move(s));
+        }
+        case Recipe::Gap: {
+            auto s = std::make_unique<Shooter_Gap>();
+            s->spread = row.spread;
+            s->speed = row.speed;
+            s->count = count;
+            s->interval = interval;
+            s->bulletAngleSpeed = row.bulletAngleSpeed;
+            s->bulletAccel = row.bulletAccel;
+            return made(std::move(s));
+        }
+        case Recipe::Guided: {
+            auto s = std::make_unique<Shooter_Guided>();
+            s->speed = row.speed;
+            s->interval = interval;
+            return made(std::move(s));
+        }
+        case Recipe::NWay: {
+            auto s = std::make_unique<Shooter_NWay>();
+            s->angle = row.angle;
+            s->spread = row.spread;
+            s->speed = row.speed;
+            s->count = count;
+            s->interval = interval;
+            s->bulletAngleSpeed = row.bulletAngleSpeed;
+            s->bulletAccel = row.bulletAccel;
+            return made(std::move(s));
+        }
+        case Recipe::Overtaking: {
+            auto s = std::make_unique<Shooter_Overtaking>();
+            s->spread = row.spread;
+            s->speed = row.speed;
+            s->speedStep = row.speedStep;
+            s->angleStep = row.angleStep;
+            s->count = count;
+            s->interval = interval;
+            s->waves = row.waves.at(tier, g, drawnCount);
+            s->waveInterval = row.waveInterval;
+            return made(std::move(s));
+        }
+        case Recipe::Pattern: {
+            auto s = std::make_unique<Shooter_Pattern>();
+            // The maze of pattern 14 is drawn by the parity of one 32-bit value: odd gives maze 2.
+            const PatternPictures::Picture& picture =
+                row.drawing == Drawing::Maze ? PatternPictures::maze(eng::arc4random() % 2 == 1 ? 2 : 1)
+                                             : PatternPictures::picture(static_cast<int>(eng::arc4random() % PatternPictures::kCount));
+            s->angle = row.angle;
+            s->spread = row.spread;
+            s->speed = row.speed;
+            s->rowInterval = row.rowInterval;
+            s->width = picture.width;
+            s->rows = picture.rows;
+            s->bitmap = picture.bitmap;
+            return made(std::move(s));
+        }
+        case Recipe::Rain: {
+            auto s = std::make_unique<Shooter_Rain>();
+            s->speed = row.speed;
+            s->interval = interval;
+            return made(std::move(s));
+        }
+        case Recipe::RandNWay: {
+            auto s = std::make_unique<Shooter_RandNWay>();
+            s->angle = row.angle;
+            s->spread = row.spread;
+            s->speed = row.speed;
+            s->count = count;
+            s->interval = interval;
+            return made(std::move(s));
+        }
+        case Recipe::RollingNWay: {
+            auto s = std::make_unique<Shooter_RollingNWay>();
+            s->angle = row.angle;
+            s->spread = row.spread;
+            s->angleStep = row.angleStep;
+            s->speed = row.speed;
+            s->count = count;
+            s->groups = row.groups.at(tier, g, drawnCount);
+            s->interval = interval;
+            return made(std::move(s));
+        }
+        case Recipe::Spiral: {
+            auto s = std::make_unique<Shooter_Spiral>();
+            s->angle = row.angle;
+            s->angle2 = row.angle2;
+            s->angleStep = row.angleStep;
+            s->angleStep2 = row.angleStep2;
+            s->speed = row.speed;
+            s->count = count;
+            s->interval = interval;
+            return made(std::move(s));
+        }
+        case Recipe::Stop: {
+            auto s = std::make_unique<Shooter_Stop>();
+            s->speed = row.speed;
+            s->interval = interval;
+            return made(std::move(s));
+        }
+        case Recipe::WavingNWay: {
+            auto s = std::make_unique<Shooter_WavingNWay>();
+            // The swing grows with the tier; the product is single precision before the sum.
+            const float perTier = static_cast<float>(row.amplitudePerTier * tier);
+            s->angle = row.angle;
+            s->spread = row.spread;
+            s->amplitude = perTier + row.amplitude;
+            s->speed = row.speed;
+            s->count = count;
+            s->interval = interval;
+            s->period = row.period;
+            return made(std::move(s));
+        }
+    }
+    return nullptr;
+}
