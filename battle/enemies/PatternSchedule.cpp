@@ -332,6 +332,7 @@ eng::Vec2 PatternSchedule::anywhere(const GameScene& battle) {
 
 void PatternSchedule::putDown(GameScene& battle, const Row& row, eng::Vec2 at, int drawnCount) {
     std::unique_ptr<Shooter> shooter = build(battle, row, at, drawnCount);
+    if (!shooter) return;
     Shooter* listed = shooter.get();
     battle.shooters.push_back(std::move(shooter));
     battle.ShooterStop(listed, row.seconds);
