@@ -94,6 +94,8 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
         director.setRenderer(nullptr);
         report = recorder.report("window", seed);
         report->screenshots = renderer->takeSavedScreenshots();
+    } else {
+        std::fprintf(stderr, "zelbrin: the game could not start\n");
     }
     eng::MessageBox::install(std::move(previousBoxes));
     eng::AudioEngine::install(std::move(previousAudio));
