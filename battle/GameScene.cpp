@@ -23,6 +23,7 @@
 #include "engine/Sequence.h"
 #include "engine/Spawn.h"
 #include "engine/Touch.h"
+#include "engine/TurnAroundY.h"
 #include "engine/TransitionSlideInTop.h"
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
@@ -53,6 +54,23 @@ constexpr float kFieldBottom = 200;
 constexpr float kFieldTop = 2008;
 constexpr float kDoorHalfWidth = 100;  // the open door lets the ship up this close to the centre line
 constexpr float kExitHeight = 2100;    // a target above this in the open door leaves the stage
+
+// The collision pass.
+constexpr float kNoBulletYet = 2208;   // the pac-man's quarry before any bullet is measured
+constexpr float kQuarryStepDivisor = 50;  // the pac-man closes a fiftieth of the gap per step of its own
+constexpr int kSwiperKind = 6;         // cuts bullets with its whole picture
+constexpr int kPacmanKind = 8;         // hunts the nearest bullet
+constexpr int kFlyingBodyKind = 12;    // an assistant's small body; bursts into kind 13
+constexpr int kBodyBlastKind = 13;
+constexpr int kMineKind = 101;         // bursts into kind 102
+constexpr int kMineBlastKind = 102;
+constexpr int kBlastZ = 70;
+constexpr int kCoinPictureZ = 5;
+constexpr int kBulletCoins = 2;        // a destroyed bullet is worth this much
+constexpr int kSwiperItem = 14;        // the swiper's item: its level keeps its cuts hanging longer
+constexpr int kNearMissEmoticon = 99;
+constexpr float kNearMissQuiet = 0.5f;  // one cheer per this long
+constexpr float kCoinSoundQuiet = 0.15f;
 
 // Tags of effect nodes that the field's clean-up takes away, besides the range 6000 … 6139.
 constexpr int kClearedEffectTags[] = {1111, 1112, 400, 401, 402, 369, GameScene::kGoEmoticonTag, 6666, 6667};
@@ -617,6 +635,208 @@ double GameScene::GetDegree(eng::Vec2 a, eng::Vec2 b) {
 
 std::string GameScene::IntToString(int value) { return std::to_string(value); }
 
+// ---------------------------------------------------------------- collisions
+
+bool GameScene::isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) const {
+    // Touching is not enough: circles exactly the radii apart miss.
+    const float reach = ra + rb;
+    return a.distanceSquared(b) < reach * reach;
+}
+
+bool GameScene::isOut(eng::Vec2 p) const {
+    return p.y > visibleSize.height + 50 || p.x > visibleSize.width + 50 || p.x < -50 || p.y < -50;
+}
+
+void GameScene::change_avoid_state() { avoidCooling = false; }
+
+void GameScene::change_coin_state() { coinSoundCooling = false; }
+
+void GameScene::CheckCollide() {
+    nearestBulletDist = kNoBulletYet;
+    // The moon is one child among thousands of bullets: it is looked up once for the pass.
+    eng::RefPtr<eng::Node> moon = getChildByTag(kMoonTag);
+
+    // Every bullet on the list when the pass starts is examined once. The list stays in three
+    // stretches: [0, next) examined and kept, [next, unexamined) not examined yet, and behind
+    // them whatever joined during the pass, left for the next one. A bullet that leaves takes the
+    // last unexamined one into its place, and that one the last newcomer's, so the stretches hold
+    // and, with nothing new, the removal is the list's usual swap with its last entry. Only the
+    // pass itself takes bullets off the list while it runs.
+    std::size_t next = 0;
+    std::size_t unexamined = bullets.size();
+    while (next < unexamined) {
+        eng::RefPtr<Bullet> bullet = bullets[next];
+        if (collideBullet(bullet.get(), moon.get())) {
+            ++next;
+            continue;
+        }
+        --unexamined;
+        std::swap(bullets[next], bullets[unexamined]);
+        std::swap(bullets[unexamined], bullets.back());
+        bullets.pop_back();
+        if (bullet->getParent() == this) removeChild(bullet.get());
+    }
+}
+
+bool GameScene::collideBullet(Bullet* bullet, const eng::Node* moon) {
+    if (bullet->getMovingState()) bullet->move();
+    const eng::Vec2 at = bullet->getPosition();
+    if (isOut(at) || bullet->getDieState()) return false;
+
+    // The wide circle first: the shield and the deadly core are tested only for bullets near the ship.
+    if (!isStealth && bullet->getMovingState() && isHit(shipPos, at, 2 * shipOuterRadius, bullet->hitRadius))
+        bulletMeetsShip(bullet);
+    // The battle goes on to its end after a death: this bullet and the rest still meet the weapons.
+
+    if (moon && moon->getParent() == this && moon->getBoundingBox().containsPoint(at)) {
+        splashBullet(bullet);
+        coinReward(at, true);
+        return false;
+    }
+
+    // By index: a mine that bursts leaves the list and its blast joins it, and the bullet is
+    // gone with it, so nothing is visited after a change.
+    for (std::size_t i = 0; i < energies.size(); ++i) {
+        Energy* weapon = energies[i].get();
+        const eng::Vec2 weaponAt = weapon->getPosition();
+        if (weapon->type == kPacmanKind) {
+            const float distance = at.distance(weaponAt);
+            if (distance <= nearestBulletDist) {
+                nearestBulletDist = distance;
+                nearestBulletPos = at;
+                nearestBulletStep = (at - weaponAt) / kQuarryStepDivisor;
+            }
+        } else if (weapon->type == kSwiperKind) {
+            if (!weapon->getBoundingBox().containsPoint(at)) continue;
+            const bool shown = eng::Random::randomInt(1, 3) == 1;
+            if (shown) slashBullet(bullet);
+            coinReward(at, shown);
+            return false;
+        }
+        if (!isHit(at, weaponAt, bullet->outerRadius, weapon->radius)) continue;
+        if (weapon->type == kMineKind) explode(weapon, kMineBlastKind);
+        else if (weapon->type == kFlyingBodyKind) explode(weapon, kBodyBlastKind);
+        const bool shown = eng::Random::randomInt(1, 2) == 1;
+        if (shown) splashBullet(bullet);
+        coinReward(at, shown);
+        return false;
+    }
+    return true;
+}
+
+void GameScene::bulletMeetsShip(Bullet* bullet) {
+    if (!ship) return;
+    const eng::Vec2 at = bullet->getPosition();
+    const float reach = bullet->hitRadius;
+
+    // The shield takes the bullet and bursts; the ship is immortal before its own core is tested,
+    // so the same bullet cannot kill it.
+    if (ship->shieldOn && !ship->machineGunMode && !ship->superShieldOn) {
+        if (const eng::Node* shield = ship->getChildByTag(Ship::kShieldTag)) {
+            if (isHit(shipPos, at, shield->getContentSize().width / 2, reach) && bullet->getMovingState()) {
+                isImmortal = true;
+                bombSheild();
+            }
+        }
+    }
+
+    if (isHit(shipPos, at, shipHitRadius, reach) && bullet->getMovingState()) {
+        if (!ship->machineGunMode && !isOver && !isImmortal && !ship->superShieldOn) shipDies();
+        return;
+    }
+
+    // A near miss is cheered, once in a while.
+    if (avoidCooling) return;
+    avoidCooling = true;
+    runAction(eng::Sequence::create(eng::DelayTime::create(kNearMissQuiet),
+                                    eng::CallFunc::create([this] { change_avoid_state(); })));
+    eng::AudioEngine::instance().playEffect("whistle.wav");
+    showImoticon(kNearMissEmoticon);
+}
+
+void GameScene::shipDies() {
+    isOver = true;
+    gameOverCount += 1;
+    if (!StoredKeys::write(StoredKeys::kGameOver, gameOverCount))
+        ENG_LOG("GameScene: the death count %d is held until the store can write it", gameOverCount);
+    GameOver();
+    if (!imoticon) return;
+    imoticon->setTexture("emoji_gameover.png");
+    imoticon->stopAllActions();
+    imoticon->runAction(eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(0.2f, 0.6f)),
+                                              eng::DelayTime::create(1.0f),
+                                              eng::Ease::backIn(eng::ScaleTo::create(0.2f, 0))));
+}
+
+void GameScene::explode(Energy* weapon, int blastKind) {
+    eng::RefPtr<Energy> spent = weapon;  // alive until it has left the list and the scene
+    eng::AudioEngine::instance().playEffect("landmine_fire.wav");
+    if (Energy* blast = Energy::create(blastKind, this)) {
+        blast->setPosition(spent->getPosition());
+        addToField(energies, blast, kBlastZ);
+    }
+    removeFromField(energies, spent.get());
+}
+
+void GameScene::coinReward(eng::Vec2 at, bool shown) {
+    // Helpers' kills and boss fights pay nothing.
+    if (assistantActive || nowStage % 5 == 0) return;
+    if (shown) {
+        if (eng::Sprite* coinPicture = eng::Sprite::create("icon_coin.png")) {
+            coinPicture->setPosition(at);
+            coinPicture->setScale(0.7f);
+            addChild(coinPicture, kCoinPictureZ);
+            coinPicture->runAction(eng::Sequence::create(
+                eng::Spawn::create(eng::MoveBy::create(1.0f, {0, 100}), eng::TurnAroundY::create(1.0f, 360),
+                                   eng::FadeOut::create(1.0f)),
+                eng::RemoveSelf::create()));
+        }
+        if (!coinSoundCooling) {
+            coinSoundCooling = true;
+            eng::AudioEngine::instance().playEffect("coin.wav");
+            runAction(eng::Sequence::create(eng::DelayTime::create(kCoinSoundQuiet),
+                                            eng::CallFunc::create([this] { change_coin_state(); })));
+        }
+    }
+    AddCoin(kBulletCoins);
+}
+
+void GameScene::splashBullet(Bullet* bullet) {
+    eng::Sprite* splash = eng::Sprite::create(formatted("spilt_%d.png", static_cast<int>(eng::Random::random32() % 3 + 1)));
+    if (!splash) return;
+    splash->setPosition(bullet->getPosition());
+    splash->setScale(0);
+    splash->setOpacity(250);
+    splash->setRotation(static_cast<float>(eng::Random::random32() % 360));
+    if (auto tint = BulletColors::of(bullet->getColor())) splash->setColor(*tint);
+    addChild(splash, 0);
+    float grown = static_cast<float>(0.9 + 0.1 * (eng::Random::random32() % 3));
+    float fade = static_cast<float>(0.5 + 0.1 * (eng::Random::random32() % 5));
+    splash->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, grown), eng::DelayTime::create(0.1f),
+                                            eng::FadeOut::create(fade), eng::RemoveSelf::create()));
+}
+
+void GameScene::slashBullet(Bullet* bullet) {
+    eng::Sprite* slash =
+        eng::Sprite::create(formatted("split_swipe_%d.png", static_cast<int>((eng::Random::random32() & 1) + 1)));
+    if (!slash) return;
+    slash->setPosition(bullet->getPosition());
+    slash->setAnchorPoint({0, 0.5f});
+    slash->setScale(0);
+    slash->setOpacity(250);
+    if (auto tint = BulletColors::of(bullet->getColor())) slash->setColor(*tint);
+    addChild(slash, 0);
+    // A stronger swiper leaves its cuts hanging a little longer.
+    const int level = itemLevel[kSwiperItem];
+    const float before = static_cast<float>(level * 0.02 * 0.4 + 0.3);
+    const float grown = static_cast<float>(1.4 + 0.1 * (eng::Random::random32() % 3));
+    const float hold = static_cast<float>(level * 0.02 * 0.8 + 0.2);
+    const float fade = static_cast<float>(0.5 + 0.1 * (eng::Random::random32() % 5));
+    slash->runAction(eng::Sequence::create(eng::DelayTime::create(before), eng::ScaleTo::create(0.2f, grown),
+                                           eng::DelayTime::create(hold), eng::FadeOut::create(fade),
+                                           eng::RemoveSelf::create()));
+}
+
 // ---------------------------------------------------------------- operations of the rest of the battle
 
 void GameScene::setPointLabel() {
@@ -643,6 +863,12 @@ void GameScene::BossSetItem(float) {
 
 void GameScene::CheckItem() {
     // The ship takes every item it touches, and the item's effect runs.
+}
+
+void GameScene::AddCoin(int amount) {
+    coin += amount;
+    gainedCoin += amount;
+    // The balance on the coin label, the floating "+n" and the badge's bump go here.
 }
 
 void GameScene::MoveMissiles() {
@@ -673,14 +899,10 @@ void GameScene::SetMoon() {
     // The moon skill sets a moon circling the ship that eats bullets.
 }
 
-void GameScene::CheckCollide() {
-    // Every bullet moves, then meets the ship, the moon and the weapons; the dead leave the field.
+void GameScene::bombSheild() {
+    // The shield bursts into a blast round the ship and the ship is safe for a moment.
 }
 
-bool GameScene::isHit(eng::Vec2, eng::Vec2, float, float) const {
-    // The battle's one circle test goes here: true when the points are closer than the two radii together.
-    return false;
-}
 
 void GameScene::moveBoss(float) {
     // Bosses move, keep to the field, ram the ship and take the player's fire.
@@ -700,6 +922,10 @@ void GameScene::UnSetStealth() {
 
 void GameScene::HelpMe(int, bool) {
     // An assistant of the given kind flies in to help.
+}
+
+void GameScene::showImoticon(int) {
+    // The bubble beside the ship takes the emoticon's picture and pops up for a moment.
 }
 
 void GameScene::SetShop() {

@@ -74,6 +74,9 @@ public:
     int bossNumber = 0;          // which boss this fight is against
     int patternSet = 0;          // the first pattern of an ordinary stage's choice
     std::vector<int> bossPatterns;  // the boss fight's patterns, picked from at random
+    std::vector<int> bossItemKinds; // the boss fight's item kinds, picked from at random
+    int maxBossItems = 0;        // items a boss fight keeps on the field at most
+    bool newBossRecord = false;  // this fight beat a boss for the first time: every kill pays
     int itemCount = 0;           // counted items still on the field
     int itemInfoCount = 0;       // item info pop-ups shown in this battle
 
@@ -109,6 +112,11 @@ public:
     float shipOuterRadius = 0.0f;  // the ship's graze circle
     float shipHitRadius = 0.0f;    // the ship's deadly core
     float shopRadius = 0.0f;       // the shop pickup's circle
+
+    // the pac-man's quarry, found anew by every collision pass
+    float nearestBulletDist = 0.0f;  // distance from a pac-man to the nearest bullet (2208 when none)
+    eng::Vec2 nearestBulletPos;      // where that bullet is
+    eng::Vec2 nearestBulletStep;     // a fiftieth of the way from the pac-man to it
 
     // what is on the field; each entry is also a child of the scene, and leaves both together
     std::vector<eng::RefPtr<Bullet>> bullets;    // every enemy bullet
@@ -201,6 +209,7 @@ public:
     // stage set-up
     void setPointLabel();  // the stage title, the clock, the coin balance and the pause button
     void SetStage();       // the stage's difficulty, and on a boss stage the boss fight
+    void SetBoss();        // the bosses, their items and patterns, and the fight's set piece
 
     // enemy fire
     void preChangeShoot(float dt);   // picks the next pattern of an ordinary stage
@@ -212,6 +221,8 @@ public:
     void StageSetItem(float dt);  // drops an item on an ordinary stage
     void BossSetItem(float dt);   // drops an item in a boss fight
     void CheckItem();             // the ship takes the items it touches
+    void SetItem(int kind, eng::Vec2 at);  // a counted item appears
+    void AddCoin(int amount);     // coins earned in the battle
 
     // weapons of the player's side
     void MoveMissiles();                  // weapon objects move; finished ones shrink away
@@ -221,19 +232,26 @@ public:
     void specialBomb(float dt);           // the bomb skill
     void Shield();                        // the shield skill
     void SetMoon();                       // the moon skill
+    void bombSheild();                    // the shield bursts where a bullet met it
 
     // collisions
     void CheckCollide();  // bullets against the ship, the moon and the weapons; moves the bullets of that frame
-    bool isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) const;
+    bool isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) const;  // closer than the two radii together
+    bool isOut(eng::Vec2 p) const;     // more than 50 px outside the visible area
+    void change_avoid_state();         // the next near miss may be cheered again
+    void change_coin_state();          // the next coin may ring again
 
     // bosses
     void moveBoss(float dt);   // bosses move, ram the ship and take the player's fire
     void CheckBoss(float dt);  // waits for the last boss to fall, then opens the door
+    void KillBoss(Boss* boss, eng::Vec2 at);  // records the kill and pays for it
 
     // item effects and assistants
     void SetStealth();          // the stealth skill at the start of a stage
     void UnSetStealth();        // stealth ends and the weapons start
     void HelpMe(int kind, bool fromBoss);  // an assistant flies in
+    void DoLandminesSchedule(float dt);    // free mines fall over the field
+    void showImoticon(int id);  // the bubble beside the ship shows an emoticon
 
     // the shop
     void SetShop();   // the shop pickup appears
@@ -246,6 +264,15 @@ private:
     void rollAssistant();  // a random assistant for a player who keeps dying
     void anchorDrag();     // the drag starts again from here
     void burstBullet(Bullet* bullet);
+
+    // the collision pass
+    bool collideBullet(Bullet* bullet, const eng::Node* moon);  // false: the bullet leaves the field
+    void bulletMeetsShip(Bullet* bullet);
+    void shipDies();
+    void explode(Energy* weapon, int blastKind);  // a mine or a flying body bursts into its blast
+    void coinReward(eng::Vec2 at, bool shown);    // coins for a destroyed bullet; the picture and sound when shown
+    void splashBullet(Bullet* bullet);            // the splash of a bullet that a weapon or the moon destroyed
+    void slashBullet(Bullet* bullet);             // the splash of a bullet that the swiper cut
 
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;  // the drag's one-finger listener
 };

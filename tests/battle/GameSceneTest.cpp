@@ -252,6 +252,7 @@ TEST_F(GameSceneTest, MusicStillPlayingIsNotReplaced) {
 
 TEST_F(GameSceneTest, ClockTicksEachSecondAndRunsOutWithTheTopDoorOpen) {
     GameScene* battle = started();
+    battle->isImmortal = true;  // the ship stands still for the whole stage: the homing stream would find it
     std::vector<int64_t> ticks;
     int last = battle->timeLeft;
     while (battle->timeLeft > 0 && frame() < 5000) {

@@ -1,0 +1,522 @@
+#include "battle/GameScene.h"
+
+#include "app/GameEvents.h"
+#include "arsenal/Energy.h"
+#include "battle/Ship.h"
+#include "battle/enemies/Bullet.h"
+#include "engine/Director.h"
+#include "engine/RecordingAudioEngine.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "save/SaveDatabase.h"
+#include "save/StoredKeys.h"
+#include "support/TestWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = eng::RecordingAudioEngine::Kind;
+
+constexpr float kW = 1242;
+constexpr float kH = 2208;
+const eng::Vec2 kShipAt(kW / 2, kH / 2 - 300);
+
+// A battle that has been built but never starts, with the ship parked: the collision pass is
+// run by hand, over bullets and weapon objects that the test puts down.
+class CollisionTest : public test::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        ASSERT_TRUE(SaveDatabase::createDefaults());
+        build();
+    }
+
+    // A new battle as the running scene; the save file and the stored keys stay as they are.
+    void build() {
+        eng::Director::instance().reset();
+        battle = nullptr;
+        eng::Scene* scene = GameScene::createScene();
+        eng::Director::instance().runWithScene(scene);
+        for (eng::Node* child : scene->getChildren())
+            if (auto* found = dynamic_cast<GameScene*>(child)) battle = found;
+        ASSERT_NE(battle, nullptr);
+        battle->stopAllActions();
+        battle->shooters.clear();
+        battle->ship->stopAllActions();
+        battle->ship->setPosition(kShipAt);
+        battle->shipPos = kShipAt;
+        battle->nowStage = 1;
+        GameEvents::clear();
+        audio().clear();
+    }
+
+    // Every bullet and weapon object off the field.
+    void clearField() {
+        while (!battle->bullets.empty()) battle->removeFromField(battle->bullets, battle->bullets.back().get());
+        while (!battle->energies.empty()) battle->removeFromField(battle->energies, battle->energies.back().get());
+        battle->removeChildByTag(GameScene::kMoonTag);
+    }
+
+    // A plain bullet (bullet_2: hit radius 7.2, outer radius 18) at a point, full size, moving
+    // `speed` px per frame to the right, with no timers of its own.
+    Bullet* bulletAt(eng::Vec2 at, float speed = 0, bool moving = true) {
+        Bullet* bullet = Bullet::create(1);
+        bullet->stopAllActions();
+        bullet->setScale(1);
+        bullet->initState(at, 0, 0, speed, 0);
+        bullet->movingState = moving;
+        battle->addToField(battle->bullets, bullet, 99);
+        return bullet;
+    }
+
+    Energy* weaponAt(int kind, eng::Vec2 at, float radius, eng::Size box = {}) {
+        Energy* weapon = Energy::create(kind, battle);
+        weapon->setContentSize(box);
+        weapon->setPosition(at);
+        weapon->radius = radius;
+        battle->addToField(battle->energies, weapon, 0);
+        return weapon;
+    }
+
+    eng::Sprite* moonAt(eng::Vec2 at) {
+        eng::Sprite* moon = eng::Sprite::create();
+        moon->setContentSize({200, 200});
+        moon->setPosition(at);
+        battle->addChild(moon, 0, GameScene::kMoonTag);
+        return moon;
+    }
+
+    // Lets go of everything the test's own creation still holds, so that only the field keeps
+    // its bullets and weapons alive: whatever leaves the field is then destroyed at once.
+    void onlyTheFieldHoldsThem() { stepFrames(1); }
+
+    std::size_t childrenShowing(const std::string& picture) const {
+        std::size_t n = 0;
+        for (eng::Node* child : battle->getChildren()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(child);
+            if (sprite && sprite->getTexture() && sprite->getTexture()->getKey().find(picture) != std::string::npos) ++n;
+        }
+        return n;
+    }
+
+    std::size_t bulletsOnScene() const {
+        std::size_t n = 0;
+        for (eng::Node* child : battle->getChildren())
+            if (dynamic_cast<Bullet*>(child)) ++n;
+        return n;
+    }
+
+    std::size_t energiesOfKind(int kind) const {
+        std::size_t n = 0;
+        for (const auto& e : battle->energies)
+            if (e->type == kind) ++n;
+        return n;
+    }
+
+    bool listed(const Bullet* bullet) const {
+        for (const auto& b : battle->bullets)
+            if (b.get() == bullet) return true;
+        return false;
+    }
+
+    GameScene* battle = nullptr;
+};
+
+// ---------------------------------------------------------------- the two tests of the battle
+
+TEST_F(CollisionTest, CirclesExactlyTheirRadiiApartDoNotTouch) {
+    struct Case {
+        eng::Vec2 a, b;
+        float ra, rb;
+        bool hit;
+    };
+    const Case cases[] = {
+        {{0, 0}, {3, 4}, 2, 3, false},        // distance 5 = 2 + 3
+        {{0, 0}, {3, 4}, 2, 3.001f, true},
+        {{0, 0}, {3, 4}, 1.999f, 3, false},
+        {{100, 100}, {100, 120}, 13, 7, false},
+        {{100, 100}, {100, 119.5f}, 13, 7, true},
+        {{0, 0}, {0, 0}, 0, 0, false},        // one point is not closer than nothing
+        {{0, 0}, {0, 0}, 0.5f, 0, true},
+        {{-30, 40}, {0, 0}, 25, 25, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y);
+        EXPECT_EQ(battle->isHit(c.a, c.b, c.ra, c.rb), c.hit);
+        EXPECT_EQ(battle->isHit(c.b, c.a, c.rb, c.ra), c.hit);
+    }
+}
+
+TEST_F(CollisionTest, BulletsFiftyPixelsOutsideStayAndOneMoreLeaves) {
+    struct Case {
+        eng::Vec2 at;
+        bool out;
+    };
+    const Case cases[] = {
+        {{kW + 50, 500}, false}, {{kW + 51, 500}, true}, {{-50, 500}, false},      {{-51, 500}, true},
+        {{600, kH + 50}, false}, {{600, kH + 51}, true}, {{600, -50}, false},      {{600, -51}, true},
+        {{-50, -50}, false},     {{kW + 50, kH + 50}, false}, {{kW + 50.5f, 10}, true},
+    };
+    std::vector<Bullet*> kept;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        EXPECT_EQ(battle->isOut(c.at), c.out);
+        Bullet* b = bulletAt(c.at, 0, false);
+        if (!c.out) kept.push_back(b);
+    }
+    onlyTheFieldHoldsThem();
+    battle->CheckCollide();
+    ASSERT_EQ(battle->bullets.size(), kept.size());
+    for (Bullet* b : kept) EXPECT_TRUE(listed(b));
+    EXPECT_EQ(bulletsOnScene(), kept.size());
+}
+
+// ---------------------------------------------------------------- one pass over the field
+
+// Bullets are laid out by fate, one letter each: k kept (moves one pixel), o flies out of the
+// field, d its life has run out, w destroyed by a missile, m destroyed by a mine (which bursts),
+// n eaten by the moon. Whatever leaves is destroyed as it leaves (nothing else holds it), so a
+// pass that touched a bullet or a weapon after removing it, or moved one twice or not at all,
+// fails here, under the sanitizer builds loudly.
+TEST_F(CollisionTest, PassExaminesEveryBulletOnceWhateverLeavesTheField) {
+    const std::string layouts[] = {
+        "kokdkwkmkn",  "oooookkkkk", "kkkkkooooo", "wwmmddnnoo", "kmkmkmkmkm", "dkdkdkdkdk",
+        "mmmmmkkkkk",  "kwmdnokwmdnok", "k", "o", "m", "okokokokmmmmwwwwnnnndddd",
+    };
+    for (const std::string& layout : layouts) {
+        SCOPED_TRACE(layout);
+        clearField();
+        audio().clear();
+
+        const eng::Vec2 missileAt(900, 300);
+        weaponAt(1, missileAt, 30);
+        moonAt({200, 300});
+        struct Survivor {
+            Bullet* bullet;
+            float x;
+        };
+        std::vector<Survivor> survivors;
+        std::vector<eng::Vec2> mines;
+        int n = 0;
+        for (char fate : layout) {
+            const float lane = 1400 + 20 * static_cast<float>(n++);
+            switch (fate) {
+                case 'k': survivors.push_back({bulletAt({100 + 10 * static_cast<float>(n), lane}, 1), 100 + 10 * static_cast<float>(n) + 1}); break;
+                case 'o': bulletAt({kW + 50, lane}, 1); break;
+                case 'd': bulletAt({400, lane}, 1)->setSelfDie(); break;
+                case 'w': bulletAt(missileAt + eng::Vec2(0, 5), 0); break;
+                case 'm': {
+                    const eng::Vec2 mineAt(700, 100 + 60 * static_cast<float>(mines.size()));
+                    mines.push_back(mineAt);
+                    weaponAt(101, mineAt, 20);
+                    bulletAt(mineAt + eng::Vec2(10, 0), 0);
+                    break;
+                }
+                case 'n': bulletAt({200, 300}, 0); break;
+            }
+        }
+        onlyTheFieldHoldsThem();
+
+        battle->CheckCollide();
+
+        ASSERT_EQ(battle->bullets.size(), survivors.size());
+        EXPECT_EQ(bulletsOnScene(), survivors.size());
+        for (const Survivor& s : survivors) {
+            EXPECT_TRUE(listed(s.bullet));
+            EXPECT_FLOAT_EQ(s.bullet->getPositionX(), s.x);  // one step, exactly
+        }
+        // Every mine that was hit has burst into a blast where it lay; the missile stays.
+        EXPECT_EQ(energiesOfKind(101), 0u);
+        EXPECT_EQ(energiesOfKind(102), mines.size());
+        EXPECT_EQ(energiesOfKind(1), 1u);
+        for (const auto& e : battle->energies) {
+            EXPECT_EQ(e->getParent(), battle);
+            if (e->type == 102) {
+                EXPECT_NE(std::find(mines.begin(), mines.end(), e->getPosition()), mines.end());
+                EXPECT_EQ(e->getLocalZOrder(), 70);
+            }
+        }
+        EXPECT_EQ(audio().count(Kind::PlayEffect, "landmine_fire.wav"), mines.size());
+
+        // A second pass finds only the survivors, and moves each one step more.
+        battle->CheckCollide();
+        EXPECT_EQ(battle->bullets.size(), survivors.size());
+        for (const Survivor& s : survivors) EXPECT_FLOAT_EQ(s.bullet->getPositionX(), s.x + 1);
+    }
+}
+
+TEST_F(CollisionTest, BulletsThatHaveNotStartedToMoveStayPutAndHarmless) {
+    Bullet* still = bulletAt(kShipAt, 5, false);
+    battle->CheckCollide();
+    EXPECT_EQ(still->getPosition(), kShipAt);
+    EXPECT_FALSE(battle->isOver);
+    EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), 0u);
+    EXPECT_TRUE(listed(still));
+}
+
+// ---------------------------------------------------------------- the ship
+
+struct ShipCase {
+    const char* name;
+    float offset;  // the bullet's distance to the right of the ship
+    bool stealth, turret, superShield, shield, immortal;
+    bool dies, whistles, shieldBreaks;
+};
+
+TEST_F(CollisionTest, ShipDiesOnlyWhenNothingProtectsIt) {
+    // The ship: outer radius 20, hit radius 13.3; a bullet's hit radius 7.2. So the deadly core
+    // reaches 20.5 px, the wide circle 47.2 px and the shield 40 + 7.2 px.
+    const ShipCase cases[] = {
+        {"core", 0, false, false, false, false, false, true, false, false},
+        {"core edge", 20, false, false, false, false, false, true, false, false},
+        {"graze", 30, false, false, false, false, false, false, true, false},
+        {"graze edge", 47, false, false, false, false, false, false, true, false},
+        {"far", 48, false, false, false, false, false, false, false, false},
+        {"stealth core", 0, true, false, false, false, false, false, false, false},
+        {"stealth graze", 30, true, false, false, false, false, false, false, false},
+        {"turret core", 0, false, true, false, false, false, false, false, false},
+        {"turret graze", 30, false, true, false, false, false, false, true, false},
+        {"super shield core", 0, false, false, true, false, false, false, false, false},
+        {"super shield graze", 30, false, false, true, false, false, false, true, false},
+        {"shield core", 0, false, false, false, true, false, false, false, true},
+        {"shield graze", 30, false, false, false, true, false, false, true, true},
+        {"shield under the turret", 0, false, true, false, true, false, false, false, false},
+        {"shield under the super shield", 0, false, false, true, true, false, false, false, false},
+        {"immortal core", 0, false, false, false, false, true, false, false, false},
+    };
+    for (const ShipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        battle->isStealth = c.stealth;
+        battle->ship->machineGunMode = c.turret;
+        battle->ship->superShieldOn = c.superShield;
+        if (c.shield) battle->ship->setShield();
+        ASSERT_EQ(battle->ship->shieldOn, c.shield);
+        battle->isImmortal = c.immortal;
+        StoredKeys::write(StoredKeys::kGameOver, 2);
+        battle->gameOverCount = 2;
+
+        bulletAt(kShipAt + eng::Vec2(c.offset, 0), 0);
+        battle->CheckCollide();
+
+        EXPECT_EQ(battle->isOver, c.dies);
+        EXPECT_EQ(GameEvents::count(GameEvents::kGameOver), c.dies ? 1 : 0);
+        EXPECT_EQ(StoredKeys::read(StoredKeys::kGameOver), c.dies ? 3 : 2);
+        EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), c.whistles ? 1u : 0u);
+        EXPECT_EQ(battle->isImmortal, c.immortal || c.shieldBreaks);
+    }
+}
+
+TEST_F(CollisionTest, ShieldSavesTheShipFromTheBulletThatBreaksIt) {
+    battle->ship->setShield();
+    Bullet* first = bulletAt(kShipAt, 0);
+    battle->CheckCollide();
+    EXPECT_TRUE(battle->isImmortal);  // before the core was tested, so this bullet could not kill
+    EXPECT_FALSE(battle->isOver);
+    EXPECT_TRUE(listed(first));
+
+    // Without the shield, and once the moment of safety is over, the next touch kills.
+    battle->ship->unsetShield();
+    battle->CheckCollide();
+    EXPECT_FALSE(battle->isOver);
+    battle->isImmortal = false;
+    battle->CheckCollide();
+    EXPECT_TRUE(battle->isOver);
+}
+
+TEST_F(CollisionTest, ADeathEndsTheBattleButNotThePass) {
+    StoredKeys::write(StoredKeys::kGameOver, 4);
+    battle->gameOverCount = 4;
+    Bullet* before = bulletAt({100, 2000}, 1);
+    bulletAt(kShipAt, 0);
+    bulletAt(kShipAt + eng::Vec2(3, 0), 0);  // a second deadly bullet finds the battle over
+    Bullet* after = bulletAt({300, 2000}, 1);
+    Energy* missile = weaponAt(1, {301, 2000}, 10);
+
+    battle->CheckCollide();
+
+    EXPECT_TRUE(battle->isOver);
+    EXPECT_EQ(battle->gameOverCount, 5);
+    EXPECT_EQ(StoredKeys::read(StoredKeys::kGameOver), 5);
+    EXPECT_EQ(GameEvents::count(GameEvents::kGameOver), 1);
+    EXPECT_EQ(audio().count(Kind::PlayEffect, "beep_pop.mp3"), 1u);
+    ASSERT_NE(battle->imoticon->getTexture(), nullptr);
+    EXPECT_NE(battle->imoticon->getTexture()->getKey().find("emoji_gameover.png"), std::string::npos);
+    // The rest of the field was still examined: moved, and the last one met the missile.
+    EXPECT_FLOAT_EQ(before->getPositionX(), 101);
+    EXPECT_FALSE(listed(after));
+    EXPECT_TRUE(missile->getParent() == battle);
+
+    // The bubble pops up, stays a second and goes.
+    stepSeconds(0.3);
+    EXPECT_FLOAT_EQ(battle->imoticon->getScale(), 0.6f);
+    stepSeconds(1.2);
+    EXPECT_FLOAT_EQ(battle->imoticon->getScale(), 0.0f);
+}
+
+TEST_F(CollisionTest, NearMissesAreCheeredAtMostTwiceASecond) {
+    const eng::Vec2 graze = kShipAt + eng::Vec2(30, 0);
+    bulletAt(graze, 0);
+    bulletAt(graze + eng::Vec2(0, 5), 0);
+    battle->CheckCollide();
+    EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), 1u);
+    EXPECT_TRUE(battle->avoidCooling);
+    stepFrames(29);
+    battle->CheckCollide();
+    EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), 1u);
+    stepFrames(1);
+    EXPECT_FALSE(battle->avoidCooling);
+    battle->CheckCollide();
+    EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), 2u);
+}
+
+// ---------------------------------------------------------------- weapons and coins
+
+TEST_F(CollisionTest, TheMoonEatsBulletsForCoinsExceptInBossFightsAndForHelpers) {
+    struct Case {
+        int stage;
+        bool assistant;
+        int coins;
+    };
+    for (Case c : {Case{1, false, 6}, Case{4, false, 6}, Case{5, false, 0}, Case{40, false, 0}, Case{1, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage << (c.assistant ? " with a helper" : ""));
+        build();
+        battle->nowStage = c.stage;
+        battle->assistantActive = c.assistant;
+        const int coinsBefore = battle->coin;
+        const int gainedBefore = battle->gainedCoin;
+        moonAt({300, 1500});
+        for (int i = 0; i < 3; ++i) bulletAt({280 + 10 * static_cast<float>(i), 1500}, 0);
+
+        battle->CheckCollide();
+
+        EXPECT_TRUE(battle->bullets.empty());
+        EXPECT_EQ(childrenShowing("spilt_"), 3u);  // the splash shows whatever the reward
+        EXPECT_EQ(battle->coin - coinsBefore, c.coins);
+        EXPECT_EQ(battle->gainedCoin - gainedBefore, c.coins);
+        EXPECT_EQ(childrenShowing("icon_coin.png"), c.coins > 0 ? 3u : 0u);
+        // Three coins at once ring once.
+        EXPECT_EQ(audio().count(Kind::PlayEffect, "coin.wav"), c.coins > 0 ? 1u : 0u);
+    }
+}
+
+TEST_F(CollisionTest, WeaponsAndTheSwiperAlwaysPayButShowTheCoinOnlySometimes) {
+    struct Case {
+        int kind;
+        int stage;
+        const char* burst;
+        double shownShare;
+    };
+    const Case cases[] = {
+        {1, 1, "spilt_", 1.0 / 2}, {1003, 1, "spilt_", 1.0 / 2}, {6, 1, "split_swipe_", 1.0 / 3},
+        {1, 5, "spilt_", 1.0 / 2}, {6, 10, "split_swipe_", 1.0 / 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " stage " << c.stage);
+        build();
+        battle->nowStage = c.stage;
+        const int before = battle->coin;
+        const eng::Vec2 at(600, 1500);
+        weaponAt(c.kind, at, 40, {200, 200});
+        const int bullets = 300;
+        for (int i = 0; i < bullets; ++i) bulletAt(at + eng::Vec2(static_cast<float>(i % 50), 0), 0);
+
+        battle->CheckCollide();
+
+        EXPECT_TRUE(battle->bullets.empty());
+        const bool boss = c.stage % 5 == 0;
+        EXPECT_EQ(battle->coin - before, boss ? 0 : 2 * bullets);
+        const std::size_t bursts = childrenShowing(c.burst);
+        EXPECT_NEAR(static_cast<double>(bursts) / bullets, c.shownShare, 0.08);
+        EXPECT_EQ(childrenShowing("icon_coin.png"), boss ? 0u : bursts);
+        EXPECT_EQ(energiesOfKind(c.kind), 1u);  // the weapon itself stays
+    }
+}
+
+TEST_F(CollisionTest, TheSwiperCutsWithItsWholePictureAndOtherWeaponsWithTheirCircle) {
+    // The swiper's box reaches 100 px either side of its centre whatever its radius; a missile
+    // reaches its radius plus the bullet's outer radius (18 px).
+    weaponAt(6, {300, 1000}, 1, {200, 40});
+    weaponAt(1, {900, 1000}, 10);
+    Bullet* inBox = bulletAt({399, 1019}, 0);
+    Bullet* outOfBox = bulletAt({300, 1021}, 0);
+    Bullet* inCircle = bulletAt({900, 1027.9f}, 0);
+    Bullet* onCircle = bulletAt({900 + 28, 1000}, 0);
+    battle->CheckCollide();
+    EXPECT_FALSE(listed(inBox));
+    EXPECT_TRUE(listed(outOfBox));
+    EXPECT_FALSE(listed(inCircle));
+    EXPECT_TRUE(listed(onCircle));
+}
+
+TEST_F(CollisionTest, MinesAndFlyingBodiesBurstIntoTheirBlasts) {
+    struct Case {
+        int kind, blast;
+    };
+    for (Case c : {Case{101, 102}, Case{12, 13}}) {
+        SCOPED_TRACE(c.kind);
+        build();
+        const eng::Vec2 at(500, 1200);
+        weaponAt(1, {100, 100}, 5);
+        Energy* body = weaponAt(c.kind, at, 20);
+        weaponAt(1, {1100, 100}, 5);
+        eng::RefPtr<Energy> watched = body;
+        bulletAt(at + eng::Vec2(30, 0), 0);
+        battle->CheckCollide();
+        EXPECT_EQ(body->getParent(), nullptr);
+        EXPECT_EQ(energiesOfKind(c.kind), 0u);
+        ASSERT_EQ(energiesOfKind(c.blast), 1u);
+        EXPECT_EQ(battle->energies.size(), 3u);
+        for (const auto& e : battle->energies)
+            if (e->type == c.blast) {
+                EXPECT_EQ(e->getPosition(), at);
+                EXPECT_EQ(e->getParent(), battle);
+                EXPECT_EQ(e->getLocalZOrder(), 70);
+            }
+        EXPECT_EQ(audio().count(Kind::PlayEffect, "landmine_fire.wav"), 1u);
+        EXPECT_TRUE(battle->bullets.empty());
+    }
+}
+
+TEST_F(CollisionTest, PacmanIsGivenTheNearestBulletAsItsQuarry) {
+    const eng::Vec2 pacman(100, 1000);
+    weaponAt(8, pacman, 0);
+    bulletAt({400, 1000}, 0);
+    bulletAt({100, 1150}, 0);  // the nearest, 150 px
+    bulletAt({100, 800}, 0);
+    battle->CheckCollide();
+    EXPECT_FLOAT_EQ(battle->nearestBulletDist, 150);
+    EXPECT_EQ(battle->nearestBulletPos, eng::Vec2(100, 1150));
+    EXPECT_EQ(battle->nearestBulletStep, eng::Vec2(0, 3));
+    EXPECT_EQ(battle->bullets.size(), 3u);
+
+    // A pass without bullets starts the search afresh but keeps the last heading.
+    clearField();
+    battle->CheckCollide();
+    EXPECT_FLOAT_EQ(battle->nearestBulletDist, 2208);
+    EXPECT_EQ(battle->nearestBulletStep, eng::Vec2(0, 3));
+}
+
+TEST_F(CollisionTest, ACoinRingsAtMostOnceInAShortWhile) {
+    const int before = battle->coin;
+    moonAt({300, 1500});
+    bulletAt({300, 1500}, 0);
+    battle->CheckCollide();
+    EXPECT_EQ(audio().count(Kind::PlayEffect, "coin.wav"), 1u);
+    stepFrames(8);
+    bulletAt({300, 1500}, 0);
+    battle->CheckCollide();
+    EXPECT_EQ(audio().count(Kind::PlayEffect, "coin.wav"), 1u);
+    stepFrames(1);
+    bulletAt({300, 1500}, 0);
+    battle->CheckCollide();
+    EXPECT_EQ(audio().count(Kind::PlayEffect, "coin.wav"), 2u);
+    EXPECT_EQ(battle->coin - before, 6);
+}
+
+}  // namespace
