@@ -95,6 +95,7 @@ SCENARIOS = {
     "interval-minus-one": {"access": json_answer(access(interstitialInterval=-1))},
     "interval-zero": {"access": json_answer(access(interstitialInterval=0))},
     "no-rid": {"access": json_answer(access(cp={k: v for k, v in ONE_PAGE.items() if k != "rid"}))},
+    "missing-pages": {"access": json_answer(access(cp=dict(ONE_PAGE, resourceUrls=["{base}/missing/page.png"])))},
     "empty-badge-pool": {"access": json_answer(access(badgePool=[]))},
     "install-fails": {"install": ("status", 503, b'{"uuid":"u-never"}')},
     # hostile answers

@@ -1,0 +1,188 @@
+#include "crossmarketing/CMWebSprite.h"
+
+#include "crossmarketing/CMWebSpriteManager.h"
+#include "engine/FileUtils.h"
+#include "engine/KeyValueStore.h"
+#include "engine/RefPtr.h"
+#include "engine/Scene.h"
+#include "engine/Texture.h"
+#include "support/PromoWorld.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CMWebSpriteTest : public test::PromoWorld {
+protected:
+    void SetUp() override {
+        test::PromoWorld::SetUp();
+        startServer("default");
+        scene_ = runScene();
+    }
+
+    // A sprite on screen, counting its callbacks.
+    CMWebSprite* show(const std::string& url, int& loads) {
+        CMWebSprite* sprite = CMWebSprite::create(url, [&loads] { ++loads; });
+        scene_->addChild(sprite);
+        return sprite;
+    }
+    std::string picture(const std::string& path) const { return base() + path; }
+    std::string localCopy(const std::string& name) const {
+        return dataDir() + "/" + CMWebSprite::kPictureFolder + name;
+    }
+    std::set<std::string> filesInDataDir() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(dataDir()))
+            if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), dataDir()).string());
+        return names;
+    }
+    static std::vector<uint8_t> pixel(const CMWebSprite* sprite) {
+        const uint8_t* p = sprite->getTexture()->pixelAt(0, 0);
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    eng::Scene* scene_ = nullptr;  // running
+};
+
+TEST_F(CMWebSpriteTest, ASecondSpriteForTheSameAddressUsesTheLocalCopyOnTheNextFrame) {
+    const std::string url = picture("/img/40x30/ff0000/shared.png");
+    int firstLoads = 0, secondLoads = 0;
+    CMWebSprite* first = show(url, firstLoads);
+    EXPECT_EQ(first->getTexture(), nullptr) << "empty until the download arrives";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(firstLoads, 1);
+    EXPECT_EQ(first->getContentSize(), eng::Size(40, 30));
+    EXPECT_TRUE(eng::FileUtils::instance().isFileExist(localCopy("shared.png")));
+
+    CMWebSprite* second = show(url, secondLoads);
+    EXPECT_EQ(second->getContentSize(), eng::Size(40, 30)) << "the local copy is shown at once";
+    EXPECT_EQ(secondLoads, 0) << "its callback waits for the next frame";
+    stepFrames(1);
+    EXPECT_EQ(secondLoads, 1);
+    stepFrames(10);
+    EXPECT_EQ(secondLoads, 1);
+    EXPECT_EQ(requests().size(), 1u) << "downloaded once";
+}
+
+TEST_F(CMWebSpriteTest, TwoDownloadsAtOnceGetTheirOwnTagsAndPictures) {
+    int next = CMWebSpriteManager::getInstance()->nextIndex;
+    int redLoads = 0, greenLoads = 0;
+    CMWebSprite* red = show(picture("/img/10x20/ff0000/red.png"), redLoads);
+    CMWebSprite* green = show(picture("/img/30x40/00ff00/green.png"), greenLoads);
+    EXPECT_EQ(red->getName(), std::to_string(next));
+    EXPECT_EQ(green->getName(), std::to_string(next + 1));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(redLoads, 1);
+    EXPECT_EQ(greenLoads, 1);
+    EXPECT_EQ(red->getContentSize(), eng::Size(10, 20));
+    EXPECT_EQ(green->getContentSize(), eng::Size(30, 40));
+    EXPECT_EQ(pixel(red), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(green), (std::vector<uint8_t>{0, 255, 0, 255}));
+}
+
+TEST_F(CMWebSpriteTest, ASpriteDestroyedBeforeItsPictureArrivesGetsNothing) {
+    bool called = false;
+    {
+        eng::RefPtr<CMWebSprite> doomed = CMWebSprite::create(picture("/img/8x8/0000ff/doomed.png"), [&called] {
+            called = true;
+        });
+        stepFrames(1);  // the pool lets go; the last reference goes with this scope
+    }
+    auto& listed = CMWebSpriteManager::getInstance()->sprites;
+    int loads = 0;
+    CMWebSprite* survivor = show(picture("/img/8x8/0000ff/survivor.png"), loads);
+    EXPECT_EQ(listed, std::vector<CMWebSprite*>{survivor});
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(called);
+    EXPECT_EQ(loads, 1);
+}
+
+TEST_F(CMWebSpriteTest, TheLocalCopyIsNamedByTheLastNonEmptyPieceOfTheAddress) {
+    struct Case {
+        std::string url;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"http://h/a/b.png", "b.png"},
+        {"http://h/a/b.png/", "b.png"},
+        {"http://h/a//b.png//", "b.png"},
+        {"http://h/a/b.png?v=2", "b.png?v=2"},
+        {"b.png", "b.png"},
+        {"http://h/x/..", ""},
+        {"http://h/x/.", ""},
+        {"///", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CMWebSprite::localFileName(c.url), c.name) << c.url;
+
+    int slashLoads = 0, plainLoads = 0;
+    show(picture("/img/12x12/ff00ff/trailing.png/"), slashLoads);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(slashLoads, 1);
+    EXPECT_TRUE(eng::FileUtils::instance().isFileExist(localCopy("trailing.png")));
+    show(picture("/img/12x12/ff00ff/trailing.png"), plainLoads);
+    stepFrames(1);
+    EXPECT_EQ(plainLoads, 1) << "the same local copy";
+    EXPECT_EQ(requests().size(), 1u);
+}
+
+TEST_F(CMWebSpriteTest, NoAddressCanOverwriteTheGamesOwnFiles) {
+    const std::vector<std::string> precious = {"save.sqlite", "cmfile.cm", "cmreferrer.cm",
+                                               eng::KeyValueStore::kFileName};
+    for (const std::string& name : precious) writeDataFile(name, "precious " + name);
+    const std::set<std::string> before = filesInDataDir();
+
+    std::vector<std::string> urls;
+    for (const std::string& name : precious) urls.push_back(picture("/img/8x8/0000ff/" + name));
+    urls.push_back(picture("/img/8x8/0000ff/x/.."));  // the address's own last piece names no file
+    std::vector<int> loads(urls.size(), 0);
+    for (std::size_t i = 0; i < urls.size(); ++i) show(urls[i], loads[i]);
+    ASSERT_TRUE(settle());
+
+    for (std::size_t i = 0; i < urls.size(); ++i) EXPECT_EQ(loads[i], 1) << urls[i];
+    for (const std::string& name : precious) {
+        EXPECT_EQ(dataFile(name), "precious " + name);
+        EXPECT_TRUE(eng::FileUtils::instance().isFileExist(localCopy(name))) << name;
+    }
+    std::set<std::string> added;
+    for (const std::string& name : filesInDataDir())
+        if (!before.count(name)) added.insert(name);
+    std::set<std::string> copies;
+    for (const std::string& name : precious) copies.insert(CMWebSprite::kPictureFolder + name);
+    EXPECT_EQ(added, copies) << "nothing but the copies, all in their folder";
+}
+
+TEST_F(CMWebSpriteTest, PicturesThatCannotBeShownLeaveTheSpriteEmptyAndSilent) {
+    struct Case {
+        std::string url;
+        bool shown;
+    };
+    const Case cases[] = {
+        {picture("/missing/gone.png"), false},
+        {picture("/notimage/words.png"), false},
+        {picture("/img/4097x1/ff0000/too_wide.png"), false},
+        {picture("/img/1x4097/ff0000/too_tall.png"), false},
+        {test::PromoWorld::kNowhere + std::string("/img/8x8/ff0000/nowhere.png"), false},
+        {picture("/img/4096x1/ff0000/widest.png"), true},
+    };
+    std::vector<int> loads(std::size(cases), 0);
+    std::vector<CMWebSprite*> sprites;
+    for (std::size_t i = 0; i < std::size(cases); ++i) sprites.push_back(show(cases[i].url, loads[i]));
+    ASSERT_TRUE(settle());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(loads[i], c.shown ? 1 : 0) << c.url;
+        EXPECT_EQ(sprites[i]->getTexture() != nullptr, c.shown) << c.url;
+        EXPECT_EQ(eng::FileUtils::instance().isFileExist(localCopy(CMWebSprite::localFileName(c.url))), c.shown)
+            << c.url;
+    }
+    EXPECT_TRUE(log().contains("larger than 4096"));
+}
+
+}  // namespace
