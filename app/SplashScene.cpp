@@ -77,8 +77,8 @@ bool SplashScene::init() {
     if (!eng::Layer::init()) return false;
 
     scheduleOnce([](float) { GSCommunicator::reconnect(); }, kReconnectDelay, kReconnectKey);
-    CrossMarketing::getInstance()->initialize(DeploymentSettings::kPromotionGameId, kPromotionCloseImage, kPromotionSelectImage,
-                                              kPromotionNavigatorImage);
+    CrossMarketing::getInstance()->initialize(DeploymentSettings::kPromotionGameId, kPromotionCloseImage,
+                                              kPromotionSelectImage, kPromotionNavigatorImage);
     visibleSize = eng::Director::instance().getVisibleSize();
     preloadPictures();
     preloadMusic();

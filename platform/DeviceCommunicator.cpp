@@ -1,7 +1,7 @@
 #include "platform/DeviceCommunicator.h"
 
+#include "app/DeploymentSettings.h"
 #include "platform/Communicator.h"
-#include "platform/PlatformSettings.h"
 
 void DeviceCommunicator::goUrlLink(const std::string& url) {
     Communicator::callAndroidStaticFunc(
@@ -9,9 +9,9 @@ void DeviceCommunicator::goUrlLink(const std::string& url) {
         [&url](eng::JniMethodInfo& method) { eng::JniHelper::callStaticVoidMethod(method, {url}); }, kClassName);
 }
 
-void DeviceCommunicator::goMoreGames() { goUrlLink(PlatformSettings::kMoreGamesUrl); }
+void DeviceCommunicator::goMoreGames() { goUrlLink(DeploymentSettings::kMoreGamesUrl); }
 
-void DeviceCommunicator::goMarket() { goUrlLink(PlatformSettings::kMarketUrl); }
+void DeviceCommunicator::goMarket() { goUrlLink(DeploymentSettings::kMarketUrl); }
 
 void DeviceCommunicator::onBackKey() {
     Communicator::callAndroidStaticFunc(

@@ -1,8 +1,8 @@
 #include "platform/GSCommunicator.h"
 
+#include "app/DeploymentSettings.h"
 #include "engine/Director.h"
 #include "platform/Communicator.h"
-#include "platform/PlatformSettings.h"
 
 #include <optional>
 
@@ -23,7 +23,7 @@ void GSCommunicator::openLeaderboard() {
     Communicator::callAndroidStaticFunc(
         "openLeaderBoard", "(Ljava/lang/String;)I",
         [&shown](eng::JniMethodInfo& method) {
-            shown = eng::JniHelper::callStaticIntMethod(method, {std::string(PlatformSettings::kLeaderboardId)});
+            shown = eng::JniHelper::callStaticIntMethod(method, {std::string(DeploymentSettings::kLeaderboardId)});
         },
         kClassName);
     if (shown != 0) return;
@@ -36,7 +36,7 @@ void GSCommunicator::submitScore(int score, int board) {
     Communicator::callAndroidStaticFunc(
         "submitScore", "(Ljava/lang/String;I)V",
         [score](eng::JniMethodInfo& method) {
-            eng::JniHelper::callStaticVoidMethod(method, {std::string(PlatformSettings::kLeaderboardId), score});
+            eng::JniHelper::callStaticVoidMethod(method, {std::string(DeploymentSettings::kLeaderboardId), score});
         },
         kClassName);
 }

@@ -1,10 +1,10 @@
 #include "platform/Communicator.h"
 
+#include "app/DeploymentSettings.h"
 #include "crossmarketing/CMDeviceCommunicator.h"
 #include "engine/Director.h"
 #include "platform/DeviceCommunicator.h"
 #include "platform/GSCommunicator.h"
-#include "platform/PlatformSettings.h"
 #include "platform/SupersonicCommunicator.h"
 #include "support/JavaHost.h"
 
@@ -19,7 +19,7 @@ using Calls = std::vector<std::string>;
 class CommunicatorTest : public test::JavaHost {};
 
 TEST_F(CommunicatorTest, EveryHostCallReachesItsClassAndMethodWithItsArguments) {
-    const std::string board = PlatformSettings::kLeaderboardId;
+    const std::string board = DeploymentSettings::kLeaderboardId;
     struct Row {
         const char* what;
         std::function<void()> call;
@@ -29,9 +29,9 @@ TEST_F(CommunicatorTest, EveryHostCallReachesItsClassAndMethodWithItsArguments) 
         {"link", [] { DeviceCommunicator::goUrlLink("https://video.example.com/zelbrin"); },
          "goUrlLink(https://video.example.com/zelbrin)"},
         {"more games", [] { DeviceCommunicator::goMoreGames(); },
-         std::string("goUrlLink(") + PlatformSettings::kMoreGamesUrl + ")"},
+         std::string("goUrlLink(") + DeploymentSettings::kMoreGamesUrl + ")"},
         {"market", [] { DeviceCommunicator::goMarket(); },
-         std::string("goUrlLink(") + PlatformSettings::kMarketUrl + ")"},
+         std::string("goUrlLink(") + DeploymentSettings::kMarketUrl + ")"},
         {"back key", [] { DeviceCommunicator::onBackKey(); }, "onBackKey()"},
         {"sign-in", [] { GSCommunicator::reconnect(); }, "reconnect()"},
         {"leaderboard", [] { GSCommunicator::getInstance()->openLeaderboard(); }, "openLeaderBoard(" + board + ")"},

@@ -1,7 +1,7 @@
 #include "platform/GSCommunicator.h"
 
+#include "app/DeploymentSettings.h"
 #include "engine/Director.h"
-#include "platform/PlatformSettings.h"
 #include "support/JavaHost.h"
 
 #include <string>
@@ -13,7 +13,7 @@ using Calls = std::vector<std::string>;
 
 class GSCommunicatorTest : public test::JavaHost {
 protected:
-    const std::string board_ = PlatformSettings::kLeaderboardId;
+    const std::string board_ = DeploymentSettings::kLeaderboardId;
 };
 
 TEST_F(GSCommunicatorTest, ARefusedLeaderboardSignsInOnceATenthOfASecondLaterAndIsNotOpenedAgain) {
