@@ -2,12 +2,32 @@
 
 #include "engine/Log.h"
 
+#include <cstdlib>
+
 namespace DeploymentSettings {
 
 namespace {
 
+bool isWebOrigin(const std::string& url);
+
+std::string withoutTrailingSlashes(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+// A process started by a test or a script may be pointed elsewhere before it runs any code of
+// ours: the variable is read once, at the first question.
+std::string fromEnvironment() {
+    const char* value = std::getenv(kPromotionServerVariable);
+    if (!value || !*value) return "";
+    std::string origin = withoutTrailingSlashes(value);
+    if (isWebOrigin(origin)) return origin;
+    ENG_LOG("DeploymentSettings: %s=\"%s\" is not an http or https origin; ignored", kPromotionServerVariable, value);
+    return "";
+}
+
 std::string& serverOverride() {
-    static std::string url;  // empty: the built-in servers
+    static std::string url = fromEnvironment();  // empty: the built-in servers
     return url;
 }
 
@@ -27,8 +47,7 @@ bool isWebOrigin(const std::string& url) {
 }  // namespace
 
 bool setPromotionServerOverride(const std::string& url) {
-    std::string origin = url;
-    while (!origin.empty() && origin.back() == '/') origin.pop_back();
+    std::string origin = withoutTrailingSlashes(url);
     if (url.empty()) {
         serverOverride().clear();
         return true;

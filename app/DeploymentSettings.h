@@ -6,7 +6,8 @@
 // number on them, its store pages, the maker's web pages and the game-services leaderboard.
 // The defaults name reserved example hosts and placeholder ids, so a build that was never given
 // the real values sends nobody and nothing anywhere real. One run may point the promotion client
-// at another server (the desktop program's --promo-server, the tests' local server).
+// at another server: the desktop program's --promo-server, the tests' local server, or
+// ZELBRIN_PROMO_SERVER in the environment of a process that is started from outside.
 namespace DeploymentSettings {
 
 // promotion servers: origins without a path or a trailing "/"
@@ -26,6 +27,8 @@ inline constexpr const char* kSocialPageUrl = "https://social.example.com/vornic
 inline constexpr const char* kLeaderboardId = "LB0000000000000000";
 
 // promotion server for this run
+// The environment variable that sets the override before anything else does.
+inline constexpr const char* kPromotionServerVariable = "ZELBRIN_PROMO_SERVER";
 // The server every promotion request of this run goes to, whatever the debug state: an http or
 // https origin; trailing "/" are dropped. False (and logged, the old choice kept) for anything
 // else. An empty text goes back to the built-in servers.

@@ -312,8 +312,9 @@ void GameScene::moveObject(float) {
     if (frameCount % 3 == 0) {
         CheckCollide();
     } else {
+        // The list holds each bullet while it steps: a step never takes one off the field.
         for (std::size_t i = 0; i < bullets.size(); ++i) {
-            eng::RefPtr<Bullet> bullet = bullets[i];
+            Bullet* bullet = bullets[i].get();
             if (bullet->getMovingState()) bullet->move();
         }
     }
@@ -637,16 +638,6 @@ std::string GameScene::IntToString(int value) { return std::to_string(value); }
 
 // ---------------------------------------------------------------- collisions
 
-bool GameScene::isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) const {
-    // Touching is not enough: circles exactly the radii apart miss.
-    const float reach = ra + rb;
-    return a.distanceSquared(b) < reach * reach;
-}
-
-bool GameScene::isOut(eng::Vec2 p) const {
-    return p.y > visibleSize.height + 50 || p.x > visibleSize.width + 50 || p.x < -50 || p.y < -50;
-}
-
 void GameScene::change_avoid_state() { avoidCooling = false; }
 
 void GameScene::change_coin_state() { coinSoundCooling = false; }
@@ -665,16 +656,16 @@ void GameScene::CheckCollide() {
     std::size_t next = 0;
     std::size_t unexamined = bullets.size();
     while (next < unexamined) {
-        eng::RefPtr<Bullet> bullet = bullets[next];
-        if (collideBullet(bullet.get(), moon.get())) {
+        if (collideBullet(bullets[next].get(), moon.get())) {
             ++next;
             continue;
         }
         --unexamined;
         std::swap(bullets[next], bullets[unexamined]);
         std::swap(bullets[unexamined], bullets.back());
+        eng::RefPtr<Bullet> gone = std::move(bullets.back());  // alive until it has left the scene too
         bullets.pop_back();
-        if (bullet->getParent() == this) removeChild(bullet.get());
+        if (gone->getParent() == this) removeChild(gone.get());
     }
 }
 

@@ -236,8 +236,16 @@ public:
 
     // collisions
     void CheckCollide();  // bullets against the ship, the moon and the weapons; moves the bullets of that frame
-    bool isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) const;  // closer than the two radii together
-    bool isOut(eng::Vec2 p) const;     // more than 50 px outside the visible area
+    // The battle's one circle test: closer than the two radii together (touching is not enough).
+    // Defined here, so that the collision pass's thousands of tests a frame are inlined.
+    bool isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) const {
+        const float reach = ra + rb;
+        return a.distanceSquared(b) < reach * reach;
+    }
+    // More than 50 px outside the visible area.
+    bool isOut(eng::Vec2 p) const {
+        return p.y > visibleSize.height + 50 || p.x > visibleSize.width + 50 || p.x < -50 || p.y < -50;
+    }
     void change_avoid_state();         // the next near miss may be cheered again
     void change_coin_state();          // the next coin may ring again
 

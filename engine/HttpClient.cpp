@@ -99,6 +99,10 @@ void HttpClient::send(HttpRequest* request) {
         ENG_LOG("HttpClient: request \"%s\" has no address; not sent", request->getTag().c_str());
         return;
     }
+    if (!networkEnabled_) {
+        ENG_LOG("HttpClient: the network is off; %s not sent", request->getUrl().c_str());
+        return;
+    }
     startWorker();
     if (!multi_) {
         ENG_LOG("HttpClient: no transfers can be made; \"%s\" not sent", request->getUrl().c_str());

@@ -39,6 +39,11 @@ public:
     void setMaxBodyBytes(std::size_t bytes);
     void restoreDefaultLimits();
 
+    // Tests that must not touch the network switch sending off: requests are then dropped
+    // with a log line, unsent and unanswered.
+    void setNetworkEnabled(bool enabled) { networkEnabled_ = enabled; }
+    bool isNetworkEnabled() const { return networkEnabled_; }
+
     // waiting answers (main thread)
     std::size_t pendingCount() const { return pending_.size(); }  // sent, callback not yet run
     // Drops every waiting answer: their callbacks never run, transfers under way are stopped.
@@ -73,6 +78,7 @@ private:
     long connectTimeoutMs_ = kConnectTimeoutMs;
     long totalTimeoutMs_ = kTotalTimeoutMs;
     std::size_t maxBodyBytes_ = kMaxBodyBytes;
+    bool networkEnabled_ = true;  // off: nothing is sent
 
     // shared with the worker, under mutex_
     std::mutex mutex_;

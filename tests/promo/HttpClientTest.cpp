@@ -149,4 +149,16 @@ TEST_F(HttpClientTest, ACallbackKeepsWhatItHoldsUntilItHasRun) {
     EXPECT_EQ(test::CountedNode::alive, aliveBefore) << "let go once the answer is handled";
 }
 
+TEST_F(HttpClientTest, WithTheNetworkOffNothingIsSentOrAnswered) {
+    startServer("default");
+    eng::HttpClient::instance().setNetworkEnabled(false);
+    std::optional<Answer> answer;
+    get(base() + "/v3/l/30719/u-7/a", answer);
+    EXPECT_EQ(eng::HttpClient::instance().pendingCount(), 0u);
+    EXPECT_TRUE(log().contains("the network is off"));
+    stepFrames(30);
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(requests().empty());
+}
+
 }  // namespace

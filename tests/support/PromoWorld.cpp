@@ -15,6 +15,7 @@ namespace test {
 void PromoWorld::SetUp() {
     JavaHost::SetUp();
     eng::HttpClient::instance().cancelAll();
+    eng::HttpClient::instance().setNetworkEnabled(true);
     eng::HttpClient::instance().setTimeouts(kConnectMs, kTotalMs);
     CrossMarketing::getInstance()->resetForTests();
 }
