@@ -77,9 +77,8 @@ void CMView::initBackground() {
 
 void CMView::initImages() {
     for (std::size_t i = 0; i < resourceUrls.size(); ++i) {
-        CMWebSprite* page = nullptr;
         // The corner marks go where the picture's corners turn out to be.
-        page = CMWebSprite::create(resourceUrls[i], [this, i] {
+        CMWebSprite* page = CMWebSprite::create(resourceUrls[i], [this, i] {
             placeButtons(pages[i]);
             imageLoadCallback();
         });

@@ -225,7 +225,9 @@ bool CrossMarketing::checkIntervalTime() {
 
 std::string CrossMarketing::dataLoad(const std::string& name) {
     eng::FileUtils& files = eng::FileUtils::instance();
-    return files.getStringFromFile(files.getWritablePath() + name).value_or("");
+    std::string path = files.getWritablePath() + name;
+    if (!files.isFileExist(path)) return "";  // nothing stored yet: no news worth a log line
+    return files.getStringFromFile(path).value_or("");
 }
 
 void CrossMarketing::dataSave(const std::string& data, const std::string& name) {
