@@ -856,6 +856,15 @@ void GameScene::CheckItem() {
     // The ship takes every item it touches, and the item's effect runs.
 }
 
+void GameScene::SetItem(int kind, eng::Vec2 at) {
+    // The item's pop-in and its first-time info come with the items' rules.
+    Item* item = Item::create(kind);
+    if (!item) return;
+    item->setPosition(at);
+    addToField(items, item, 103);
+    itemCount += 1;
+}
+
 void GameScene::AddCoin(int amount) {
     coin += amount;
     gainedCoin += amount;
