@@ -98,6 +98,15 @@ public:
     bool splitScreenOn = false;    // the swiper crosses the screen
     bool slowActive = false;       // the smog slows every bullet it catches
     bool blackholeActive = false;  // the black hole pulls every bullet in
+    bool pacmanActive = false;     // the pac-man hunts bullets
+
+    // the equipment's boosts and the turret
+    bool frontBoost = false;   // the head's missiles fly thick and fast for a while
+    bool middleBoost = false;  // the body's guided missiles fly thick and fast for a while
+    bool backBoost = false;    // the booster leaves its boosted fire for a while
+    bool allBoost = false;     // the all-parts boost runs: every boost takes its level
+    bool ironMode = false;     // the ship has docked with the iron frame; never undone in a battle
+    int machineShotCount = 0;  // turret missiles fired since the turret was last deployed
 
     // the drag: the ship follows the finger relatively, 1.4 times as far
     eng::Vec2 shipAnchor;    // the ship's place when the drag was last anchored

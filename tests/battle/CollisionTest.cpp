@@ -211,7 +211,8 @@ TEST_F(CollisionTest, PassExaminesEveryBulletOnceWhateverLeavesTheField) {
                 case 'd': bulletAt({400, lane}, 1)->setSelfDie(); break;
                 case 'w': bulletAt(missileAt + eng::Vec2(0, 5), 0); break;
                 case 'm': {
-                    const eng::Vec2 mineAt(700, 100 + 60 * static_cast<float>(mines.size()));
+                    // Far enough apart that one mine's blast cannot reach the next mine's bullet.
+                    const eng::Vec2 mineAt(700, 100 + 200 * static_cast<float>(mines.size()));
                     mines.push_back(mineAt);
                     weaponAt(101, mineAt, 20);
                     bulletAt(mineAt + eng::Vec2(10, 0), 0);
