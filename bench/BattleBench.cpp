@@ -1,0 +1,191 @@
+#include "arsenal/Energy.h"
+#include "battle/GameScene.h"
+#include "battle/enemies/Bullet.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "save/SaveDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBullets = 3000;
+constexpr int kWeapons = 100;
+
+// The field both loops fly: every bullet circles for ever (2 px per frame, turning 0.005 turns
+// per frame: a circle of about 64 px) in the upper part of the field, and the weapons stand in
+// a band near the bottom, out of the bullets' reach and away from the ship. Nothing is ever
+// hit, so every bullet is tested against every weapon on every third frame: the pass's worst
+// case, with the field the same from frame to frame.
+struct Layout {
+    struct Body {
+        float x, y;       // where it is
+        float angle;      // heading in turns
+        float angleSpeed; // turns per frame
+        float speed;      // pixels per frame
+    };
+    std::vector<Body> bullets;
+    std::vector<Body> weapons;
+
+    Layout() {
+        uint32_t state = 12345;
+        auto next = [&state] {  // a small fixed generator: both loops get the same field
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        for (int i = 0; i < kBullets; ++i) {
+            const float x = 100 + static_cast<float>(next() % 1042);
+            const float y = 1000 + static_cast<float>(next() % 1100);
+            bullets.push_back({x, y, static_cast<float>(next() % 1000) / 1000.0f, 0.005f, 2.0f});
+        }
+        for (int i = 0; i < kWeapons; ++i)
+            weapons.push_back({50 + static_cast<float>(next() % 1142), 100 + static_cast<float>(next() % 500), 0, 0, 0});
+    }
+};
+
+constexpr float kBulletOuter = 18;  // bullet_2.png: 36 px, half of it
+constexpr float kBulletHit = 7.2f;  // a fifth of it
+constexpr float kWeaponRadius = 30;
+
+// A battle that never starts (no clock, no emitters), holding the field as real bullets and
+// weapon objects, with a save file in a scratch folder.
+struct Battle {
+    GameScene* scene = nullptr;
+    std::filesystem::path folder;
+
+    bool build(const Layout& layout) {
+        eng::Director::instance().reset();
+        folder = std::filesystem::temp_directory_path() / ("zelbrin-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        if (!eng::FileUtils::instance().setWritablePath(folder.string())) return false;
+        eng::KeyValueStore::instance().reload();
+#ifdef ZELBRIN_ASSET_DIR
+        eng::FileUtils::instance().addSearchPath(ZELBRIN_ASSET_DIR);
+#endif
+        eng::Random::seed(1);
+        if (!SaveDatabase::createDefaults()) return false;
+        eng::Scene* holder = GameScene::createScene();
+        eng::Director::instance().runWithScene(holder);
+        for (eng::Node* child : holder->getChildren())
+            if (auto* found = dynamic_cast<GameScene*>(child)) scene = found;
+        if (!scene) return false;
+        scene->stopAllActions();
+        scene->shooters.clear();
+        scene->ship->stopAllActions();
+        scene->ship->setPosition({621, 200});
+        scene->ship->setDestination({621, 200});
+        for (const Layout::Body& b : layout.bullets) {
+            Bullet* bullet = Bullet::create(1);
+            if (!bullet) return false;
+            bullet->stopAllActions();
+            bullet->setScale(1);
+            bullet->initState({b.x, b.y}, b.angle, b.angleSpeed, b.speed, 0);
+            bullet->ChangeState();
+            scene->addToField(scene->bullets, bullet, 99);
+        }
+        for (const Layout::Body& w : layout.weapons) {
+            Energy* weapon = Energy::create(1, scene);
+            if (!weapon) return false;
+            weapon->setPosition({w.x, w.y});
+            weapon->radius = kWeaponRadius;
+            scene->addToField(scene->energies, weapon, 0);
+        }
+        eng::Director::instance().stepFrame();  // settles the ship's place and lets the pool go
+        return true;
+    }
+
+    ~Battle() {
+        eng::Director::instance().reset();
+        eng::KeyValueStore::instance().resetForTests();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+void perBulletAndFrame(benchmark::State& state) {
+    state.counters["ns_per_bullet_frame"] = benchmark::Counter(
+        static_cast<double>(kBullets), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One frame of the battle's own work on a full field: the ship, the pickups and weapons (none
+// move here), then the bullets: a step for each, and on every third frame the collision pass,
+// which steps them itself and tests each against the ship, the moon and all 100 weapons.
+void BM_BattleFrame(benchmark::State& state) {
+    Layout layout;
+    Battle battle;
+    if (!battle.build(layout)) {
+        state.SkipWithError("the battle could not be built (pictures or save file missing)");
+        return;
+    }
+    GameScene* scene = battle.scene;
+    for (auto _ : state) scene->moveObject(1.0f / 60);
+    if (scene->bullets.size() != static_cast<std::size_t>(kBullets)) state.SkipWithError("bullets were lost");
+    perBulletAndFrame(state);
+    state.counters["weapons"] = static_cast<double>(scene->energies.size());
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
+
+// The same arithmetic over plain arrays: the step of every bullet each frame, and on every
+// third frame the field-bounds test, the ship's wide circle and the circle test against every
+// weapon, stopping at the first hit as the pass does.
+void BM_BareLoopFrame(benchmark::State& state) {
+    Layout layout;
+    std::vector<float> x, y, angle, angleSpeed, speed, accel, outer, hitR;
+    for (const Layout::Body& b : layout.bullets) {
+        x.push_back(b.x), y.push_back(b.y), angle.push_back(b.angle), angleSpeed.push_back(b.angleSpeed);
+        speed.push_back(b.speed), accel.push_back(0), outer.push_back(kBulletOuter), hitR.push_back(kBulletHit);
+    }
+    std::vector<float> wx, wy, wr;
+    for (const Layout::Body& w : layout.weapons) wx.push_back(w.x), wy.push_back(w.y), wr.push_back(kWeaponRadius);
+    const float shipX = 621, shipY = 200, shipWide = 40;
+    const float w = 1242, h = 2208;
+    constexpr float kTwoPi = 6.28318530717958647692f;
+    int frame = 0;
+    int64_t hits = 0;
+    const std::size_t n = x.size();
+    const std::size_t m = wx.size();
+    for (auto _ : state) {
+        ++frame;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float turn = angle[i] * kTwoPi;
+            x[i] += speed[i] * std::cos(turn);
+            y[i] -= speed[i] * std::sin(turn);
+            angle[i] += angleSpeed[i];
+            speed[i] += accel[i];
+        }
+        if (frame % 3 != 0) continue;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float bx = x[i], by = y[i];
+            if (by > h + 50 || bx > w + 50 || bx < -50 || by < -50) continue;
+            const float sx = shipX - bx, sy = shipY - by, sr = shipWide + hitR[i];
+            if (sx * sx + sy * sy < sr * sr) ++hits;
+            for (std::size_t j = 0; j < m; ++j) {
+                const float dx = bx - wx[j], dy = by - wy[j], r = outer[i] + wr[j];
+                if (dx * dx + dy * dy < r * r) {
+                    ++hits;
+                    break;
+                }
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(hits);
+    benchmark::DoNotOptimize(x.data());
+    if (hits != 0) state.SkipWithError("the field is meant to miss everything");
+    perBulletAndFrame(state);
+}
+BENCHMARK(BM_BareLoopFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
