@@ -29,6 +29,10 @@ public:
     static constexpr const char* kTopDoorOpened = "top door opened";    // the way to the next stage is open; detail = stage
     static constexpr const char* kStageCleared = "stage cleared";      // the ship left through the top door; detail = stage
     static constexpr const char* kGameOver = "game over";              // the ship was hit; detail = stage
+    static constexpr const char* kBossCreated = "boss created";        // a boss joined the fight; detail = its number
+    static constexpr const char* kBossSplit = "boss split";            // a boss began to burst into two; detail = its number
+    static constexpr const char* kBossKilled = "boss killed";          // a boss fell; detail = the fight's boss number
+    static constexpr const char* kBossRewardPaid = "boss reward paid";  // a first-time kill paid; detail = the fight's boss number
     static constexpr const char* kPatternStarted = "pattern started";  // a firing pattern began; detail = pattern number
     static constexpr const char* kEndLayerShown = "end layer shown";    // the game-over layer appeared; detail = stage
     static constexpr const char* kSceneReplaced = "scene replaced";     // the battle asked for the next scene

@@ -3,7 +3,9 @@
 #include "app/GameEvents.h"
 #include "battle/enemies/BulletColors.h"
 #include "battle/enemies/PatternSchedule.h"
+#include "battle/enemies/BossFight.h"
 #include "battle/enemies/Shooter_Guided.h"
+#include "battle/enemies/StageTable.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
 #include "engine/DelayTime.h"
@@ -835,8 +837,19 @@ void GameScene::setPointLabel() {
 }
 
 void GameScene::SetStage() {
-    // The stage's tier, pattern set and intervals; on every fifth stage the boss fight instead.
+    const StageTable::SetUp stage = StageTable::forStage(nowStage);
+    stageTier = stage.tier;
+    stageInRound = stage.inRound;
+    itemInterval = stage.itemInterval;
+    patternInterval = stage.patternInterval;
+    maxBossItems = stage.maxBossItems;
+    if (stage.bossStage)
+        SetBoss();
+    else
+        patternSet = stage.patternSet;
 }
+
+void GameScene::SetBoss() { BossFight::setUp(*this); }
 
 void GameScene::preChangeShoot(float) { PatternSchedule::pickOrdinary(*this); }
 
@@ -904,13 +917,15 @@ void GameScene::bombSheild() {
 }
 
 
-void GameScene::moveBoss(float) {
-    // Bosses move, keep to the field, ram the ship and take the player's fire.
-}
+void GameScene::moveBoss(float) { BossFight::pass(*this); }
 
 void GameScene::CheckBoss(float) {
-    // Once the last boss has fallen: the door opens and this check stops.
+    if (!bossKilled) return;
+    PossibleNext();
+    unschedule("CheckBoss");
 }
+
+void GameScene::KillBoss(Boss* boss, eng::Vec2 at) { BossFight::kill(*this, boss, at); }
 
 void GameScene::SetStealth() {
     // The ship fades and cannot be hit or followed for the first seconds of the stage.
@@ -922,6 +937,10 @@ void GameScene::UnSetStealth() {
 
 void GameScene::HelpMe(int, bool) {
     // An assistant of the given kind flies in to help.
+}
+
+void GameScene::DoLandminesSchedule(float) {
+    // Twenty free mines fall over the field.
 }
 
 void GameScene::showImoticon(int) {

@@ -338,7 +338,7 @@ TEST_F(GameSceneTest, BossStageClockOutWaitsForTheBoss) {
 TEST_F(GameSceneTest, BossStageWithTheBossDeadOpensTheDoorAtClockOut) {
     setStage(10, 10);
     GameScene* battle = started();
-    battle->bossKilled = true;
+    while (!battle->bosses.empty()) battle->removeFromField(battle->bosses, battle->bosses.back().get());
     battle->timeLeft = 1;
     stepFrames(60);
     EXPECT_TRUE(battle->topDoorOpen);
@@ -419,7 +419,7 @@ TEST_F(GameSceneTest, OrdinaryStageAddsOneRoamingHomingEmitter) {
 }
 
 TEST_F(GameSceneTest, BossStageHasNoRoamingEmitterUnlessItsSetUpAsks) {
-    setStage(5, 5);
+    setStage(10, 10);  // boss 2 fights without it
     GameScene* battle = started();
     EXPECT_TRUE(battle->shooters.empty());
 }

@@ -1,0 +1,304 @@
+#include "battle/enemies/BossFight.h"
+
+#include "app/GameEvents.h"
+#include "arsenal/Energy.h"
+#include "arsenal/Item.h"
+#include "battle/GameScene.h"
+#include "battle/enemies/Boss.h"
+#include "battle/enemies/BossSetPieces.h"
+#include "battle/enemies/BossTable.h"
+#include "engine/AudioEngine.h"
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/Ease.h"
+#include "engine/FadeOut.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/RefPtr.h"
+#include "engine/RemoveSelf.h"
+#include "engine/ScaleTo.h"
+#include "engine/Sequence.h"
+#include "save/StoredKeys.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Where a boss may be drawn: the drag's limits of the ship.
+constexpr float kFieldLeft = 50;
+constexpr float kFieldRight = 1192;
+constexpr float kFieldBottom = 200;
+constexpr float kFieldTop = 2008;
+
+constexpr int kSwiperKind = 6;       // hits with its whole picture
+constexpr int kFlyingBodyKind = 12;  // an assistant's small body; bursts into kind 13
+constexpr int kBodyBlastKind = 13;
+constexpr int kMineKind = 101;       // bursts into kind 102
+constexpr int kMineBlastKind = 102;
+constexpr int kNearMissEmoticon = 99;
+constexpr float kNearMissQuiet = 0.5f;
+constexpr double kCoinSpacing = 0.05;  // seconds between the coins of a shower
+
+// The boss leaves the list but stays on the scene: its own shrinking action takes it off.
+void unlist(std::vector<eng::RefPtr<Boss>>& bosses, Boss* boss) {
+    auto it = std::find(bosses.begin(), bosses.end(), boss);
+    if (it == bosses.end()) return;
+    std::iter_swap(it, bosses.end() - 1);
+    bosses.pop_back();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+
+void BossFight::setUp(GameScene& battle) {
+    battle.bossNumber = battle.nowStage / 5;
+    const BossTable::Row& row = BossTable::rowFor(battle.bossNumber);
+    const eng::Vec2 centre(battle.visibleSize.width / 2, battle.visibleSize.height / 2);
+
+    Boss* first = nullptr;
+    for (const BossTable::Placement& place : row.bosses) {
+        const int number = row.drawnNumber ? eng::randomInt(1, Boss::kLastPicture) : battle.bossNumber;
+        Boss* boss = Boss::create(number, place.moveType, place.hpClass, centre + place.offset);
+        if (!boss) {
+            ENG_LOG("BossFight: boss %d could not be built; the fight goes on without it", number);
+            continue;
+        }
+        // Scaled after creation: the picture grows or shrinks, the reach stays that of scale 1.
+        if (place.scale > 0) boss->setScale(place.scale);
+        battle.addToField(battle.bosses, boss, kBossZ);
+        GameEvents::record(GameEvents::kBossCreated, number);
+        if (!first) first = boss;
+    }
+
+    if (row.alwaysShoot) battle.alwaysShootOn = true;
+    battle.itemInterval = row.itemSeconds;
+    battle.patternInterval = row.patternSeconds;
+    battle.maxBossItems = row.maxItems;
+    battle.bossItemKinds.insert(battle.bossItemKinds.end(), row.itemKinds.begin(), row.itemKinds.end());
+    battle.bossPatterns.insert(battle.bossPatterns.end(), row.patterns.begin(), row.patterns.end());
+    BossSetPieces::play(battle, row, first);
+}
+
+// ---------------------------------------------------------------- every frame
+
+void BossFight::pass(GameScene& battle) {
+    // Also false while a split is under way: the splitting boss is still listed.
+    battle.bossKilled = battle.bosses.empty();
+
+    // A boss that falls leaves its place to the last one on the list, which has not had its turn
+    // yet and takes it next; each boss is visited once, and none after it has left.
+    for (std::size_t i = 0; i < battle.bosses.size();) {
+        eng::RefPtr<Boss> boss = battle.bosses[i];
+        step(battle, boss.get());
+        if (i < battle.bosses.size() && battle.bosses[i] == boss.get()) ++i;
+    }
+}
+
+void BossFight::step(GameScene& battle, Boss* boss) {
+    if (boss->GetSplitState()) return;
+    if (boss->getMovingState()) boss->move();
+    keepOnField(boss);
+    ram(battle, boss);
+    takeFire(battle, boss);
+}
+
+void BossFight::keepOnField(Boss* boss) {
+    // Only the picture is held in; a wandering boss that met the edge picks a new way next step.
+    auto restart = [boss] { boss->moveCount = 0; };
+    if (boss->getPositionX() < kFieldLeft) boss->setPositionX(kFieldLeft), restart();
+    if (boss->getPositionX() > kFieldRight) boss->setPositionX(kFieldRight), restart();
+    if (boss->getPositionY() < kFieldBottom) boss->setPositionY(kFieldBottom), restart();
+    if (boss->getPositionY() > kFieldTop) boss->setPositionY(kFieldTop), restart();
+}
+
+void BossFight::ram(GameScene& battle, Boss* boss) {
+    Ship* ship = battle.ship.get();
+    if (!ship || battle.isStealth || !boss->getMovingState()) return;
+    if (!battle.isHit(battle.shipPos, boss->getPosition(), 2 * battle.shipOuterRadius, boss->contactRadius)) return;
+
+    // The shield takes the blow and bursts; the ship is immortal before its core is tested.
+    if (ship->shieldOn && !ship->machineGunMode && !ship->superShieldOn) {
+        if (const eng::Node* shield = ship->getChildByTag(Ship::kShieldTag)) {
+            if (battle.isHit(battle.shipPos, boss->position, shield->getContentSize().width / 2, boss->contactRadius)) {
+                battle.isImmortal = true;
+                battle.bombSheild();
+            }
+        }
+    }
+
+    if (battle.isHit(battle.shipPos, boss->position, battle.shipHitRadius, boss->contactRadius)) {
+        if (!ship->machineGunMode && !battle.isOver && !battle.isImmortal && !ship->superShieldOn) shipDies(battle);
+        return;
+    }
+
+    // A close shave is cheered, once in a while.
+    if (battle.avoidCooling) return;
+    battle.avoidCooling = true;
+    GameScene* scene = &battle;
+    battle.runAction(eng::Sequence::create(eng::DelayTime::create(kNearMissQuiet),
+                                           eng::CallFunc::create([scene] { scene->change_avoid_state(); })));
+    eng::AudioEngine::instance().playEffect("whistle.wav");
+    battle.showImoticon(kNearMissEmoticon);
+}
+
+void BossFight::takeFire(GameScene& battle, Boss* boss) {
+    for (std::size_t i = 0; i < battle.energies.size(); ++i) {
+        eng::RefPtr<Energy> weapon = battle.energies[i];
+        const bool hit = weapon->type == kSwiperKind
+                             ? weapon->getBoundingBox().containsPoint(boss->position)
+                             : battle.isHit(boss->position, weapon->getPosition(), boss->bodyRadius, weapon->radius);
+        if (!hit) continue;
+
+        // A mine or a flying body bursts on the boss; the blast, not the mine, does the harm.
+        if (weapon->type == kMineKind) {
+            explode(battle, weapon.get(), kMineBlastKind);
+        } else if (weapon->type == kFlyingBodyKind) {
+            explode(battle, weapon.get(), kBodyBlastKind);
+        } else {
+            // Weapons stay and hurt the boss on every frame they overlap it.
+            boss->Damaged(weapon->power);
+            if (boss->hp < 1) fall(battle, boss);
+        }
+        // Only the first weapon that meets the boss counts in a frame.
+        return;
+    }
+}
+
+void BossFight::fall(GameScene& battle, Boss* boss) {
+    if (boss->hpClass == 1 && boss->getScale() > kSmallestSplitting) {
+        if (!boss->GetSplitState()) split(boss);
+        return;
+    }
+    battle.KillBoss(boss, boss->position);
+    if (boss->hpClass != 1) debris(battle, boss);
+    battle.removeFromField(battle.bosses, boss);
+}
+
+void BossFight::split(Boss* boss) {
+    const float scale = boss->getScale();
+    const int number = boss->number;
+    const int moveType = boss->moveType;
+    const int hpClass = boss->hpClass;
+    const float smaller = static_cast<float>(scale - 0.1);
+    boss->Split();
+    GameEvents::record(GameEvents::kBossSplit, number);
+    // The action belongs to the boss: it ends with it if the field is cleared first, so no
+    // copies are born into a cleared field.
+    boss->runAction(eng::Sequence::create(
+        eng::ScaleTo::create(kSplitSeconds, smaller),
+        eng::CallFunc::create([boss, number, moveType, hpClass, smaller] {
+            bearCopies(boss, number, moveType, hpClass, smaller);
+        }),
+        eng::RemoveSelf::create()));
+}
+
+void BossFight::bearCopies(Boss* parent, int number, int moveType, int hpClass, float scale) {
+    auto* battle = dynamic_cast<GameScene*>(parent->getParent());
+    if (!battle) return;
+    for (int i = 0; i < 2; ++i) {
+        Boss* copy = Boss::create(number, moveType, hpClass, parent->position);
+        if (!copy) {
+            ENG_LOG("BossFight: a copy of boss %d could not be built", number);
+            continue;
+        }
+        // Each copy comes at full health; its reach against the ship shrinks with it, its body does not.
+        copy->setScale(scale);
+        copy->contactRadius *= scale;
+        battle->addToField(battle->bosses, copy, kBossZ);
+        GameEvents::record(GameEvents::kBossCreated, number);
+    }
+    unlist(battle->bosses, parent);
+}
+
+void BossFight::debris(GameScene& battle, Boss* boss) {
+    eng::Sprite* pieces = eng::Sprite::create("boss_split.png");
+    if (!pieces) return;
+    pieces->setAnchorPoint({0.5f, 0.5f});
+    pieces->setPosition(boss->position);
+    pieces->setScale(0);
+    pieces->setOpacity(250);
+    battle.addChild(pieces, 0);
+    const float fade = static_cast<float>(0.5 + 0.1 * (eng::arc4random() % 5));
+    pieces->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, boss->getScale()), eng::DelayTime::create(0.2f),
+                                            eng::FadeOut::create(fade), eng::RemoveSelf::create()));
+}
+
+void BossFight::explode(GameScene& battle, Energy* weapon, int blastKind) {
+    eng::RefPtr<Energy> spent = weapon;  // alive until it has left the list and the scene
+    eng::AudioEngine::instance().playEffect("landmine_fire.wav");
+    if (Energy* blast = Energy::create(blastKind, &battle)) {
+        blast->setPosition(spent->getPosition());
+        battle.addToField(battle.energies, blast, kBlastZ);
+    }
+    battle.removeFromField(battle.energies, spent.get());
+}
+
+void BossFight::shipDies(GameScene& battle) {
+    battle.isOver = true;
+    battle.gameOverCount += 1;
+    if (!StoredKeys::write(StoredKeys::kGameOver, battle.gameOverCount))
+        ENG_LOG("BossFight: the death count %d is held until the store can write it", battle.gameOverCount);
+    battle.GameOver();
+    eng::Sprite* bubble = battle.imoticon.get();
+    if (!bubble) return;
+    bubble->setTexture("emoji_gameover.png");
+    bubble->stopAllActions();
+    bubble->runAction(eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(0.2f, 0.6f)),
+                                            eng::DelayTime::create(1.0f),
+                                            eng::Ease::backIn(eng::ScaleTo::create(0.2f, 0))));
+}
+
+// ---------------------------------------------------------------- a boss falls
+
+void BossFight::kill(GameScene& battle, Boss* boss, eng::Vec2 at) {
+    const int n = battle.bossNumber;
+    GameEvents::record(GameEvents::kBossKilled, n);
+    if (!boss) return;
+    // A boss beaten in an earlier run pays nothing; beaten for the first time, every boss of the
+    // fight pays, the copies of a split boss included.
+    if (battle.bossRecord >= n && !battle.newBossRecord) return;
+    if (!battle.newBossRecord) {
+        battle.newBossRecord = true;
+        battle.bossRecord = n;
+        battle.UpdateBossToDB();
+    }
+    GameEvents::record(GameEvents::kBossRewardPaid, n);
+
+    switch (boss->hpClass) {
+        case 0:
+            eng::AudioEngine::instance().playEffect("boss_die.mp3");
+            payCoins(battle, n + 30, true);
+            break;
+        case 1:
+            if (eng::arc4random() % 7 == 0) {
+                eng::AudioEngine::instance().playEffect("coin.wav");
+                if (Item* coin = Item::create(1)) {
+                    coin->setPosition(at);
+                    battle.addToField(battle.items, coin, kCoinZ);
+                }
+            }
+            break;
+        case 2: payCoins(battle, n + 10, false); break;
+        default: break;
+    }
+}
+
+void BossFight::payCoins(GameScene& battle, int count, bool counted) {
+    GameScene* scene = &battle;
+    for (int i = 0; i < count; ++i) {
+        // The spots are drawn now, the coins follow one by one.
+        const eng::Vec2 at = BossSetPieces::fieldPoint(battle);
+        auto drop = eng::CallFunc::create([scene, at, i, counted] {
+            if (i % 3 == 0) eng::AudioEngine::instance().playEffect("coin.wav");
+            if (counted) {
+                scene->SetItem(1, at);
+            } else if (Item* coin = Item::create(1)) {
+                coin->setPosition(at);
+                scene->addToField(scene->items, coin, kCoinZ);
+            }
+        });
+        battle.runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i * kCoinSpacing)), drop));
+    }
+}
