@@ -1,6 +1,7 @@
 #include "battle/GameScene.h"
 
 #include "app/GameEvents.h"
+#include "arsenal/MissileMotion.h"
 #include "battle/enemies/BulletColors.h"
 #include "battle/enemies/PatternSchedule.h"
 #include "battle/enemies/BossFight.h"
@@ -884,8 +885,14 @@ void GameScene::AddCoin(int amount) {
     // The balance on the coin label, the floating "+n" and the badge's bump go here.
 }
 
-void GameScene::MoveMissiles() {
-    // Weapon objects take their step; finished ones shrink away and leave the field.
+void GameScene::MoveMissiles() { MissileMotion::pass(*this); }
+
+void GameScene::deleteBomb(Energy* energy) { removeFromField(energies, energy); }
+
+void GameScene::deleteSuperShield(Energy* energy) {
+    if (ship) ship->unsetSuperShield();
+    removeFromField(energies, energy);
+    runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { ChangeImmortalState(); })));
 }
 
 void GameScene::specialMissile(float) {
@@ -934,6 +941,8 @@ void GameScene::SetStealth() {
 void GameScene::UnSetStealth() {
     // Stealth ends: the ship shows again and its weapons start.
 }
+
+void GameScene::ChangeImmortalState() { isImmortal = false; }
 
 void GameScene::HelpMe(int, bool) {
     // An assistant of the given kind flies in to help.

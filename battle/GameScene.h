@@ -241,6 +241,8 @@ public:
     void specialBomb(float dt);           // the bomb skill
     void Shield();                        // the shield skill
     void SetMoon();                       // the moon skill
+    void deleteBomb(Energy* energy);      // a weapon object leaves the list and the scene
+    void deleteSuperShield(Energy* energy);  // the knife shield leaves; the ship turns mortal shortly after
     void bombSheild();                    // the shield bursts where a bullet met it
 
     // collisions
@@ -266,6 +268,7 @@ public:
     // item effects and assistants
     void SetStealth();          // the stealth skill at the start of a stage
     void UnSetStealth();        // stealth ends and the weapons start
+    void ChangeImmortalState(); // the ship can die again
     void HelpMe(int kind, bool fromBoss);  // an assistant flies in
     void DoLandminesSchedule(float dt);    // free mines fall over the field
     void showImoticon(int id);  // the bubble beside the ship shows an emoticon
