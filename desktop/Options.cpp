@@ -39,6 +39,7 @@ const char* Options::usage() {
            "  --assets DIR            the asset pack to load (default: the one the build made)\n"
            "  --size WxH              headless picture size (default 621x1104, half the design)\n"
            "  --draw-all              headless: draw every frame, not only the pictured ones\n"
+           "  --promo-server URL      send the promotion client's requests to this http(s) origin\n"
            "  --java-host             run the platform services through the desktop's Java host\n"
            "                          (an embedded JVM); without it they do nothing\n"
            "  --demo-dir DIR          headless demo: 30 s from the boot, screenshots into DIR,\n"
@@ -126,6 +127,11 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             if (!value(v)) return std::nullopt;
             if (v.empty()) return refuse("wants a directory, not an empty text");
             o.assetsDir = v;
+        } else if (a == "--promo-server") {
+            if (!value(v)) return std::nullopt;
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                return refuse("wants an http or https address, not '" + v + "'");
+            o.promoServer = v;
         } else if (a == "--demo-dir") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) return refuse("wants a directory, not an empty text");

@@ -28,6 +28,7 @@ struct Options {
     int renderWidth = 621;                // headless pictures: the off-screen size
     int renderHeight = 1104;
     bool drawAll = false;                 // headless: draw every frame, not only those pictured
+    std::optional<std::string> promoServer;  // the promotion server for this run (an http(s) origin)
     bool javaHost = false;                // links, sign-in, ads and device facts through a Java host in the game
     bool help = false;
 

@@ -1,5 +1,6 @@
 // zelbrin: the game on the desktop, in a window or headless.
 #include "app/AppDelegate.h"
+#include "app/DeploymentSettings.h"
 #include "desktop/GameLaunch.h"
 #include "desktop/HeadlessRunner.h"
 #include "desktop/Options.h"
@@ -108,6 +109,12 @@ int main(int argc, char** argv) {
     if (!screenshotFoldersExist(options)) return 2;
     if (!GameLaunch::preparePaths(options, ZELBRIN_ASSET_DIR, error)) {
         std::fprintf(stderr, "zelbrin: %s\n", error.c_str());
+        return 2;
+    }
+    // Before the boot, which registers with the promotion server at once.
+    if (options.promoServer && !DeploymentSettings::setPromotionServerOverride(*options.promoServer)) {
+        std::fprintf(stderr, "zelbrin: --promo-server wants an http or https origin, not '%s'\n",
+                     options.promoServer->c_str());
         return 2;
     }
     uint64_t seed = GameLaunch::seedRandom(options);

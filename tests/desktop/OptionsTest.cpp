@@ -79,6 +79,8 @@ TEST(Options, BadValuesAreRefusedWithWhatWasWrong) {
         {{"--size", "621"}, "--size wants WIDTHxHEIGHT"},
         {{"--size", "0x100"}, "--size wants"},
         {{"--size", "100x99999"}, "--size wants"},
+        {{"--promo-server", "ftp://promo.test"}, "--promo-server wants an http or https address"},
+        {{"--promo-server", "promo.test"}, "--promo-server wants"},
         {{"--demo-dir", "out"}, "--demo-dir is the headless demo; give --headless too"},
         {{"--headless", "--frames", "100", "--screenshot", "101:a.png"},
          "--screenshot at frame 101 comes after the run's last frame (100)"},
