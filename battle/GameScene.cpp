@@ -1,6 +1,7 @@
 #include "battle/GameScene.h"
 
 #include "app/GameEvents.h"
+#include "arsenal/EquipmentWeapons.h"
 #include "arsenal/MissileMotion.h"
 #include "battle/enemies/BulletColors.h"
 #include "battle/enemies/PatternSchedule.h"
@@ -262,17 +263,8 @@ void GameScene::StartGame() {
         SetStealth();
         return;
     }
-    static constexpr float kMissileSeconds[] = {2.0f, 1.9f, 1.8f, 1.7f, 1.6f};  // by head level 1 … 5
-    if (ship->front >= 1 && ship->front <= 5)
-        schedule([this](float dt) { specialMissile(dt); }, kMissileSeconds[ship->front - 1], "specialMissile");
-    float guideSeconds = ship->middle == 1 ? 2.6f : ship->middle == 2 || ship->middle == 3 ? 2.5f
-                       : ship->middle == 4 || ship->middle == 5                          ? 2.4f
-                                                                                        : 0.0f;
-    if (guideSeconds > 0) schedule([this](float dt) { specialGuideMissile(dt); }, guideSeconds, "specialGuideMissile");
-    if (ship->back > 0) schedule([this](float dt) { Shootback(dt); }, 0.01f, "Shootback");
-    if (ship->skill1 == 1) schedule([this](float dt) { specialBomb(dt); }, 6.0f, "specialBomb");
-    if (ship->skill3 == 1) Shield();
-    if (ship->skill4 == 1) SetMoon();
+    EquipmentWeapons::startPartWeapons(*this);
+    EquipmentWeapons::startSkills(*this, 6.0f);
 }
 
 void GameScene::moveObject(float) {
@@ -895,29 +887,23 @@ void GameScene::deleteSuperShield(Energy* energy) {
     runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { ChangeImmortalState(); })));
 }
 
-void GameScene::specialMissile(float) {
-    // The head part charges and fires its missile salvo.
-}
-
-void GameScene::specialGuideMissile(float) {
-    // The body part fires missiles that home in on bullets.
-}
-
-void GameScene::Shootback(float) {
-    // The booster fires behind the ship.
-}
-
-void GameScene::specialBomb(float) {
-    // The bomb skill drops a bomb that clears the bullets round it.
-}
-
-void GameScene::Shield() {
-    // The shield skill puts the shield up.
-}
-
-void GameScene::SetMoon() {
-    // The moon skill sets a moon circling the ship that eats bullets.
-}
+void GameScene::specialMissile(float) { EquipmentWeapons::specialMissile(*this); }
+void GameScene::specialGuideMissile(float) { EquipmentWeapons::specialGuideMissile(*this); }
+void GameScene::Shootback(float) { EquipmentWeapons::Shootback(*this); }
+void GameScene::specialBomb(float) { EquipmentWeapons::specialBomb(*this); }
+void GameScene::Shield() { EquipmentWeapons::Shield(*this); }
+void GameScene::SetMoon() { EquipmentWeapons::SetMoon(*this); }
+void GameScene::SuperShield() { EquipmentWeapons::SuperShield(*this); }
+void GameScene::pre_shootMissile() { EquipmentWeapons::pre_shootMissile(*this); }
+void GameScene::shootMissile() { EquipmentWeapons::shootMissile(*this); }
+void GameScene::ShootMultishot() { EquipmentWeapons::ShootMultishot(*this); }
+void GameScene::pre_shootMachinegun() { EquipmentWeapons::pre_shootMachinegun(*this); }
+void GameScene::shootMachinegun() { EquipmentWeapons::shootMachinegun(*this); }
+void GameScene::breakMachine() { EquipmentWeapons::breakMachine(*this); }
+void GameScene::SuperFront() { EquipmentWeapons::SuperFront(*this); }
+void GameScene::SuperMiddle() { EquipmentWeapons::SuperMiddle(*this); }
+void GameScene::SuperBack() { EquipmentWeapons::SuperBack(*this); }
+void GameScene::SuperAll() { EquipmentWeapons::SuperAll(*this); }
 
 void GameScene::bombSheild() {
     // The shield bursts into a blast round the ship and the ship is safe for a moment.
@@ -934,14 +920,9 @@ void GameScene::CheckBoss(float) {
 
 void GameScene::KillBoss(Boss* boss, eng::Vec2 at) { BossFight::kill(*this, boss, at); }
 
-void GameScene::SetStealth() {
-    // The ship fades and cannot be hit or followed for the first seconds of the stage.
-}
-
-void GameScene::UnSetStealth() {
-    // Stealth ends: the ship shows again and its weapons start.
-}
-
+void GameScene::SetStealth() { EquipmentWeapons::SetStealth(*this); }
+void GameScene::UnSetStealth() { EquipmentWeapons::UnSetStealth(*this); }
+void GameScene::shootEMP() { EquipmentWeapons::shootEMP(*this); }
 void GameScene::ChangeImmortalState() { isImmortal = false; }
 
 void GameScene::HelpMe(int, bool) {

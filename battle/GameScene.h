@@ -241,6 +241,17 @@ public:
     void specialBomb(float dt);           // the bomb skill
     void Shield();                        // the shield skill
     void SetMoon();                       // the moon skill
+    void SuperShield();                   // the knife-shield item: nothing can kill the ship while it spins
+    void pre_shootMissile();              // the big-missile item charges the ship ...
+    void shootMissile();                  // ... and fires the missile
+    void ShootMultishot();                // the multishot item: darts at bullets picked at random
+    void pre_shootMachinegun();           // the turret item deploys the turret ...
+    void shootMachinegun();               // ... which fires twenty missiles a second until spent
+    void breakMachine();                  // the spent turret packs away under EMP rings
+    void SuperFront();                    // the boost items: six seconds of a part weapon at its fastest
+    void SuperMiddle();
+    void SuperBack();
+    void SuperAll();                      // every part at once, at the all-parts boost's level
     void deleteBomb(Energy* energy);      // a weapon object leaves the list and the scene
     void deleteSuperShield(Energy* energy);  // the knife shield leaves; the ship turns mortal shortly after
     void bombSheild();                    // the shield bursts where a bullet met it
@@ -268,6 +279,7 @@ public:
     // item effects and assistants
     void SetStealth();          // the stealth skill at the start of a stage
     void UnSetStealth();        // stealth ends and the weapons start
+    void shootEMP();            // a ring round the ship that clears the bullets it meets
     void ChangeImmortalState(); // the ship can die again
     void HelpMe(int kind, bool fromBoss);  // an assistant flies in
     void DoLandminesSchedule(float dt);    // free mines fall over the field

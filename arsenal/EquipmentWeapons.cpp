@@ -1,0 +1,451 @@
+#include "arsenal/EquipmentWeapons.h"
+
+#include "arsenal/Energy.h"
+#include "battle/GameScene.h"
+#include "engine/AudioEngine.h"
+#include "engine/CallFunc.h"
+#include "engine/Color3B.h"
+#include "engine/Color4B.h"
+#include "engine/DelayTime.h"
+#include "engine/Ease.h"
+#include "engine/FadeIn.h"
+#include "engine/FadeOut.h"
+#include "engine/Label.h"
+#include "engine/MoveBy.h"
+#include "engine/MoveTo.h"
+#include "engine/Random.h"
+#include "engine/RefPtr.h"
+#include "engine/RemoveSelf.h"
+#include "engine/RepeatForever.h"
+#include "engine/RotateBy.h"
+#include "engine/ScaleTo.h"
+#include "engine/Sequence.h"
+#include "engine/Spawn.h"
+#include "engine/Sprite.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+// Seconds between shots by part level 1 … 5; other levels fire nothing.
+constexpr float kFrontSeconds[] = {2.0f, 1.9f, 1.8f, 1.7f, 1.6f};
+constexpr float kMiddleSeconds[] = {2.6f, 2.5f, 2.5f, 2.4f, 2.4f};
+
+constexpr float kBackSeconds = 0.01f;       // the booster is checked every frame
+constexpr float kIronFrontSeconds = 1.1f;   // the iron frame's head after a boost
+constexpr float kIronMiddleSeconds = 0.5f;  // the iron frame's body after a boost
+constexpr float kFrontBoostBase = 0.3f;     // a boosted head at boost level 0
+constexpr float kMiddleBoostBase = 0.2f;    // a boosted body at boost level 0
+constexpr float kBoostSeconds = 6.0f;       // every boost lasts this long
+constexpr float kBackFireTrigger = 7;       // the ship must move further than this in a frame to leave fire
+
+constexpr int kBigMissileEmoticon = 100;
+constexpr int kBoostFrontItem = 16;
+constexpr int kBoostMiddleItem = 17;
+constexpr int kBoostAllItem = 19;
+constexpr int kMultishotItem = 6;
+constexpr int kTurretItem = 9;
+
+constexpr int kFrontMissileBase = 1000;  // + head level
+constexpr int kGuidedBurstBase = 2100;   // + body level
+constexpr int kBackFireBase = 3000;      // + booster level
+constexpr int kBoostedBackFire = 3006;
+constexpr int kBigMissileKind = 1;
+constexpr int kKnifeShieldKind = 4;
+constexpr int kTurretMissileKind = 7;
+constexpr int kEmpKind = 10;
+constexpr int kDartBurstKind = 11;
+constexpr int kMineKind = 101;
+
+constexpr int kKnifeShieldZ = 72;
+constexpr int kDartBurstZ = 97;
+constexpr int kMoonZ = 98;
+constexpr int kMarkerZ = 3;
+constexpr int kShellZ = 3;
+constexpr int kProjectileZ = 20;
+constexpr int kStealthPanelZ = 3;
+
+constexpr float kDegreesPerRadian = 180 / 3.1415926535;
+constexpr float kRadiansPerDegree = 0.0174532924f;
+
+// The way the ship's nose points: the ship is drawn nose up, and turned clockwise.
+eng::Vec2 noseDirection(const Ship& ship) {
+    const float r = ship.getRotation();
+    return {std::cos((90 - r) * kRadiansPerDegree), std::sin((90 - r) * kRadiansPerDegree)};
+}
+
+// The angle of the ship's last step, radians counter-clockwise from +x.
+float stepAngle(const Ship& ship) {
+    const eng::Vec2 step = ship.GetDelta();
+    return std::atan2(step.y, step.x);
+}
+
+// A picture drawn nose up, turned to face along the ship's step.
+float facingStep(const Ship& ship) { return static_cast<float>(-stepAngle(ship) * 180 / 3.1415926535 + 90); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the part weapons' timers
+
+float EquipmentWeapons::frontSeconds(int level) { return level >= 1 && level <= 5 ? kFrontSeconds[level - 1] : 0.0f; }
+
+float EquipmentWeapons::middleSeconds(int level) {
+    return level >= 1 && level <= 5 ? kMiddleSeconds[level - 1] : 0.0f;
+}
+
+float EquipmentWeapons::boostedSeconds(int level, float baseSeconds) {
+    return static_cast<float>((1 - 0.03 * level) * static_cast<double>(baseSeconds));
+}
+
+void EquipmentWeapons::scheduleFront(GameScene& battle, float seconds) {
+    GameScene* scene = &battle;
+    battle.schedule([scene](float dt) { scene->specialMissile(dt); }, seconds, "specialMissile");
+}
+
+void EquipmentWeapons::scheduleMiddle(GameScene& battle, float seconds) {
+    GameScene* scene = &battle;
+    battle.schedule([scene](float dt) { scene->specialGuideMissile(dt); }, seconds, "specialGuideMissile");
+}
+
+void EquipmentWeapons::scheduleBack(GameScene& battle) {
+    GameScene* scene = &battle;
+    battle.schedule([scene](float dt) { scene->Shootback(dt); }, kBackSeconds, "Shootback");
+}
+
+void EquipmentWeapons::scheduleBomb(GameScene& battle, float seconds) {
+    GameScene* scene = &battle;
+    battle.schedule([scene](float dt) { scene->specialBomb(dt); }, seconds, "specialBomb");
+}
+
+void EquipmentWeapons::startPartWeapons(GameScene& battle) {
+    const Ship& ship = *battle.ship;
+    if (float seconds = frontSeconds(ship.front); seconds > 0) scheduleFront(battle, seconds);
+    if (float seconds = middleSeconds(ship.middle); seconds > 0) scheduleMiddle(battle, seconds);
+    if (ship.back > 0) scheduleBack(battle);
+}
+
+void EquipmentWeapons::startSkills(GameScene& battle, float bombSeconds) {
+    if (battle.ship->skill1 == 1) scheduleBomb(battle, bombSeconds);
+    if (battle.ship->skill3 == 1) battle.Shield();
+    if (battle.ship->skill4 == 1) battle.SetMoon();
+}
+
+void EquipmentWeapons::afterSeconds(GameScene& battle, float seconds, std::function<void()> then) {
+    battle.runAction(eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(then))));
+}
+
+// ---------------------------------------------------------------- the part weapons
+
+void EquipmentWeapons::specialMissile(GameScene& battle) {
+    if (battle.isOver) return;
+    eng::AudioEngine::instance().playEffect("missile_head.wav");
+    const Ship& ship = *battle.ship;
+    Energy* missile = Energy::create(ship.front + kFrontMissileBase, &battle);
+    if (!missile) return;
+    missile->initState(ship.getPosition(), facingStep(ship), 20, noseDirection(ship));
+    battle.addToField(battle.energies, missile, 0);
+}
+
+void EquipmentWeapons::flyToMark(GameScene& battle, const std::string& picture, float scale, eng::Vec2 target,
+                                 std::function<void()> landed) {
+    eng::RefPtr<eng::Sprite> marker = eng::Sprite::create("aim.png");
+    if (marker) {
+        marker->setPosition(target);
+        marker->setScale(0);
+        battle.addChild(marker.get(), kMarkerZ);
+        marker->runAction(eng::Ease::elasticOut(eng::ScaleTo::create(0.2f, 1)));
+    }
+
+    GameScene* scene = &battle;
+    auto land = [scene, marker, landed = std::move(landed)] {
+        if (marker) marker->removeFromParent();
+        if (!scene->isOver) landed();
+    };
+    const eng::Vec2 from = battle.ship->getPosition();
+    eng::Sprite* projectile = eng::Sprite::create(picture);
+    if (!projectile) {
+        land();  // nothing to fly: it lands at once
+        return;
+    }
+    projectile->setPosition(from);
+    projectile->setRotation(static_cast<float>(static_cast<int>(GameScene::GetDegree(from, target)) + 90));
+    projectile->setScale(0);
+    battle.addChild(projectile, kProjectileZ);
+    // Far spots take longer: 3000 px in 4 s.
+    const float seconds = from.distance(target) / 3000 * 4;
+    projectile->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, scale), eng::MoveTo::create(seconds, target),
+                                                eng::CallFunc::create([projectile, land] {
+                                                    eng::RefPtr<eng::Sprite> keep = projectile;
+                                                    projectile->removeFromParent();
+                                                    land();
+                                                })));
+}
+
+void EquipmentWeapons::specialGuideMissile(GameScene& battle) {
+    if (battle.isOver) return;
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    audio.playEffect("item6_shoot.wav");
+    audio.playEffect("aim.wav");
+    const float x = static_cast<float>(eng::Random::random32() % 1042 + 100);
+    const float y = static_cast<float>(eng::Random::random32() % 1808 + 200);
+    const eng::Vec2 target(x, y);
+
+    char body[32];
+    std::snprintf(body, sizeof body, "body_%d.png", battle.ship->middle);
+    GameScene* scene = &battle;
+    flyToMark(battle, body, 0.4f, target, [scene, target] {
+        eng::AudioEngine::instance().playEffect("threebomb.mp3");
+        if (Energy* burst = Energy::create(scene->ship->middle + kGuidedBurstBase, scene)) {
+            burst->initState(target);
+            scene->addToField(scene->energies, burst, 0);
+        }
+    });
+}
+
+void EquipmentWeapons::Shootback(GameScene& battle) {
+    if (battle.isOver) return;
+    // A ship that stands or creeps leaves no trail.
+    if ((battle.shipPos - battle.prevShipPos).length() <= kBackFireTrigger) return;
+    const int kind = battle.backBoost ? kBoostedBackFire : battle.ship->back + kBackFireBase;
+    Energy* fire = Energy::create(kind, &battle);
+    if (!fire) return;
+    fire->initState(battle.ship->getPosition());
+    battle.addToField(battle.energies, fire, 0);
+}
+
+void EquipmentWeapons::specialBomb(GameScene& battle) {
+    if (battle.isOver) return;
+    eng::AudioEngine::instance().playEffect("landmine_setup.wav");
+    const Ship& ship = *battle.ship;
+    const float a = stepAngle(ship);
+    Energy* mine = Energy::create(kMineKind, &battle);
+    if (!mine) return;
+    mine->initState(ship.getPosition(), 90 - a * kDegreesPerRadian, 25, {std::cos(a), std::sin(a)});
+    battle.addToField(battle.energies, mine, 0);
+}
+
+// ---------------------------------------------------------------- the skills
+
+void EquipmentWeapons::Shield(GameScene& battle) {
+    battle.ship->setShield();
+    eng::AudioEngine::instance().playEffect("shield_state.mp3");
+}
+
+void EquipmentWeapons::SetMoon(GameScene& battle) {
+    eng::Sprite* moon = eng::Sprite::create("moon.png");
+    if (!moon) return;
+    moon->setColor({249, 167, 77});
+    // The pivot lies far beside the picture, so turning the moon swings it round the ship.
+    moon->setAnchorPoint({3, 0.5f});
+    moon->setPosition(battle.ship->getPosition());
+    moon->setOpacity(0);
+    battle.addChild(moon, kMoonZ, GameScene::kMoonTag);
+    moon->runAction(eng::FadeIn::create(0.5f));
+    moon->runAction(eng::RepeatForever::create(eng::RotateBy::create(3.0f, 360)));
+}
+
+void EquipmentWeapons::SetStealth(GameScene& battle) {
+    battle.isStealth = true;
+    battle.ship->SetHide();
+    eng::Sprite* panel = eng::Sprite::create("stealth_bg.png");
+    if (!panel) return;
+    panel->setPosition(battle.visibleSize.width / 2, battle.visibleSize.height - 300);
+    panel->setScale(0);
+    battle.addChild(panel, kStealthPanelZ);
+    panel->runAction(eng::Ease::exponentialOut(eng::ScaleTo::create(0.2f, 1)));
+    // The battle clock counts this down to the end of the stealth.
+    if (eng::Label* countdown = eng::Label::create("7", "fonts/Roboto-Regular.ttf", 40)) {
+        countdown->setAnchorPoint({0.5f, 0.5f});
+        countdown->setTextColor({137, 159, 163, 255});
+        countdown->setHorizontalAlignment(eng::TextHAlignment::Center);
+        countdown->setPosition(panel->getContentSize().width / 2, 28);
+        panel->addChild(countdown, 4);
+        battle.stealthLabel = countdown;
+    }
+}
+
+void EquipmentWeapons::UnSetStealth(GameScene& battle) {
+    battle.shootEMP();
+    battle.isStealth = false;
+    battle.ship->UnHide();
+    if (battle.stealthLabel) {
+        if (eng::Node* panel = battle.stealthLabel->getParent(); panel && panel->getParent() == &battle)
+            panel->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0), eng::RemoveSelf::create()));
+    }
+    // The iron frame keeps its own faster timers.
+    if (!battle.ironMode) startPartWeapons(battle);
+    // A ship that held its fire makes up for it with mines more often.
+    startSkills(battle, 4.2f);
+}
+
+// ---------------------------------------------------------------- the items' weapon bursts
+
+void EquipmentWeapons::SuperShield(GameScene& battle) {
+    battle.isImmortal = true;
+    battle.ship->setSuperShield();
+    Energy* knives = Energy::create(kKnifeShieldKind, &battle);
+    if (!knives) return;
+    knives->initState(battle.ship->getPosition());
+    battle.addToField(battle.energies, knives, kKnifeShieldZ);
+}
+
+void EquipmentWeapons::pre_shootMissile(GameScene& battle) {
+    eng::AudioEngine::instance().playEffect("charge_shoot.mp3");
+    battle.ship->chargeEnergy();
+    GameScene* scene = &battle;
+    afterSeconds(battle, 0.8f, [scene] { scene->shootMissile(); });
+}
+
+void EquipmentWeapons::shootMissile(GameScene& battle) {
+    if (battle.isOver) return;
+    battle.showImoticon(kBigMissileEmoticon);
+    const Ship& ship = *battle.ship;
+    Energy* missile = Energy::create(kBigMissileKind, &battle);
+    if (!missile) return;
+    missile->initState(ship.getPosition(), ship.getRotation(), 25, noseDirection(ship));
+    battle.addToField(battle.energies, missile, 0);
+}
+
+void EquipmentWeapons::ShootMultishot(GameScene& battle) {
+    if (battle.isOver || battle.bullets.empty()) return;
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    audio.playEffect("item6_shoot.wav");
+    const int darts = battle.itemLevel[kMultishotItem] + 3;
+    GameScene* scene = &battle;
+    for (int i = 0; i < darts; ++i) {
+        // The same bullet may be picked twice; it is held where it is until the dart lands.
+        Bullet* bullet = battle.bullets[eng::Random::randomInt(0, static_cast<int>(battle.bullets.size()) - 1)].get();
+        const eng::Vec2 target = bullet->getPosition();
+        bullet->Stop();
+        audio.playEffect("aim.wav");
+        flyToMark(battle, "item_13.png", 1, target, [scene, target] {
+            eng::AudioEngine::instance().playEffect("threebomb.mp3");
+            if (Energy* burst = Energy::create(kDartBurstKind, scene)) {
+                burst->initState(target);
+                scene->addToField(scene->energies, burst, kDartBurstZ);
+            }
+        });
+    }
+}
+
+void EquipmentWeapons::pre_shootMachinegun(GameScene& battle) {
+    if (battle.isOver) return;
+    battle.machineShotCount = 0;
+    battle.ship->setMachineGun();
+    eng::AudioEngine::instance().playEffect("pre_machine.mp3");
+    GameScene* scene = &battle;
+    afterSeconds(battle, 0.8f, [scene] { scene->shootMachinegun(); });
+}
+
+void EquipmentWeapons::shootMachinegun(GameScene& battle) {
+    if (battle.isOver) return;
+    const Ship& ship = *battle.ship;
+    const float a = stepAngle(ship);
+    const eng::Vec2 from = ship.getPosition();
+    if (Energy* missile = Energy::create(kTurretMissileKind, &battle)) {
+        missile->initState(from, 90 - a * kDegreesPerRadian, 35, {std::cos(a), std::sin(a)});
+        missile->setOpacity(0);
+        battle.addToField(battle.energies, missile, 0);
+        missile->runAction(eng::FadeIn::create(0.1f));
+    }
+
+    battle.machineShotCount += 1;
+    // One turret fires 3·L + 81 missiles and then packs away.
+    if (battle.machineShotCount > 3 * battle.itemLevel[kTurretItem] + 80) {
+        battle.breakMachine();
+        battle.isImmortal = true;
+        return;
+    }
+    if (battle.machineShotCount % 10 == 1) eng::AudioEngine::instance().playEffect("machine_fire.mp3");
+    if (battle.machineShotCount % 2 == 0) {
+        // Every other shot throws a spent shell out behind the turret.
+        const float turn = static_cast<float>(eng::Random::random32() % 360);
+        const float dx = static_cast<float>(static_cast<int>(eng::Random::random32() % 60) - 30);
+        const float dy = static_cast<float>(static_cast<int>(eng::Random::random32() % 60) - 30);
+        if (eng::Sprite* shell = eng::Sprite::create("empty_missile.png")) {
+            shell->setPosition(from);
+            battle.addChild(shell, kShellZ);
+            const eng::Vec2 away(-300 * std::cos(a) + dx, -300 * std::sin(a) + dy);
+            shell->runAction(eng::Sequence::create(
+                eng::Spawn::create(eng::Ease::exponentialOut(eng::MoveBy::create(0.7f, away)),
+                                   eng::Ease::exponentialOut(eng::RotateBy::create(0.7f, turn))),
+                eng::Ease::exponentialOut(eng::FadeOut::create(0.3f)), eng::RemoveSelf::create()));
+        }
+    }
+    GameScene* scene = &battle;
+    afterSeconds(battle, 0.05f, [scene] { scene->shootMachinegun(); });
+}
+
+void EquipmentWeapons::breakMachine(GameScene& battle) {
+    battle.ship->unsetMachineGun();
+    GameScene* scene = &battle;
+    battle.shootEMP();
+    battle.runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([scene] { scene->shootEMP(); }),
+                                           eng::DelayTime::create(0.5f),
+                                           eng::CallFunc::create([scene] { scene->shootEMP(); })));
+    afterSeconds(battle, 1.0f, [scene] { scene->ChangeImmortalState(); });
+}
+
+void EquipmentWeapons::shootEMP(GameScene& battle) {
+    eng::AudioEngine::instance().playEffect("threebomb.mp3");
+    Energy* ring = Energy::create(kEmpKind, &battle);
+    if (!ring) return;
+    ring->initState(battle.ship->getPosition());
+    battle.addToField(battle.energies, ring, 0);
+}
+
+// ---------------------------------------------------------------- the boosts
+
+void EquipmentWeapons::SuperFront(GameScene& battle) {
+    if (battle.ship->front <= 0) return;
+    battle.frontBoost = true;
+    const int level = battle.itemLevel[battle.allBoost ? kBoostAllItem : kBoostFrontItem];
+    scheduleFront(battle, boostedSeconds(level, kFrontBoostBase));
+    // Each pick-up has its own end; the first to come puts the normal pace back.
+    GameScene* scene = &battle;
+    afterSeconds(battle, kBoostSeconds, [scene] {
+        scene->frontBoost = false;
+        scene->allBoost = false;
+        scene->unschedule("specialMissile");
+        if (scene->isOver) return;  // the battle's timers have all stopped
+        const float seconds = scene->ironMode ? kIronFrontSeconds : frontSeconds(scene->ship->front);
+        if (seconds > 0) scheduleFront(*scene, seconds);
+    });
+}
+
+void EquipmentWeapons::SuperMiddle(GameScene& battle) {
+    if (battle.ship->middle <= 0) return;
+    battle.middleBoost = true;
+    const int level = battle.itemLevel[battle.allBoost ? kBoostAllItem : kBoostMiddleItem];
+    scheduleMiddle(battle, boostedSeconds(level, kMiddleBoostBase));
+    GameScene* scene = &battle;
+    afterSeconds(battle, kBoostSeconds, [scene] {
+        scene->middleBoost = false;
+        scene->allBoost = false;
+        scene->unschedule("specialGuideMissile");
+        if (scene->isOver) return;
+        const float seconds = scene->ironMode ? kIronMiddleSeconds : middleSeconds(scene->ship->middle);
+        if (seconds > 0) scheduleMiddle(*scene, seconds);
+    });
+}
+
+void EquipmentWeapons::SuperBack(GameScene& battle) {
+    if (battle.ironMode || battle.ship->back <= 0) return;
+    battle.backBoost = true;
+    GameScene* scene = &battle;
+    afterSeconds(battle, kBoostSeconds, [scene] {
+        scene->backBoost = false;
+        scene->allBoost = false;
+    });
+}
+
+void EquipmentWeapons::SuperAll(GameScene& battle) {
+    const Ship& ship = *battle.ship;
+    if (ship.front <= 0 || ship.middle <= 0 || ship.back <= 0) return;
+    battle.allBoost = true;
+    SuperFront(battle);
+    SuperMiddle(battle);
+    SuperBack(battle);
+}
