@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/SdlTextureCopies.h"
 #include "engine/Texture.h"
 
 #include <SDL.h>
@@ -110,12 +111,17 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Windo
     SDL_RendererInfo info;
     // The software rasteriser filters a scaled, blended picture through scratch surfaces, one
     // per draw; pictures stay sharp there and the frame stays quick.
-    smoothPictures_ = !(SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+    bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    smoothPictures_ = !software;
+    // Only the software rasteriser pays for scaling and tinting pixel by pixel; a graphics
+    // card does both for free.
+    if (software) copies_ = std::make_unique<SdlTextureCopies>(renderer_);
     refreshOutputSize();
 }
 
 SdlRenderer::~SdlRenderer() {
     Texture::releaseBackendHandlesOf(this);
+    copies_.reset();
     releaseTargets();
     if (composeTexture_) SDL_DestroyTexture(composeTexture_);
     SDL_DestroyRenderer(renderer_);
@@ -178,6 +184,7 @@ void SdlRenderer::beginFrame() {
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     applyClip();
+    if (copies_) copies_->nextFrame();
     inFrame_ = true;
 }
 
@@ -210,8 +217,9 @@ SdlRenderer::Uploaded* SdlRenderer::uploadedFor(const Texture& texture) {
     auto* uploaded = new Uploaded{picture, nullptr, -1.0f, smoothPictures_};
     // The slot belongs to the texture, which the engine treats as immutable once made; the
     // backend only caches its own copy there.
-    const_cast<Texture&>(texture).setBackendHandle(this, uploaded, [](void* handle) {
+    const_cast<Texture&>(texture).setBackendHandle(this, uploaded, [copies = copies_.get()](void* handle) {
         auto* dead = static_cast<Uploaded*>(handle);
+        if (copies) copies->releaseCopiesOf(dead);
         SDL_DestroyTexture(dead->picture);
         if (dead->mask) SDL_DestroyTexture(dead->mask);
         delete dead;
@@ -281,6 +289,7 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
 
     bool asMask = !stencils_.empty() && stencils_.back().drawingMask;
     SDL_Texture* picture = nullptr;
+    Uploaded* uploaded = nullptr;
     SDL_Color color = vertexColor(quad.tint, quad.opacity);
     if (asMask) {
         float threshold = stencils_.back().threshold;
@@ -296,11 +305,11 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
         float opacity = static_cast<float>(quad.opacity) / 255.0f;
         float cut = opacity > 0.0f ? threshold / opacity : 2.0f;
         if (cut >= 1.0f) return;  // nothing of it can reach the threshold
-        Uploaded* uploaded = uploadedFor(*quad.texture);
+        uploaded = uploadedFor(*quad.texture);
         if (!uploaded) return;
         picture = maskPictureFor(*uploaded, *quad.texture, cut);
     } else {
-        Uploaded* uploaded = uploadedFor(*quad.texture);
+        uploaded = uploadedFor(*quad.texture);
         if (!uploaded) return;
         picture = uploaded->picture;
     }
@@ -317,6 +326,10 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
                      static_cast<int>(std::lround(quad.source.getMinY())),
                      static_cast<int>(std::lround(quad.source.size.width)),
                      static_cast<int>(std::lround(quad.source.size.height))};
+        if (copies_ && !asMask && placed->degrees == 0.0 && drawPreparedCopy(quad, uploaded, src, *placed)) {
+            noteDrawn(box);
+            return;
+        }
         SDL_FRect dst{placed->centreX - placed->width * 0.5f, placed->centreY - placed->height * 0.5f, placed->width,
                       placed->height};
         SDL_SetTextureColorMod(picture, color.r, color.g, color.b);
@@ -341,6 +354,40 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, picture, vertices, 4, kIndices, 6);
     noteDrawn(box);
+}
+
+// An upright picture that is scaled, tinted, faded or mirrored goes out as a ready-made copy
+// of exactly the pixels it covers, which the software rasteriser blends many times faster than
+// it scales and tints. Sizes are whole output pixels, which is what SDL draws anyway.
+bool SdlRenderer::drawPreparedCopy(const TexturedQuad& quad, const void* source, const SDL_Rect& src,
+                                   const Placement& placed) {
+    SdlTextureCopies::Key key;
+    key.width = std::max(1, static_cast<int>(std::lround(std::min(placed.width, 1.0e6f))));
+    key.height = std::max(1, static_cast<int>(std::lround(std::min(placed.height, 1.0e6f))));
+    key.flipX = (placed.flip & SDL_FLIP_HORIZONTAL) != 0;
+    key.flipY = (placed.flip & SDL_FLIP_VERTICAL) != 0;
+    bool plain = key.width == src.w && key.height == src.h && !key.flipX && !key.flipY &&
+                 quad.tint == Color3B::white() && quad.opacity == 255;
+    if (plain) return false;  // already the quickest blit there is
+    // SDL fades a picture through its slow path even at its own size, so the opacity goes
+    // into the copy too. A steady opacity is copied like any tint; a fade, which takes a new
+    // opacity every frame, is never asked for twice and so stays on the direct path.
+    key.opacity = quad.opacity;
+    key.source = source;
+    key.srcX = src.x, key.srcY = src.y, key.srcW = src.w, key.srcH = src.h;
+    key.tint = quad.tint;
+    // A copy larger than the whole output would mostly be drawn off it.
+    if (int64_t{key.width} * key.height > int64_t{outputWidth_} * outputHeight_) return false;
+    SDL_Texture* copy = copies_->copyFor(*quad.texture, key);
+    if (!copy) return false;
+    // The copy starts at the first pixel whose centre the quad covers.
+    auto firstPixel = [](float centre, int extent) {
+        float from = std::clamp(centre - static_cast<float>(extent) * 0.5f, -1.0e6f, 1.0e6f);
+        return static_cast<int>(std::ceil(from - 0.5f));
+    };
+    SDL_Rect dst{firstPixel(placed.centreX, key.width), firstPixel(placed.centreY, key.height), key.width, key.height};
+    SDL_RenderCopy(renderer_, copy, nullptr, &dst);
+    return true;
 }
 
 void SdlRenderer::drawShape(const AffineTransform& m, Size size, const float (&xs)[4], const float (&ys)[4],

@@ -17,13 +17,16 @@ struct SDL_Window;
 
 namespace eng {
 
+class SdlTextureCopies;
+
 // Draws the scene graph with SDL's 2-D renderer, either into a window or into an off-screen
 // software surface that needs no display (headless runs, screenshots, tests). Both use the same
 // drawing code; only where the pixels end up differs.
 //
 // The 1242 x 2208 design area fills the output as far as its aspect allows, centred, with black
 // borders; nothing the game draws spills into the borders. Pictures are uploaded the first time
-// they are drawn and kept in the texture's backend slot.
+// they are drawn and kept in the texture's backend slot. On the software rasteriser, upright
+// pictures that are scaled, tinted, faded or mirrored are drawn from ready-made copies.
 class SdlRenderer : public Renderer {
 public:
     // The design area's pixels as drawn, rows from the top, RGBA.
@@ -70,6 +73,9 @@ public:
     Rect designViewport() const { return viewport_; }  // output pixels, origin top left
     std::string driverName() const;
     SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // The prepared copies that upright pictures are drawn from on the software rasteriser;
+    // null on a renderer that scales and tints in hardware.
+    const SdlTextureCopies* preparedCopies() const { return copies_.get(); }
 
     // pictures of the design area
     // Saved at the end of the next frame drawn (a window's picture is gone once shown).
@@ -120,6 +126,7 @@ private:
     // drawing
     std::optional<Placement> placementOf(const AffineTransform& m, Size size, bool flippedX) const;  // none when skewed
     void drawShape(const AffineTransform& m, Size size, const float (&xs)[4], const float (&ys)[4], SDL_Color color);
+    bool drawPreparedCopy(const TexturedQuad& quad, const void* source, const SDL_Rect& src, const Placement& placed);
 
     // textures
     Uploaded* uploadedFor(const Texture& texture);
@@ -153,6 +160,7 @@ private:
     SDL_Texture* composeTexture_ = nullptr; // streaming texture for a masked result
     int composeWidth_ = 0, composeHeight_ = 0;
     bool smoothPictures_ = true;              // scaled pictures are filtered (not on the software rasteriser)
+    std::unique_ptr<SdlTextureCopies> copies_;  // the software rasteriser's ready-made pictures
     bool inFrame_ = false;                    // between beginFrame and endFrame
     std::vector<std::string> pendingShots_;   // saved at the end of the next frame
     std::vector<std::string> savedShots_;     // written, not yet collected

@@ -2,7 +2,9 @@
 #include "engine/ImageDecoder.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
+#include "engine/RefPtr.h"
 #include "engine/SdlRenderer.h"
+#include "engine/SdlTextureCopies.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "support/EngineFixture.h"
@@ -12,6 +14,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -255,6 +259,150 @@ TEST_F(SdlRendererTest, PicturesGoUpOnceAndLeaveWithTheRenderer) {
     const void* owner = renderer.get();
     renderer.reset();
     EXPECT_EQ(texture->getBackendHandle(owner), nullptr);
+}
+
+// ---------------------------------------------------------------- prepared copies
+
+// A bullet-like disc with a soft rim whose colour runs across and down it, so a copy that took
+// its pixels from the wrong place shows.
+eng::Texture* shadedDisc(int size = 36) {
+    return pictureOf(
+        size, size,
+        [size](int x, int y) {
+            float d = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) / (size / 2.0f);
+            auto alpha = static_cast<uint8_t>(d >= 1.0f ? 0 : d > 0.7f ? 255 * (1.0f - d) / 0.3f : 255);
+            return Color4B{static_cast<uint8_t>(40 + x * 6), static_cast<uint8_t>(250 - y * 6), 180, alpha};
+        },
+        "shaded disc");
+}
+
+int channelsApart(Color4B a, Color4B b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+TEST_F(SdlRendererTest, PreparedCopiesShowWhatTheDirectDrawShows) {
+    // The software rasteriser draws a picture it has not seen at that size and tint directly,
+    // and from a ready-made copy once it is asked for again: the two frames must agree.
+    struct Case {
+        const char* name;
+        bool disc;  // or the quadrant picture
+        float scaleX, scaleY;
+        bool flipped;
+        Color3B tint;
+        uint8_t opacity;
+        eng::Rect part;  // empty: the whole picture
+    };
+    const Case cases[] = {
+        {"half size, tinted", true, 0.5f, 0.5f, false, {255, 80, 80}, 255, {}},
+        {"a quarter, odd pixel size", true, 0.25f, 0.25f, false, {80, 160, 255}, 255, {}},
+        {"swollen past full size", true, 1.5f, 1.5f, false, {255, 200, 60}, 255, {}},
+        {"full size, tinted only", true, 1, 1, false, {120, 220, 120}, 255, {}},
+        {"stretched unevenly", false, 0.5f, 3, false, {220, 120, 255}, 255, {}},
+        {"mirrored and halved", false, 0.5f, 0.5f, true, {255, 255, 255}, 255, {}},
+        {"turned over", false, 1, -1, false, {0, 200, 200}, 255, {}},
+        {"half seen, at a steady opacity", true, 0.5f, 0.5f, false, {255, 140, 0}, 128, {}},
+        {"a sheet's frame, doubled", false, 2, 2, false, {255, 100, 180}, 255, eng::Rect(20, 0, 20, 10)},
+    };
+    const eng::SdlTextureCopies* copies = renderer->preparedCopies();
+    ASSERT_NE(copies, nullptr) << "the off-screen renderer rasterises in software";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        scene->addChild(eng::LayerColor::create({30, 60, 90, 255}));  // a floor to blend over
+        eng::Texture* picture = c.disc ? shadedDisc() : quadrantPicture();
+        eng::Sprite* sprite = c.part.size.width > 0 ? eng::Sprite::createWithTexture(picture, c.part)
+                                                    : eng::Sprite::createWithTexture(picture);
+        sprite->setPosition(100, 200);
+        sprite->setScaleX(c.scaleX);
+        sprite->setScaleY(c.scaleY);
+        sprite->setFlippedX(c.flipped);
+        sprite->setColor(c.tint);
+        sprite->setOpacity(c.opacity);
+        scene->addChild(sprite);
+
+        eng::SdlTextureCopies::Counts before = copies->counts();
+        auto direct = frame();
+        ASSERT_EQ(copies->counts().made, before.made) << "a first sight is drawn directly";
+        auto copied = frame();
+        ASSERT_EQ(copies->counts().made, before.made + 1) << "asked for again, it is copied";
+        ASSERT_EQ(direct.width, copied.width);
+        int differing = 0, worst = 0;
+        for (int y = 0; y < direct.height; ++y)
+            for (int x = 0; x < direct.width; ++x) {
+                int apart = channelsApart(direct.at(x, y), copied.at(x, y));
+                differing += apart > 3;
+                worst = std::max(worst, apart);
+            }
+        EXPECT_EQ(differing, 0) << "worst channel difference " << worst;
+        // And the copy did draw something: the picture's middle is not the floor.
+        EXPECT_GT(channelsApart(at(copied, {100, 200}), {30, 60, 90, 255}), 20);
+    }
+}
+
+TEST_F(SdlRendererTest, PreparedCopiesStayBoundedWhileSizesChurn) {
+    // Swelling bullets of many tints pass through a new size every frame. Each size is drawn
+    // twice per frame, so every one of them earns a copy; the copies must still stay within
+    // their bounds, the oldest making way, and the picture must stay right.
+    const eng::SdlTextureCopies* copies = renderer->preparedCopies();
+    ASSERT_NE(copies, nullptr);
+    eng::RefPtr<eng::Texture> disc = shadedDisc();
+    const Color3B tints[] = {{255, 80, 80}, {80, 160, 255}, {255, 200, 60}, {120, 220, 120}, {220, 120, 255}};
+    std::vector<eng::Sprite*> swelling;
+    for (int i = 0; i < 10; ++i) {
+        eng::Sprite* sprite = eng::Sprite::createWithTexture(disc.get());
+        sprite->setPosition(20 + 40 * (i % 5), 60 + 160 * (i / 5));
+        sprite->setColor(tints[i % 5]);
+        scene->addChild(sprite);
+        swelling.push_back(sprite);
+    }
+    std::size_t most = 0, mostPixels = 0;
+    for (int f = 0; f < 300; ++f) {
+        float scale = 0.1f + static_cast<float>(f % 150) * 0.02f;  // 3.6 to 111 pixels across
+        for (eng::Sprite* sprite : swelling) sprite->setScale(scale);
+        frame();
+        most = std::max(most, copies->size());
+        mostPixels = std::max(mostPixels, copies->pixels());
+    }
+    EXPECT_LE(most, copies->maxCopies());
+    EXPECT_LE(mostPixels, copies->maxPixels());
+    EXPECT_GT(copies->counts().evicted, 0u) << "the churn went past the bound";
+
+    // After all that churn, a settled bullet still shows its own picture.
+    for (eng::Sprite* sprite : swelling) sprite->setScale(0.5f);
+    frame();
+    uint64_t hitsBefore = copies->counts().hits;
+    auto settled = frame();
+    EXPECT_EQ(copies->counts().hits, hitsBefore + swelling.size()) << "every settled bullet is drawn from its copy";
+    eng::Texture* fresh = shadedDisc();
+    eng::Sprite* reference = eng::Sprite::createWithTexture(fresh);
+    reference->setPosition(20, 60);
+    reference->setScale(0.5f);
+    reference->setColor(tints[0]);
+    scene->removeAllChildren();
+    scene->addChild(reference);
+    auto direct = frame();  // first sight of the fresh picture: drawn directly
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            Vec2 p{8.0f + x, 48.0f + y};
+            EXPECT_LE(channelsApart(at(settled, p), at(direct, p)), 3) << p.x << "," << p.y;
+        }
+}
+
+TEST_F(SdlRendererTest, PreparedCopiesLeaveWithTheirPicture) {
+    const eng::SdlTextureCopies* copies = renderer->preparedCopies();
+    ASSERT_NE(copies, nullptr);
+    std::size_t before = copies->size();
+    eng::Sprite* tinted = eng::Sprite::createWithTexture(shadedDisc());
+    tinted->setPosition(100, 200);
+    tinted->setScale(0.5f);
+    tinted->setColor({255, 80, 80});
+    scene->addChild(tinted);
+    frame();
+    frame();
+    ASSERT_EQ(copies->size(), before + 1);
+    tinted->removeFromParent();  // the picture dies with its only sprite
+    frame();
+    EXPECT_EQ(copies->size(), before);
 }
 
 // ---------------------------------------------------------------- letterboxing
