@@ -236,9 +236,9 @@ public:
     // weapons of the player's side
     void MoveMissiles();                  // weapon objects move; finished ones shrink away
     void specialMissile(float dt);        // the head part's missiles
-    void specialGuideMissile(float dt);   // the body part's homing missiles
+    void specialGuideMissile(float dt);   // the body part's guided bodies, bursting where they land
     void Shootback(float dt);             // the booster's rear fire
-    void specialBomb(float dt);           // the bomb skill
+    void specialBomb(float dt);           // the bomb skill: a mine under the ship
     void Shield();                        // the shield skill
     void SetMoon();                       // the moon skill
     void SuperShield();                   // the knife-shield item: nothing can kill the ship while it spins
