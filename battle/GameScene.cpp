@@ -8,6 +8,7 @@
 #include "battle/enemies/BossFight.h"
 #include "battle/enemies/Shooter_Guided.h"
 #include "battle/enemies/StageTable.h"
+#include "menus/EndLayer.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
 #include "engine/DelayTime.h"
@@ -502,7 +503,11 @@ void GameScene::GameOver() {
 }
 
 void GameScene::ShowEndLayer() {
-    // The game-over layer (EndLayer) goes here, at (0, 0) and z-order 100, over the frozen field.
+    // The game-over layer lies over the frozen field.
+    if (EndLayer* end = EndLayer::create(*this)) {
+        end->setPosition(0, 0);
+        addChild(end, 100);
+    }
     GameEvents::record(GameEvents::kEndLayerShown, nowStage);
 }
 

@@ -34,6 +34,7 @@ const std::map<std::string, std::pair<int, int>> kFormatRanges = {
     {"bomb_%d.png", {1, 6}},           // bomb levels
     {"body_bomb_%d.png", {1, 6}},      // bomb levels
     {"get_%d.png", {2, 4}},            // multi-coin pickups
+    {"get_x%d.png", {2, 4}},           // the video reward's multiplier badge
 };
 
 // Formats whose numbers skip some values that have pictures of their own instead.
