@@ -34,6 +34,10 @@ public:
     static constexpr const char* kBossKilled = "boss killed";          // a boss fell; detail = the fight's boss number
     static constexpr const char* kBossRewardPaid = "boss reward paid";  // a first-time kill paid; detail = the fight's boss number
     static constexpr const char* kPatternStarted = "pattern started";  // a firing pattern began; detail = pattern number
+    static constexpr const char* kItemDropped = "item dropped";        // a counted item appeared; detail = kind
+    static constexpr const char* kItemCollected = "item collected";    // the ship took an item; detail = kind
+    static constexpr const char* kCoinsGained = "coins gained";        // coins earned in battle; detail = amount
+    static constexpr const char* kShopOpened = "shop opened";          // the ship entered the shop; detail = stage
     static constexpr const char* kEndLayerShown = "end layer shown";    // the game-over layer appeared; detail = stage
     static constexpr const char* kSceneReplaced = "scene replaced";     // the battle asked for the next scene
     static constexpr const char* kBootHandedOver = "boot handed over";  // the splash gave way to the title scene

@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace eng {
+class Ref;
 class Scene;
 class Touch;
 }  // namespace eng
@@ -99,6 +100,11 @@ public:
     bool slowActive = false;       // the smog slows every bullet it catches
     bool blackholeActive = false;  // the black hole pulls every bullet in
     bool pacmanActive = false;     // the pac-man hunts bullets
+    bool fireActive = false;       // fire sweeps the field
+    bool shopVisited = false;      // the shop has opened in this stage; it opens once
+    bool isTutorialOpen = false;   // the how-to page is open in the pause menu
+    bool isCreditOpen = false;     // the credit page is open in the pause menu
+    bool isShopHelpOpen = false;   // the shop's help page is open
 
     // the equipment's boosts and the turret
     bool frontBoost = false;   // the head's missiles fly thick and fast for a while
@@ -232,6 +238,8 @@ public:
     void CheckItem();             // the ship takes the items it touches
     void SetItem(int kind, eng::Vec2 at);  // a counted item appears
     void AddCoin(int amount);     // coins earned in the battle
+    void getCoin(eng::Vec2 at);   // a coin item was taken there
+    void Do6items();              // the shop's bundle: six items pop up round the centre
 
     // weapons of the player's side
     void MoveMissiles();                  // weapon objects move; finished ones shrink away
@@ -288,6 +296,35 @@ public:
     // the shop
     void SetShop();   // the shop pickup appears
     void OpenShop();  // the ship touched the shop pickup
+    void CloseShop();     // the battle goes on; an EMP blast clears the shop's surroundings
+    void ShowShopHelp();
+    void HideShopHelp();
+    void DoOpendoor();    // the shop's door skip: the stage's time ends at the next second
+
+    // the pause menu
+    void PauseGame();
+    void ResumeGame();
+    void ResetGame();     // the stage is abandoned for the title scene
+    void onoffBGSound(eng::Ref* sender);      // the switch's index 0 = on, 1 = off
+    void onoffEffectSound(eng::Ref* sender);
+    void UpdateChangeSoundToDB();
+    void ShowCredit();
+    void HideCredit();
+    void ShowTutorial();
+    void HideTutorial();
+
+    // the items' effects
+    void DoStop();             // every enemy bullet stands still for a while
+    void bombMissile();        // the skull bomb
+    void shootPacman();        // the pac-man hunts bullets
+    void spreadMissile();      // the spread shot
+    void shootFireSchedule();  // fire sweeps the field
+    void slowBullet();         // the smog slows every bullet it catches
+    void CallZelbrin();        // Zelbrin flies in
+    void SplitScreen();        // the swiper crosses the screen
+    void SetBlackhole();       // the black hole pulls every bullet in
+    void DoLandmines();        // the shop's mines
+    void DoStorm();            // the shop's storm
 
 protected:
     ~GameScene() override;

@@ -1,0 +1,283 @@
+#include "arsenal/ItemDrops.h"
+
+#include "app/GameEvents.h"
+#include "arsenal/Item.h"
+#include "battle/BattleHud.h"
+#include "battle/GameScene.h"
+#include "engine/AudioEngine.h"
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/Ease.h"
+#include "engine/FadeOut.h"
+#include "engine/MoveBy.h"
+#include "engine/Random.h"
+#include "engine/RemoveSelf.h"
+#include "engine/ScaleTo.h"
+#include "engine/Sequence.h"
+#include "engine/Spawn.h"
+#include "engine/Sprite.h"
+#include "engine/TurnAroundY.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// An ordinary stage drops kinds 1 … highest; later stages bring stronger items.
+struct KindsByStage {
+    int fromStage;
+    int highest;
+};
+constexpr KindsByStage kKindsByStage[] = {{50, 19}, {40, 15}, {30, 12}, {20, 10}, {10, 8}, {5, 6}};
+constexpr int kFirstStagesHighest = 4;
+
+// The info pop-ups: each band of stages introduces its own kinds.
+struct InfoBand {
+    int firstStage, lastStage;
+    int firstKind, lastKind;
+};
+constexpr InfoBand kInfoBands[] = {{1, 4, 1, 4},     {5, 9, 5, 6},     {10, 19, 7, 8},   {20, 29, 9, 10},
+                                   {30, 39, 11, 12}, {40, 49, 13, 15}, {50, 59, 16, 19}};
+constexpr int kMaxInfoPopups = 3;  // per battle
+
+// Kinds that never drop while one of their kind is on the field; 5 only on ordinary stages.
+constexpr int kUniqueKinds[] = {7, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19};
+constexpr int kShieldKind = 5;
+
+// The shop's bundle: eight kinds, drawn evenly, and six slots round the centre.
+constexpr int kBundleKinds[] = {1, 2, 3, 4, 6, 5, 9, 12};
+constexpr int kBundleSize = 6;
+constexpr float kBundleSpacing = 0.5f;  // seconds between the bundle's items
+const eng::Vec2 kBundleSlots[kBundleSize] = {{0, 400}, {346, 200}, {346, -200}, {0, -400}, {-346, -200}, {-346, 200}};
+
+constexpr int kCoinZ = 5;
+constexpr float kCoinSoundQuiet = 0.15f;  // one ring for coins taken close together
+constexpr int kBaseCoinValue = 100;
+constexpr int kCoinValuePerLevel = 10;
+
+bool onField(const GameScene& battle, int kind) {
+    return std::any_of(battle.items.begin(), battle.items.end(), [kind](const auto& item) { return item->type == kind; });
+}
+
+void infoPopup(Item& item, int kind) {
+    char file[32];
+    std::snprintf(file, sizeof file, "item_%d_info.png", kind);
+    eng::Sprite* info = eng::Sprite::create(file);
+    if (!info) return;
+    info->setAnchorPoint({0, 0});
+    info->setPosition(45, 100);
+    info->setScale(0);
+    item.addChild(info, 3);
+    // It stays on the item, shrunk away, until the item goes.
+    info->runAction(eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(0.3f, 1)), eng::DelayTime::create(1.5f),
+                                          eng::Ease::backIn(eng::ScaleTo::create(0.3f, 0))));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the tables
+
+int ItemDrops::highestKind(int stage) {
+    for (const KindsByStage& band : kKindsByStage)
+        if (stage >= band.fromStage) return band.highest;
+    return kFirstStagesHighest;
+}
+
+bool ItemDrops::announced(int stage, int kind) {
+    for (const InfoBand& band : kInfoBands)
+        if (stage >= band.firstStage && stage <= band.lastStage) return kind >= band.firstKind && kind <= band.lastKind;
+    return false;
+}
+
+bool ItemDrops::rejected(const GameScene& battle, int kind, bool bossFight) {
+    const bool unique = std::find(std::begin(kUniqueKinds), std::end(kUniqueKinds), kind) != std::end(kUniqueKinds) ||
+                        (kind == kShieldKind && !bossFight);
+    if (unique && onField(battle, kind)) return true;
+    const Ship* ship = battle.ship.get();
+    switch (kind) {
+        case 5: return !bossFight && ship && ship->shieldOn;
+        case 7: return battle.pacmanActive;
+        case 9: return bossFight ? battle.machineGuideShown : ship && ship->machineGunMode;
+        case 10: return battle.fireActive;
+        case 11: return battle.slowActive;
+        case 13: return ship && ship->superShieldOn;
+        case 14: return battle.splitScreenOn;
+        case 15: return battle.blackholeActive;
+        case 16: return battle.frontBoost || !ship || ship->front == 0;
+        case 17: return battle.middleBoost || !ship || ship->middle == 0;
+        case 18: return battle.backBoost || !ship || ship->back == 0;
+        case 19: return battle.frontBoost || !ship || ship->front == 0 || ship->middle == 0 || ship->back == 0;
+        default: return false;
+    }
+}
+
+int ItemDrops::coinValue(int coinLevel) { return kCoinValuePerLevel * coinLevel + kBaseCoinValue; }
+
+eng::Vec2 ItemDrops::bundleSlot(const GameScene& battle, int slot) {
+    const eng::Vec2 centre(battle.visibleSize.width / 2, battle.visibleSize.height / 2);
+    return centre + kBundleSlots[std::clamp(slot, 0, kBundleSize - 1)];
+}
+
+eng::Vec2 ItemDrops::fieldSpot(const GameScene& battle) {
+    const auto w = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.width) - 150);
+    const auto h = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.height) - 500);
+    const uint32_t x = eng::arc4random() % w + 75;
+    const uint32_t y = eng::arc4random() % h + 250;
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// ---------------------------------------------------------------- drops
+
+Item* ItemDrops::SetItem(GameScene& battle, int kind, eng::Vec2 at) {
+    Item* item = Item::create(kind);
+    if (!item) return nullptr;
+    item->initState(at);
+    battle.addToField(battle.items, item, kItemZ);
+    battle.itemCount += 1;
+    GameEvents::record(GameEvents::kItemDropped, kind);
+
+    // The first few kinds new to a stage's band say what they do; boss fights and the late
+    // stages keep quiet.
+    const int stage = battle.nowStage;
+    if (battle.itemInfoCount < kMaxInfoPopups && stage % 5 != 0 && stage <= 59 && announced(stage, kind)) {
+        battle.itemInfoCount += 1;
+        infoPopup(*item, kind);
+    }
+    return item;
+}
+
+void ItemDrops::StageSetItem(GameScene& battle) {
+    if (battle.itemCount > 0) return;
+    const int highest = highestKind(battle.nowStage);
+    // Kinds 1 … 4 are never turned down, so a drop almost always comes within a few draws; the
+    // bound keeps a strange field from holding up the frame.
+    for (int draw = 0; draw < kMaxDraws; ++draw) {
+        const int kind = eng::Random::randomInt(1, highest);
+        if (rejected(battle, kind, false)) continue;
+        SetItem(battle, kind, fieldSpot(battle));
+        return;
+    }
+}
+
+void ItemDrops::BossSetItem(GameScene& battle) {
+    const std::vector<int>& kinds = battle.bossItemKinds;
+    if (battle.itemCount >= battle.maxBossItems || kinds.empty()) return;
+    // A fight whose every kind is turned down just now drops nothing on this tick.
+    for (int draw = 0; draw < kMaxDraws; ++draw) {
+        const int kind = kinds[static_cast<std::size_t>(eng::Random::randomInt(0, static_cast<int>(kinds.size()) - 1))];
+        if (rejected(battle, kind, true)) continue;
+        eng::Vec2 at;
+        if (battle.bossNumber == 15) {
+            at = {static_cast<float>(static_cast<int>(battle.visibleSize.width * 0.5f)), 500};
+        } else if (battle.bossNumber == 21) {
+            const int x = eng::Random::randomInt(100, 1142);
+            const int y = eng::Random::randomInt(200, 450);
+            at = {static_cast<float>(x), static_cast<float>(y)};
+        } else {
+            at = fieldSpot(battle);
+        }
+        SetItem(battle, kind, at);
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- taking them
+
+void ItemDrops::CheckItem(GameScene& battle) {
+    if (battle.items.empty()) return;
+    // A copy: an effect may put items on the field or take them away.
+    const std::vector<eng::RefPtr<Item>> field = battle.items;
+    for (const eng::RefPtr<Item>& item : field) {
+        if (battle.isStealth || !item->gettable) continue;
+        const float reach = battle.shipOuterRadius + item->radius;
+        if (!(reach * reach > battle.shipPos.distanceSquared(item->getPosition()))) continue;
+        if (std::find(battle.items.begin(), battle.items.end(), item) == battle.items.end()) continue;
+        const int kind = item->type;
+        GameEvents::record(GameEvents::kItemCollected, kind);
+        collect(battle, kind, item->getPosition());
+        battle.showImoticon(kind);
+        battle.itemCount -= 1;
+        battle.removeFromField(battle.items, item.get());
+    }
+}
+
+void ItemDrops::collect(GameScene& battle, int kind, eng::Vec2 at) {
+    switch (kind) {
+        case 1: battle.getCoin(at); break;
+        case 2: battle.DoStop(); break;
+        case 3: battle.bombMissile(); break;
+        case 4: battle.pre_shootMissile(); break;
+        case 5: battle.Shield(); break;
+        case 6: battle.ShootMultishot(); break;
+        case 7: battle.shootPacman(); break;
+        case 8: battle.spreadMissile(); break;
+        case 9: battle.pre_shootMachinegun(); break;
+        case 10: battle.shootFireSchedule(); break;
+        case 11: battle.slowBullet(); break;
+        case 12: {
+            eng::AudioEngine::instance().playEffect("call_zelbrin.mp3");
+            GameScene* scene = &battle;
+            battle.runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([scene] {
+                                                       if (scene->isOver) return;
+                                                       eng::AudioEngine::instance().playEffect("flying.wav");
+                                                       scene->CallZelbrin();
+                                                   })));
+            break;
+        }
+        case 13: battle.SuperShield(); break;
+        case 14: battle.SplitScreen(); break;
+        case 15: battle.SetBlackhole(); break;
+        case 16: battle.SuperFront(); break;
+        case 17: battle.SuperMiddle(); break;
+        case 18: battle.SuperBack(); break;
+        case 19: battle.SuperAll(); break;
+        default: break;
+    }
+}
+
+void ItemDrops::getCoin(GameScene& battle, eng::Vec2 at) {
+    battle.AddCoin(coinValue(battle.itemLevel[1]));
+
+    if (eng::Sprite* picture = eng::Sprite::create("icon_coin.png")) {
+        picture->setPosition(at);
+        picture->setScale(1.3f);
+        battle.addChild(picture, kCoinZ);
+        picture->runAction(eng::Sequence::create(
+            eng::Spawn::create(eng::MoveBy::create(1.3f, {0, 100}), eng::TurnAroundY::create(1.3f, 360),
+                               eng::FadeOut::create(1.1f)),
+            eng::RemoveSelf::create()));
+    }
+
+    if (battle.coinSoundCooling) return;
+    battle.coinSoundCooling = true;
+    eng::AudioEngine::instance().playEffect("coin.wav");
+    GameScene* scene = &battle;
+    battle.runAction(eng::Sequence::create(eng::DelayTime::create(kCoinSoundQuiet),
+                                           eng::CallFunc::create([scene] { scene->change_coin_state(); })));
+}
+
+// ---------------------------------------------------------------- the shop's bundle
+
+void ItemDrops::Do6items(GameScene& battle) {
+    if (battle.isShopHelpOpen || battle.coin < kBundlePrice) return;
+    eng::AudioEngine::instance().playEffect("shop_enter.wav");
+    battle.coin -= kBundlePrice;
+    BattleHud::showBalance(battle);
+    battle.CloseShop();
+
+    // Not counted: the bundle does not hold up the stage's own drops.
+    GameScene* scene = &battle;
+    for (int i = 0; i < kBundleSize; ++i) {
+        battle.runAction(eng::Sequence::create(
+            eng::DelayTime::create(static_cast<float>(i) * kBundleSpacing), eng::CallFunc::create([scene, i] {
+                if (scene->isOver) return;
+                eng::AudioEngine::instance().playEffect("item_appear.mp3");
+                const int kind = kBundleKinds[eng::Random::randomInt(1, 8) - 1];
+                if (Item* item = Item::create(kind)) {
+                    item->initState(bundleSlot(*scene, i));
+                    scene->addToField(scene->items, item, kItemZ);
+                }
+            })));
+    }
+}

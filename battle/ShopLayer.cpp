@@ -1,0 +1,176 @@
+#include "battle/ShopLayer.h"
+
+#include "app/GameEvents.h"
+#include "arsenal/Energy.h"
+#include "battle/BattleHud.h"
+#include "battle/GameScene.h"
+#include "engine/AudioEngine.h"
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/Director.h"
+#include "engine/Ease.h"
+#include "engine/FadeIn.h"
+#include "engine/FadeOut.h"
+#include "engine/LayerColor.h"
+#include "engine/Menu.h"
+#include "engine/MenuItemImage.h"
+#include "engine/Repeat.h"
+#include "engine/ScaleTo.h"
+#include "engine/Sequence.h"
+#include "engine/Sprite.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kPickupBgZ = 6;
+constexpr int kPickupZ = 7;
+constexpr int kShadeZ = 999;
+constexpr int kPanelZ = 1000;
+constexpr int kPanelMenuZ = 10;
+constexpr int kHelpPageZ = 2000;
+constexpr int kHelpMenuZ = 11;
+constexpr int kEmpKind = 10;               // the blast that clears the shop's surroundings
+constexpr float kSafeAfterShop = 0.7f;     // the ship stays safe this long after the shop closes
+
+void click() { eng::AudioEngine::instance().playEffect("btn.wav"); }
+
+}  // namespace
+
+void ShopLayer::SetShop(GameScene& battle) {
+    if (battle.shopVisited || battle.getChildByTag(GameScene::kShopPickupTag)) return;
+    eng::AudioEngine::instance().playEffect("item_appear.mp3");
+    battle.shipFrozen = false;
+
+    const eng::Vec2 at(battle.visibleSize.width - 210, battle.visibleSize.height - 360);
+    auto grow = [] { return eng::Ease::exponentialOut(eng::ScaleTo::create(0.3f, 1)); };
+    if (eng::Sprite* backdrop = eng::Sprite::create("store_bg.png")) {
+        backdrop->setPosition(at);
+        backdrop->setScale(0);
+        battle.addChild(backdrop, kPickupBgZ, GameScene::kShopPartBgTag);
+        backdrop->runAction(grow());
+    }
+    eng::Sprite* icon = eng::Sprite::create("store_icon.png");
+    if (!icon) return;  // without the icon there is nothing to fly onto
+    icon->setPosition(at);
+    icon->setScale(0);
+    battle.addChild(icon, kPickupZ, GameScene::kShopPickupTag);
+    icon->runAction(grow());
+    if (eng::Sprite* hint = eng::Sprite::create("in.png")) {
+        hint->setPosition(at.x, at.y - 150);
+        hint->setOpacity(0);
+        battle.addChild(hint, kPickupZ, GameScene::kShopPartInTag);
+        hint->runAction(eng::Repeat::create(eng::Sequence::create(eng::FadeIn::create(0.7f), eng::FadeOut::create(0.7f)), 10));
+    }
+    const eng::Size size = icon->getContentSize();
+    battle.shopRadius = std::min(size.width, size.height) / 2;
+}
+
+void ShopLayer::OpenShop(GameScene& battle) {
+    if (battle.shopVisited) return;
+    battle.shopVisited = true;
+    eng::AudioEngine::instance().playEffect("shop_enter.wav");
+    battle.shipFrozen = true;
+    battle.isImmortal = true;
+    eng::Director::instance().pause();
+    GameEvents::record(GameEvents::kShopOpened, battle.nowStage);
+
+    const float w = battle.visibleSize.width;
+    const float h = battle.visibleSize.height;
+    if (eng::LayerColor* shade = eng::LayerColor::create({255, 255, 255, 150}, w, h)) {
+        shade->setPosition(0, 0);
+        battle.addChild(shade, kShadeZ, kShadeTag);
+    }
+    eng::Sprite* panel = eng::Sprite::create("store_list_bg.png");
+    if (!panel) {
+        // A shop without its panel cannot be left by its own button: the battle goes on.
+        CloseShop(battle);
+        return;
+    }
+    panel->setPosition(w / 2, h / 2);
+    battle.addChild(panel, kPanelZ, kPanelTag);
+
+    const float c = panel->getContentSize().width / 2;
+    GameScene* scene = &battle;
+    std::vector<eng::MenuItem*> buttons;
+    auto button = [&](const char* normal, const char* pressed, void (GameScene::*action)(), eng::Vec2 at, float scale) {
+        if (eng::MenuItemImage* item =
+                eng::MenuItemImage::create(normal, pressed, [scene, action](eng::Ref*) { (scene->*action)(); })) {
+            item->setPosition(at);
+            item->setScale(scale);
+            buttons.push_back(item);
+        }
+    };
+    button("store_btn_1.png", "store_btn_1_prs.png", &GameScene::Do6items, {c - 260, 380}, 0.95f);
+    button("store_btn_2.png", "store_btn_2_prs.png", &GameScene::DoLandmines, {c + 260, 380}, 0.95f);
+    button("store_btn_3.png", "store_btn_3_prs.png", &GameScene::DoStorm, {c - 260, 140}, 0.95f);
+    button("store_btn_4.png", "store_btn_4_prs.png", &GameScene::DoOpendoor, {c + 260, 140}, 0.95f);
+    button("store_help.png", "store_help.png", &GameScene::ShowShopHelp, {80, 595}, 1);
+    button("store_btn_close.png", "store_btn_close.png", &GameScene::CloseShop, {990, 595}, 1);
+    eng::Menu* menu = eng::Menu::createWithArray(buttons);
+    menu->setAnchorPoint({0, 0});
+    menu->setPosition(0, 0);
+    panel->addChild(menu, kPanelMenuZ);
+}
+
+void ShopLayer::CloseShop(GameScene& battle) {
+    if (battle.isShopHelpOpen) return;
+    battle.shipFrozen = false;
+    eng::Director::instance().resume();
+    if (battle.ship) battle.ship->setDestination(battle.ship->getPosition());
+
+    if (eng::Node* pickup = battle.getChildByTag(GameScene::kShopPickupTag)) {
+        if (Energy* blast = Energy::create(kEmpKind, &battle)) {
+            blast->setPosition(pickup->getPosition());
+            battle.addToField(battle.energies, blast, 0);
+        }
+    }
+    for (int tag : {kShadeTag, kPanelTag, GameScene::kShopPartBgTag, GameScene::kShopPickupTag, GameScene::kShopPartInTag})
+        battle.removeChildByTag(tag);
+
+    GameScene* scene = &battle;
+    battle.runAction(eng::Sequence::create(eng::DelayTime::create(kSafeAfterShop), eng::CallFunc::create([scene] {
+                                               if (!scene->isOver) scene->ChangeImmortalState();
+                                           })));
+}
+
+void ShopLayer::ShowShopHelp(GameScene& battle) {
+    if (battle.isShopHelpOpen) return;
+    battle.isShopHelpOpen = true;
+    click();
+    const float w = battle.visibleSize.width;
+    const float h = battle.visibleSize.height;
+    eng::Sprite* page = eng::Sprite::create("store_help_1.png");
+    if (!page) {
+        battle.isShopHelpOpen = false;  // no page, nothing to close: the shop's buttons stay usable
+        return;
+    }
+    page->setPosition(w / 2, h / 2);
+    battle.addChild(page, kHelpPageZ, kHelpPageTag);
+    GameScene* scene = &battle;
+    if (eng::MenuItemImage* close = eng::MenuItemImage::create("store_btn_close.png", "store_btn_close.png",
+                                                               [scene](eng::Ref*) { scene->HideShopHelp(); })) {
+        close->setPosition(w - 100, h - 100);
+        eng::Menu* menu = eng::Menu::create(close);
+        menu->setAnchorPoint({0, 0});
+        menu->setPosition(0, 0);
+        page->addChild(menu, kHelpMenuZ);
+    }
+}
+
+void ShopLayer::HideShopHelp(GameScene& battle) {
+    battle.isShopHelpOpen = false;
+    click();
+    battle.removeChildByTag(kHelpPageTag);
+}
+
+void ShopLayer::DoOpendoor(GameScene& battle) {
+    if (battle.isShopHelpOpen || battle.coin < kDoorSkipPrice) return;
+    eng::AudioEngine::instance().playEffect("shop_enter.wav");
+    battle.coin -= kDoorSkipPrice;
+    BattleHud::showBalance(battle);
+    // The next tick of the clock ends the stage's time.
+    battle.timeLeft = 1;
+    CloseShop(battle);
+}
