@@ -2,7 +2,11 @@
 
 #include "app/GameEvents.h"
 #include "arsenal/EquipmentWeapons.h"
+#include "arsenal/ItemDrops.h"
 #include "arsenal/MissileMotion.h"
+#include "battle/BattleHud.h"
+#include "battle/PauseLayer.h"
+#include "battle/ShopLayer.h"
 #include "battle/enemies/BulletColors.h"
 #include "battle/enemies/PatternSchedule.h"
 #include "battle/enemies/BossFight.h"
@@ -830,9 +834,7 @@ void GameScene::slashBullet(Bullet* bullet) {
 
 // ---------------------------------------------------------------- operations of the rest of the battle
 
-void GameScene::setPointLabel() {
-    // The stage title, the stage clock, the coin balance with its badge, and the pause button.
-}
+void GameScene::setPointLabel() { BattleHud::build(*this); }
 
 void GameScene::SetStage() {
     const StageTable::SetUp stage = StageTable::forStage(nowStage);
@@ -855,32 +857,13 @@ void GameScene::BossChangeShoot(float) { PatternSchedule::pickBoss(*this); }
 
 void GameScene::ChangeShoot(int pattern, eng::Vec2 place) { PatternSchedule::start(*this, pattern, place); }
 
-void GameScene::StageSetItem(float) {
-    // Drops an item when none is waiting on the field.
-}
-
-void GameScene::BossSetItem(float) {
-    // Drops one of the boss's item kinds while fewer than its maximum are out.
-}
-
-void GameScene::CheckItem() {
-    // The ship takes every item it touches, and the item's effect runs.
-}
-
-void GameScene::SetItem(int kind, eng::Vec2 at) {
-    // The item's pop-in and its first-time info come with the items' rules.
-    Item* item = Item::create(kind);
-    if (!item) return;
-    item->setPosition(at);
-    addToField(items, item, 103);
-    itemCount += 1;
-}
-
-void GameScene::AddCoin(int amount) {
-    coin += amount;
-    gainedCoin += amount;
-    // The balance on the coin label, the floating "+n" and the badge's bump go here.
-}
+void GameScene::StageSetItem(float) { ItemDrops::StageSetItem(*this); }
+void GameScene::BossSetItem(float) { ItemDrops::BossSetItem(*this); }
+void GameScene::CheckItem() { ItemDrops::CheckItem(*this); }
+void GameScene::SetItem(int kind, eng::Vec2 at) { ItemDrops::SetItem(*this, kind, at); }
+void GameScene::getCoin(eng::Vec2 at) { ItemDrops::getCoin(*this, at); }
+void GameScene::Do6items() { ItemDrops::Do6items(*this); }
+void GameScene::AddCoin(int amount) { BattleHud::addCoin(*this, amount); }
 
 void GameScene::MoveMissiles() { MissileMotion::pass(*this); }
 
@@ -942,10 +925,58 @@ void GameScene::showImoticon(int) {
     // The bubble beside the ship takes the emoticon's picture and pops up for a moment.
 }
 
-void GameScene::SetShop() {
-    // The shop pickup appears at the top right.
-}
+void GameScene::SetShop() { ShopLayer::SetShop(*this); }
+void GameScene::OpenShop() { ShopLayer::OpenShop(*this); }
+void GameScene::CloseShop() { ShopLayer::CloseShop(*this); }
+void GameScene::ShowShopHelp() { ShopLayer::ShowShopHelp(*this); }
+void GameScene::HideShopHelp() { ShopLayer::HideShopHelp(*this); }
+void GameScene::DoOpendoor() { ShopLayer::DoOpendoor(*this); }
 
-void GameScene::OpenShop() {
-    // The battle freezes and the shop opens.
+// ---------------------------------------------------------------- the pause menu
+
+void GameScene::PauseGame() { PauseLayer::PauseGame(*this); }
+void GameScene::ResumeGame() { PauseLayer::ResumeGame(*this); }
+void GameScene::ResetGame() { PauseLayer::ResetGame(*this); }
+void GameScene::onoffBGSound(eng::Ref* sender) { PauseLayer::onoffBGSound(*this, sender); }
+void GameScene::onoffEffectSound(eng::Ref* sender) { PauseLayer::onoffEffectSound(*this, sender); }
+void GameScene::UpdateChangeSoundToDB() { SaveDatabase::write(SaveStatements::kUpdateSound, bgSoundOff, effectSoundOff); }
+void GameScene::ShowCredit() { PauseLayer::ShowCredit(*this); }
+void GameScene::HideCredit() { PauseLayer::HideCredit(*this); }
+void GameScene::ShowTutorial() { PauseLayer::ShowTutorial(*this); }
+void GameScene::HideTutorial() { PauseLayer::HideTutorial(*this); }
+
+// ---------------------------------------------------------------- item effects still to come
+
+void GameScene::DoStop() {
+    // Every enemy bullet stands still for a while.
+}
+void GameScene::bombMissile() {
+    // The skull bomb bursts over the field.
+}
+void GameScene::shootPacman() {
+    // The pac-man hunts the nearest bullets.
+}
+void GameScene::spreadMissile() {
+    // A fan of missiles leaves the ship.
+}
+void GameScene::shootFireSchedule() {
+    // Fire sweeps the field.
+}
+void GameScene::slowBullet() {
+    // The smog slows every bullet it catches.
+}
+void GameScene::CallZelbrin() {
+    // Zelbrin flies in to help.
+}
+void GameScene::SplitScreen() {
+    // The swiper crosses the screen and cuts the bullets it meets.
+}
+void GameScene::SetBlackhole() {
+    // The black hole pulls every bullet in.
+}
+void GameScene::DoLandmines() {
+    // The shop's mines fall over the field.
+}
+void GameScene::DoStorm() {
+    // The shop's storm clears the field.
 }
