@@ -27,6 +27,7 @@ const std::map<std::string, std::pair<int, int>> kFormatRanges = {
     {"head_%d.png", {1, 5}},           // front part levels
     {"icon_%d.png", {1, 19}},          // item kinds
     {"info_%d.png", {1, 19}},          // item kinds
+    {"item_%d_info.png", {1, 19}},     // an item kind's first-time info
     {"emoji_item_%d.png", {1, 19}},    // item kinds (4 has three faces of its own)
     {"spilt_%d.png", {1, 3}},          // a bullet's burst
     {"split_swipe_%d.png", {1, 2}},    // the swiper's burst

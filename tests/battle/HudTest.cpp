@@ -1,0 +1,116 @@
+#include "app/CoinText.h"
+#include "app/GameEvents.h"
+#include "battle/GameScene.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "support/BattleStage.h"
+
+#include <climits>
+#include <string>
+
+namespace {
+
+TEST(CoinText, InsertsACommaBetweenEveryThreeDigitsFromTheRight) {
+    struct Case {
+        int amount;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},           {7, "7"},           {100, "100"},         {999, "999"},
+        {1000, "1,000"},    {12345, "12,345"},  {999999, "999,999"},  {1000000, "1,000,000"},
+        {1234567, "1,234,567"}, {INT_MAX, "2,147,483,647"},
+        {-5, "-5"},         {-999, "-999"},     {-1000, "-1,000"},    {-1234567, "-1,234,567"},
+        {INT_MIN, "-2,147,483,648"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CoinText::format(c.amount), c.text) << c.amount;
+}
+
+class HudTest : public test::BattleStage {};
+
+TEST_F(HudTest, TheBattleShowsItsStageClockBalanceAndPauseButton) {
+    setStage(7);
+    setCoins(1234567);
+    GameScene* b = enter();
+    ASSERT_NE(b, nullptr);
+
+    ASSERT_TRUE(b->centerLabel);
+    EXPECT_EQ(b->centerLabel->getString(), "STAGE 7");
+    EXPECT_EQ(b->centerLabel->getPosition(), eng::Vec2(kW / 2, kH / 2));
+    EXPECT_EQ(b->centerLabel->getFontFile(), "fonts/Roboto-Regular.ttf");
+
+    ASSERT_TRUE(b->timeLabel);
+    EXPECT_EQ(b->timeLabel->getString(), std::to_string(b->stageDuration));
+    EXPECT_EQ(b->timeLabel->getPosition(), eng::Vec2(kW / 2, kH - 100));
+    EXPECT_EQ(b->timeLabel->getLocalZOrder(), 104);
+
+    ASSERT_TRUE(b->coinLabel);
+    EXPECT_EQ(b->coinLabel->getString(), "1,234,567");
+    EXPECT_EQ(b->coinLabel->getFontFile(), "fonts/Roboto-Thin.ttf");
+    EXPECT_EQ(b->coinLabel->getPosition(), eng::Vec2(kW - 50, kH - 100));
+    EXPECT_EQ(b->coinLabel->getAnchorPoint(), eng::Vec2(1, 0.5f));
+
+    // The badge stands left of the balance, whatever its width.
+    ASSERT_TRUE(b->coinIcon);
+    EXPECT_TRUE(pictureIs(b->coinIcon.get(), "coin_x2.png"));
+    EXPECT_GT(b->coinLabel->getContentSize().width, 0);
+    EXPECT_FLOAT_EQ(b->coinIcon->getPositionX(), kW - 50 - b->coinLabel->getContentSize().width - 30);
+    EXPECT_FLOAT_EQ(b->coinIcon->getPositionY(), kH - 100);
+
+    ASSERT_TRUE(b->pauseMenu);
+    ASSERT_EQ(b->pauseMenu->getChildrenCount(), 1u);
+    EXPECT_EQ(b->pauseMenu->getChildren()[0]->getPosition(), eng::Vec2(90, kH - 100));
+
+    // The title fades behind the fight.
+    stepSeconds(3.1);
+    EXPECT_EQ(b->centerLabel->getOpacity(), 50);
+}
+
+TEST_F(HudTest, CoinsGainedShowOnTheBalanceFloatUpAndBumpTheBadge) {
+    struct Case {
+        int before, amount;
+        const char* balance;
+        const char* floating;
+    };
+    const Case cases[] = {{0, 0, "0", "+0"}, {998, 2, "1,000", "+2"}, {999000, 1000, "1,000,000", "+1000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        setCoins(c.before);
+        GameScene* b = enter();
+        ASSERT_NE(b, nullptr);
+        const float narrowBadgeX = b->coinIcon->getPositionX();
+        GameEvents::clear();
+
+        b->AddCoin(c.amount);
+        EXPECT_EQ(b->coin, c.before + c.amount);
+        EXPECT_EQ(b->gainedCoin, c.amount);
+        EXPECT_EQ(b->coinLabel->getString(), c.balance);
+        const GameEvent* gained = GameEvents::last(GameEvents::kCoinsGained);
+        ASSERT_NE(gained, nullptr);
+        EXPECT_EQ(gained->detail, c.amount);
+
+        eng::Node* floating = labelReading(b, c.floating);
+        ASSERT_NE(floating, nullptr);
+        EXPECT_FLOAT_EQ(floating->getPositionY(), b->coinIcon->getPositionY() - 100);
+        EXPECT_FLOAT_EQ(b->coinIcon->getPositionX(), b->coinLabel->getPositionX() - b->coinLabel->getContentSize().width - 30);
+        if (std::string(c.balance).size() > std::to_string(c.before).size()) {
+            EXPECT_LT(b->coinIcon->getPositionX(), narrowBadgeX);
+        }
+
+        stepFrames(1);
+        EXPECT_GT(b->coinIcon->getScale(), 1.0f);  // the bump
+        stepSeconds(0.6);
+        EXPECT_FLOAT_EQ(b->coinIcon->getScale(), 1.0f);
+        EXPECT_EQ(labelReading(b, c.floating), nullptr);  // risen, faded and gone
+    }
+}
+
+TEST_F(HudTest, TheClockCountsDownOnItsLabel) {
+    GameScene* b = start();
+    ASSERT_NE(b, nullptr);
+    stepSeconds(3);
+    EXPECT_EQ(b->timeLabel->getString(), std::to_string(b->timeLeft));
+    EXPECT_EQ(b->timeLeft, b->stageDuration - 3);
+}
+
+}  // namespace
