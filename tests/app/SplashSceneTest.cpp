@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
+#include "menus/ReadyScene.h"
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
 #include "save/StoredKeys.h"
@@ -49,6 +50,14 @@ const std::vector<std::string> kPreloadedPictures = {
     "splashscene.png",
 };
 
+// `part` appears in `whole` in the same order, other names allowed in between.
+bool inOrderWithin(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    std::size_t at = 0;
+    for (const std::string& name : whole)
+        if (at < part.size() && name == part[at]) ++at;
+    return at == part.size();
+}
+
 class SplashSceneTest : public test::TestWorld {
 protected:
     void SetUp() override {
@@ -72,6 +81,17 @@ protected:
         eng::Scene* scene = eng::Director::instance().getRunningScene();
         if (!scene || scene->getChildrenCount() != 1) return nullptr;
         return dynamic_cast<SplashScene*>(scene->getChildren()[0]);
+    }
+
+    // The title screen runs, or is about to once the frame ends.
+    static bool titleShown() {
+        for (eng::Scene* scene : {eng::Director::instance().getNextScene(), eng::Director::instance().getRunningScene()}) {
+            if (!scene) continue;
+            for (eng::Node* child : scene->getChildren())
+                if (dynamic_cast<ReadyScene*>(child)) return true;
+            return false;
+        }
+        return false;
     }
 
     std::string saveFile() const { return dataDir() + "/save.sqlite"; }
@@ -185,15 +205,15 @@ TEST_P(SplashSceneHandOver, ComesThreeSecondsAfterTheBoot) {
         app.applicationWillEnterForeground();
     }
     stepFrames(179 - frame());
-    EXPECT_FALSE(log().contains(kHandOverLine));
+    EXPECT_FALSE(titleShown());
+    EXPECT_NE(splash(), nullptr);
     stepFrames(1);
     EXPECT_EQ(frame(), 180);
-    EXPECT_EQ(log().count(kHandOverLine), 1u);
-    // With no title scene yet, the splash stays and asks no more.
-    EXPECT_NE(splash(), nullptr);
-    EXPECT_EQ(eng::Director::instance().getNextScene(), nullptr);
-    stepFrames(600);
-    EXPECT_EQ(log().count(kHandOverLine), 1u);
+    EXPECT_TRUE(titleShown());
+    EXPECT_FALSE(log().contains(kHandOverLine));
+    stepFrames(1);
+    EXPECT_EQ(splash(), nullptr);
+    EXPECT_TRUE(titleShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Boot, SplashSceneHandOver,
@@ -219,25 +239,29 @@ TEST_F(SplashSceneTest, TheFourBattleTracksArePreloadedInOrderAndNothingPlays) {
     EXPECT_EQ(audio().files(Kind::PreloadBackgroundMusic),
               (std::vector<std::string>{"zelbrin_bgm_1.mp3", "zelbrin_bgm_2.mp3", "zelbrin_bgm_3.mp3",
                                         "zelbrin_bgm_4.mp3"}));
-    EXPECT_EQ(audio().calls().size(), 4u);
+    // The menu layers built for their pictures set the effects volume; nothing is heard.
+    EXPECT_EQ(audio().count(Kind::PlayBackgroundMusic), 0u);
+    EXPECT_EQ(audio().count(Kind::PlayEffect), 0u);
 }
 
 TEST_F(SplashSceneTest, MissingPicturesAreOnlyLoggedInTheOrderTheyAreLoaded) {
     boot();
-    EXPECT_EQ(missingPictures(), kPreloadedPictures);
+    // The menu layers' own pictures come in between; the boot's own come in this order.
+    EXPECT_TRUE(inOrderWithin(kPreloadedPictures, missingPictures()));
     ASSERT_NE(splash(), nullptr);
     EXPECT_EQ(splash()->getChildrenCount(), 0u);
     EXPECT_EQ(userRow(), kDefaultUser);
     EXPECT_EQ(StoredKeys::read(StoredKeys::kFirstStart), 1);
     stepFrames(180);
-    EXPECT_EQ(log().count(kHandOverLine), 1u);
+    EXPECT_TRUE(titleShown());
 }
 
 TEST_F(SplashSceneTest, PresentPicturesStayDecodedAndTheSplashShowsAtTheCentre) {
     for (const std::string& name : kPreloadedPictures) assets().image(name, 4, 4);
     assets().image("splashscene.png", 300, 120);
     boot();
-    EXPECT_TRUE(missingPictures().empty());
+    for (const std::string& name : missingPictures())
+        EXPECT_FALSE(inOrderWithin({name}, kPreloadedPictures)) << name;
     for (const std::string& name : kPreloadedPictures) {
         EXPECT_NE(eng::TextureCache::instance().getTextureForKey(name), nullptr) << name;
     }
@@ -298,16 +322,17 @@ TEST_P(SplashSceneUnusableSave, BootGoesOnAndLogs) {
     }
     EXPECT_EQ(StoredKeys::read(StoredKeys::kFirstStart), 1);
     EXPECT_NE(splash(), nullptr);
+    // what reached the disk, before the title screen takes the mark
+    eng::KeyValueStore::instance().reload();
+    EXPECT_EQ(StoredKeys::read(StoredKeys::kFirstStart), c.markReachesDisk ? 1 : 0);
     stepFrames(180);
-    EXPECT_EQ(log().count(kHandOverLine), 1u);
+    EXPECT_TRUE(titleShown());
 
     rights.reset();
     if (c.fileContent) {
         std::ifstream in(saveFile(), std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), *c.fileContent);
     }
-    eng::KeyValueStore::instance().reload();
-    EXPECT_EQ(StoredKeys::read(StoredKeys::kFirstStart), c.markReachesDisk ? 1 : 0);
     ::chmod(dataDir().c_str(), 0700);
 }
 
