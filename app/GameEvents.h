@@ -38,6 +38,7 @@ public:
     static constexpr const char* kItemCollected = "item collected";    // the ship took an item; detail = kind
     static constexpr const char* kCoinsGained = "coins gained";        // coins earned in battle; detail = amount
     static constexpr const char* kShopOpened = "shop opened";          // the ship entered the shop; detail = stage
+    static constexpr const char* kAssistantCalled = "assistant called";  // an assistant's dialogue began; detail = 1 Alpha, 2 Bravo, 3 Zelbrin
     static constexpr const char* kEndLayerShown = "end layer shown";    // the game-over layer appeared; detail = stage
     static constexpr const char* kSceneReplaced = "scene replaced";     // the battle asked for the next scene
     static constexpr const char* kBootHandedOver = "boot handed over";  // the splash gave way to the title scene

@@ -1,7 +1,10 @@
 #include "battle/GameScene.h"
 
 #include "app/GameEvents.h"
+#include "arsenal/Assistants.h"
+#include "arsenal/Emoticons.h"
 #include "arsenal/EquipmentWeapons.h"
+#include "arsenal/ItemEffects.h"
 #include "arsenal/ItemDrops.h"
 #include "arsenal/MissileMotion.h"
 #include "battle/BattleHud.h"
@@ -893,9 +896,7 @@ void GameScene::SuperMiddle() { EquipmentWeapons::SuperMiddle(*this); }
 void GameScene::SuperBack() { EquipmentWeapons::SuperBack(*this); }
 void GameScene::SuperAll() { EquipmentWeapons::SuperAll(*this); }
 
-void GameScene::bombSheild() {
-    // The shield bursts into a blast round the ship and the ship is safe for a moment.
-}
+void GameScene::bombSheild() { ItemEffects::bombSheild(*this); }
 
 
 void GameScene::moveBoss(float) { BossFight::pass(*this); }
@@ -913,17 +914,11 @@ void GameScene::UnSetStealth() { EquipmentWeapons::UnSetStealth(*this); }
 void GameScene::shootEMP() { EquipmentWeapons::shootEMP(*this); }
 void GameScene::ChangeImmortalState() { isImmortal = false; }
 
-void GameScene::HelpMe(int, bool) {
-    // An assistant of the given kind flies in to help.
-}
+void GameScene::HelpMe(int kind, bool fromBoss) { Assistants::HelpMe(*this, kind, fromBoss); }
 
-void GameScene::DoLandminesSchedule(float) {
-    // Twenty free mines fall over the field.
-}
+void GameScene::DoLandminesSchedule(float) { ItemEffects::DoLandminesSchedule(*this); }
 
-void GameScene::showImoticon(int) {
-    // The bubble beside the ship takes the emoticon's picture and pops up for a moment.
-}
+void GameScene::showImoticon(int id) { Emoticons::showImoticon(*this, id); }
 
 void GameScene::SetShop() { ShopLayer::SetShop(*this); }
 void GameScene::OpenShop() { ShopLayer::OpenShop(*this); }
@@ -945,38 +940,16 @@ void GameScene::HideCredit() { PauseLayer::HideCredit(*this); }
 void GameScene::ShowTutorial() { PauseLayer::ShowTutorial(*this); }
 void GameScene::HideTutorial() { PauseLayer::HideTutorial(*this); }
 
-// ---------------------------------------------------------------- item effects still to come
+// ---------------------------------------------------------------- item effects
 
-void GameScene::DoStop() {
-    // Every enemy bullet stands still for a while.
-}
-void GameScene::bombMissile() {
-    // The skull bomb bursts over the field.
-}
-void GameScene::shootPacman() {
-    // The pac-man hunts the nearest bullets.
-}
-void GameScene::spreadMissile() {
-    // A fan of missiles leaves the ship.
-}
-void GameScene::shootFireSchedule() {
-    // Fire sweeps the field.
-}
-void GameScene::slowBullet() {
-    // The smog slows every bullet it catches.
-}
-void GameScene::CallZelbrin() {
-    // Zelbrin flies in to help.
-}
-void GameScene::SplitScreen() {
-    // The swiper crosses the screen and cuts the bullets it meets.
-}
-void GameScene::SetBlackhole() {
-    // The black hole pulls every bullet in.
-}
-void GameScene::DoLandmines() {
-    // The shop's mines fall over the field.
-}
-void GameScene::DoStorm() {
-    // The shop's storm clears the field.
-}
+void GameScene::DoStop() { ItemEffects::DoStop(*this); }
+void GameScene::bombMissile() { ItemEffects::bombMissile(*this); }
+void GameScene::shootPacman() { ItemEffects::shootPacman(*this); }
+void GameScene::spreadMissile() { ItemEffects::spreadMissile(*this); }
+void GameScene::shootFireSchedule() { ItemEffects::shootFireSchedule(*this); }
+void GameScene::slowBullet() { ItemEffects::slowBullet(*this); }
+void GameScene::CallZelbrin() { Assistants::CallZelbrin(*this); }
+void GameScene::SplitScreen() { ItemEffects::SplitScreen(*this); }
+void GameScene::SetBlackhole() { ItemEffects::SetBlackhole(*this); }
+void GameScene::DoLandmines() { ItemEffects::DoLandmines(*this); }
+void GameScene::DoStorm() { ItemEffects::DoStorm(*this); }

@@ -113,6 +113,8 @@ public:
     bool allBoost = false;     // the all-parts boost runs: every boost takes its level
     bool ironMode = false;     // the ship has docked with the iron frame; never undone in a battle
     int machineShotCount = 0;  // turret missiles fired since the turret was last deployed
+    int fireCount = 0;         // fires of the latest fire stream placed so far
+    int stormCount = 0;        // storm bodies sent since the storm was bought
 
     // the drag: the ship follows the finger relatively, 1.4 times as far
     eng::Vec2 shipAnchor;    // the ship's place when the drag was last anchored

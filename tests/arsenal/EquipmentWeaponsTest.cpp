@@ -186,6 +186,8 @@ TEST_F(EquipmentWeaponsTest, StealthEndsWithTheShipShownAnEmpRingAndItsSkills) {
     stepFrames(419);
     EXPECT_TRUE(battle->isStealth);
     EXPECT_TRUE(energiesOfKind(10).empty());
+    // No bullet near the ship may burst the new shield in the frame it comes.
+    while (!battle->bullets.empty()) battle->removeFromField(battle->bullets, battle->bullets.back().get());
     stepFrames(1);
     EXPECT_FALSE(battle->isStealth);
     EXPECT_EQ(battle->ship->getOpacity(), 255);

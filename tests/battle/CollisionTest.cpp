@@ -319,10 +319,12 @@ TEST_F(CollisionTest, ShieldSavesTheShipFromTheBulletThatBreaksIt) {
     battle->CheckCollide();
     EXPECT_TRUE(battle->isImmortal);  // before the core was tested, so this bullet could not kill
     EXPECT_FALSE(battle->isOver);
-    EXPECT_TRUE(listed(first));
+    EXPECT_FALSE(battle->ship->shieldOn);
+    EXPECT_FALSE(listed(first));  // the shield's burst takes the bullet that broke it
 
     // Without the shield, and once the moment of safety is over, the next touch kills.
-    battle->ship->unsetShield();
+    while (!battle->energies.empty()) battle->removeFromField(battle->energies, battle->energies.back().get());
+    bulletAt(kShipAt, 0);
     battle->CheckCollide();
     EXPECT_FALSE(battle->isOver);
     battle->isImmortal = false;

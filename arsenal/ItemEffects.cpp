@@ -1,0 +1,327 @@
+#include "arsenal/ItemEffects.h"
+
+#include "arsenal/Energy.h"
+#include "battle/BattleHud.h"
+#include "battle/GameScene.h"
+#include "engine/AudioEngine.h"
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/Ease.h"
+#include "engine/FadeOut.h"
+#include "engine/MoveBy.h"
+#include "engine/MoveTo.h"
+#include "engine/Random.h"
+#include "engine/RefPtr.h"
+#include "engine/RemoveSelf.h"
+#include "engine/RotateBy.h"
+#include "engine/ScaleTo.h"
+#include "engine/Sequence.h"
+#include "engine/Spawn.h"
+#include "engine/Sprite.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// item kinds whose level shapes the effect
+constexpr int kStopItem = 2;
+constexpr int kBombItem = 3;
+constexpr int kFireItem = 10;
+constexpr int kSwiperItem = 14;
+constexpr int kBlackholeItem = 15;
+
+// weapon object kinds
+constexpr int kBombBlastKind = 2;
+constexpr int kSpreadMissileKind = 3;
+constexpr int kShieldBurstKind = 5;
+constexpr int kSwiperKind = 6;
+constexpr int kPacmanKind = 8;
+constexpr int kFireKind = 9;
+constexpr int kStormKind = 100;
+constexpr int kMineKind = 101;
+
+// tags and z-orders
+constexpr int kSmogTag = 369;
+constexpr int kBlackholeTag = 6666;      // the hole itself: bullets are pulled towards it
+constexpr int kBlackholeSwirlTag = 6667;
+constexpr int kStunZ = 2;
+constexpr int kBombBlastZ = 70;
+constexpr int kSkullZ = 200;
+constexpr int kSwiperZ = 100;
+constexpr int kSwiperBodyZ = 99;
+constexpr int kMineZ = 70;
+
+constexpr double kPacmanDegreesPerRadian = 180 / 3.1415926535;
+constexpr float kSwiperBodyReach = 38;  // the body's right edge lies this far right of the head's centre
+constexpr float kStormSeconds = 1.0f;
+// down-left across the field, close to 210°
+constexpr eng::Vec2 kStormDelta{-0.86536103f, -0.50114894f};
+
+float levelScale(const GameScene& battle, int kind) { return static_cast<float>(1 + 0.05 * battle.itemLevel[kind]); }
+
+// Runs `then` on the battle after `seconds`.
+void afterSeconds(GameScene& battle, float seconds, std::function<void()> then) {
+    battle.runAction(eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(then))));
+}
+
+// A weapon object at a place, added to the field; null when its picture is missing.
+Energy* placeEnergy(GameScene& battle, int kind, eng::Vec2 at, int zOrder) {
+    Energy* energy = Energy::create(kind, &battle);
+    if (!energy) return nullptr;
+    energy->initState(at);
+    battle.addToField(battle.energies, energy, zOrder);
+    return energy;
+}
+
+Energy* launchEnergy(GameScene& battle, int kind, eng::Vec2 at, float angle, float speed, eng::Vec2 delta, int zOrder) {
+    Energy* energy = Energy::create(kind, &battle);
+    if (!energy) return nullptr;
+    energy->initState(at, angle, speed, delta);
+    battle.addToField(battle.energies, energy, zOrder);
+    return energy;
+}
+
+double distance(eng::Vec2 a, eng::Vec2 b) {
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// a uniform fraction in [0, 1)
+float fraction() { return static_cast<float>(eng::Random::random31() / 2147483648.0); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the items
+
+void ItemEffects::DoStop(GameScene& battle) {
+    eng::AudioEngine::instance().playEffect("stop_sound.mp3");
+    const eng::Vec2 at = battle.ship->getPosition();
+    const float grown = levelScale(battle, kStopItem);
+    if (eng::Sprite* stun = eng::Sprite::create("stun.png")) {
+        stun->setPosition(at);
+        stun->setScale(0);
+        battle.addChild(stun, kStunZ);
+        stun->runAction(eng::Sequence::create(eng::ScaleTo::create(0.7f, grown), eng::RemoveSelf::create()));
+    }
+    // Only what lies inside the reach stops: a bullet exactly on its edge keeps moving.
+    const double reach = stopRadius(battle.itemLevel[kStopItem]);
+    for (const auto& bullet : battle.bullets)
+        if (distance(bullet->getPosition(), at) < reach) bullet->Stop();
+    for (const auto& boss : battle.bosses) {
+        if (distance(boss->getPosition(), at) >= reach) continue;
+        boss->Stop();
+        eng::RefPtr<Boss> held = boss;  // a boss that falls meanwhile is still there to be told
+        afterSeconds(battle, 3.0f, [held] { held->ChangeState(); });
+    }
+}
+
+void ItemEffects::bombMissile(GameScene& battle) {
+    if (battle.isOver) return;
+    eng::AudioEngine::instance().playEffect("item_Bomb.mp3");
+    const eng::Vec2 at = battle.ship->getPosition();
+    placeEnergy(battle, kBombBlastKind, at, kBombBlastZ);
+    eng::Sprite* skull = eng::Sprite::create("skeleton.png");
+    if (!skull) return;
+    skull->setPosition(at);
+    skull->setScale(0);
+    battle.addChild(skull, kSkullZ);
+    skull->runAction(eng::Sequence::create(
+        eng::DelayTime::create(0.3f), eng::Ease::backOut(eng::ScaleTo::create(0.5f, levelScale(battle, kBombItem))),
+        eng::Spawn::create(eng::MoveBy::create(2.5f, {0, 200}), eng::FadeOut::create(3.0f)), eng::RemoveSelf::create()));
+}
+
+void ItemEffects::shootPacman(GameScene& battle) {
+    if (battle.isOver) return;
+    battle.pacmanActive = true;
+    // It sets off the way the ship is heading; the collision pass aims it at bullets from then on.
+    const eng::Vec2 step = battle.ship->GetDelta();
+    const double a = std::atan2(step.y, step.x);
+    battle.nearestBulletStep = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+    launchEnergy(battle, kPacmanKind, battle.ship->getPosition(), static_cast<float>(90 - a * kPacmanDegreesPerRadian), 5,
+                 battle.nearestBulletStep, 0);
+}
+
+void ItemEffects::spreadMissile(GameScene& battle) {
+    if (battle.isOver) return;
+    eng::AudioEngine::instance().playEffect("threebomb.mp3");
+    for (int i = 0; i <= 240; i += 120) {
+        const double b = (i - 90) * 3.14 / 180;
+        launchEnergy(battle, kSpreadMissileKind, battle.ship->getPosition(), static_cast<float>(i), 20,
+                     {static_cast<float>(std::cos(b)), static_cast<float>(std::sin(-b))}, 0);
+    }
+}
+
+void ItemEffects::shootFireSchedule(GameScene& battle) {
+    if (battle.isOver) return;
+    battle.fireActive = true;
+    battle.fireCount = 0;
+    const int fires = fireCount(battle.itemLevel[kFireItem]);
+    GameScene* scene = &battle;
+    for (int i = 0; i < fires; ++i) {
+        const bool last = i == fires - 1;
+        afterSeconds(battle, static_cast<float>(i) * kFireGap, [scene, last] { shootFire(*scene, last); });
+    }
+}
+
+void ItemEffects::shootFire(GameScene& battle, bool lastOfStream) {
+    if (battle.isOver) return;
+    battle.fireCount += 1;
+    if (battle.fireCount % 6 == 0) eng::AudioEngine::instance().playEffect("fire.wav");
+    if (Energy* fire = Energy::create(kFireKind, &battle)) {
+        fire->initState(battle.ship->getPosition());
+        fire->setAnchorPoint({0.5f, 0});
+        battle.addToField(battle.energies, fire, 0);
+    }
+    if (battle.fireCount == kFireActiveLimit || lastOfStream) battle.fireActive = false;
+}
+
+void ItemEffects::slowBullet(GameScene& battle) {
+    if (battle.isOver) return;
+    battle.slowActive = true;
+    eng::AudioEngine::instance().playEffect("spider.wav");
+    if (eng::Sprite* smog = eng::Sprite::create("smog.png")) {
+        smog->setPosition(battle.ship->getPosition());
+        smog->setScale(0);
+        battle.addChild(smog, 0, kSmogTag);
+        smog->runAction(eng::Sequence::create(eng::ScaleTo::create(0.7f, 3), eng::DelayTime::create(kSlowSeconds),
+                                              eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
+    }
+    GameScene* scene = &battle;
+    afterSeconds(battle, kSlowSeconds, [scene] { unslowBullet(*scene); });
+}
+
+void ItemEffects::unslowBullet(GameScene& battle) { battle.slowActive = false; }
+
+void ItemEffects::SplitScreen(GameScene& battle) {
+    if (battle.isOver) return;
+    auto& audio = eng::AudioEngine::instance();
+    audio.playEffect("swipe.wav");
+    audio.pauseBackgroundMusic();
+    battle.splitScreenOn = true;
+    const eng::Vec2 start{0, battle.visibleSize.height * 0.5f};
+    Energy* head = launchEnergy(battle, kSwiperKind, start, 0, swiperSpeed(battle.itemLevel[kSwiperItem]), {1, 0}, kSwiperZ);
+    if (head) head->setAnchorPoint({0.5f, 0.5f});
+    // The weapon pass keeps the body trailing the head and clears both off the far side.
+    if (eng::Sprite* body = eng::Sprite::create("swiper_body.png")) {
+        body->setAnchorPoint({1, 0.5f});
+        body->setPosition(start.x + kSwiperBodyReach, start.y);
+        battle.addChild(body, kSwiperBodyZ, GameScene::kSwiperBodyTag);
+    }
+}
+
+void ItemEffects::SetBlackhole(GameScene& battle) {
+    battle.blackholeActive = true;
+    const int level = battle.itemLevel[kBlackholeItem];
+    const auto spanX = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.width) - 150);
+    const auto spanY = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.height) - 500);
+    const uint32_t rx = eng::Random::random32();
+    const uint32_t ry = eng::Random::random32();
+    const eng::Vec2 p{static_cast<float>(rx % spanX + 75), static_cast<float>(ry % spanY + 250)};
+
+    if (eng::Sprite* hole = eng::Sprite::create("item_12_1.png")) {
+        hole->setPosition(p);
+        hole->setScale(0);
+        battle.addChild(hole, 2, kBlackholeTag);
+        hole->runAction(eng::ScaleTo::create(0.3f, 0.7f));
+    }
+    if (eng::Sprite* swirl = eng::Sprite::create("item_12_2.png")) {
+        swirl->setPosition(p);
+        swirl->setScale(0);
+        battle.addChild(swirl, 3, kBlackholeSwirlTag);
+        swirl->runAction(eng::Sequence::create(
+            eng::DelayTime::create(0.2f), eng::Spawn::create(eng::ScaleTo::create(0.3f, 1.1f), eng::RotateBy::create(15.0f, -1500))));
+    }
+    // Specks of the field swirl in one after another until just before the hole closes.
+    const int specks = 5 * level + 70;
+    for (int i = 0; i < specks; ++i) {
+        const uint32_t r1 = eng::Random::random32();
+        const uint32_t r2 = eng::Random::random32();
+        const eng::Vec2 at{p.x + (200 - static_cast<int>(r1 % 400)), p.y + (200 - static_cast<int>(r2 % 400))};
+        eng::Sprite* speck = eng::Sprite::create("item_12_3.png");
+        if (!speck) continue;
+        speck->setPosition(at);
+        speck->setScale(0);
+        battle.addChild(speck, 3, GameScene::kEffectTagsBegin + i);
+        speck->runAction(eng::Sequence::create(
+            eng::DelayTime::create(static_cast<float>(i * 0.1)), eng::ScaleTo::create(0.3f, 0.7f + 0.3f * fraction()),
+            eng::Spawn::create(eng::ScaleTo::create(0.3f, 0), eng::MoveTo::create(0.5f, p)), eng::RemoveSelf::create()));
+    }
+    auto& audio = eng::AudioEngine::instance();
+    audio.pauseBackgroundMusic();
+    audio.playEffect("blackhole.wav");
+
+    GameScene* scene = &battle;
+    afterSeconds(battle, static_cast<float>(7 + 0.5 * level), [scene] {
+        // A battle that has ended keeps its hole: the end layer covers it.
+        if (scene->isOver) return;
+        eng::AudioEngine::instance().resumeBackgroundMusic();
+        scene->blackholeActive = false;
+        if (eng::Node* hole = scene->getChildByTag(kBlackholeTag))
+            hole->runAction(eng::Sequence::create(eng::ScaleTo::create(0.5f, 0), eng::RemoveSelf::create()));
+        if (eng::Node* swirl = scene->getChildByTag(kBlackholeSwirlTag))
+            swirl->runAction(eng::Sequence::create(eng::ScaleTo::create(0.4f, 0), eng::RemoveSelf::create()));
+    });
+}
+
+// ---------------------------------------------------------------- the shield
+
+void ItemEffects::bombSheild(GameScene& battle) {
+    eng::AudioEngine::instance().playEffect("shield_bomb.mp3");
+    battle.ship->unsetShield();
+    placeEnergy(battle, kShieldBurstKind, battle.ship->getPosition(), 0);
+    GameScene* scene = &battle;
+    afterSeconds(battle, 1.0f, [scene] { scene->ChangeImmortalState(); });
+}
+
+// ---------------------------------------------------------------- the shop's area attacks
+
+void ItemEffects::DoLandmines(GameScene& battle) {
+    if (battle.isShopHelpOpen || battle.coin < kMinePrice) return;
+    eng::AudioEngine::instance().playEffect("shop_enter.wav");
+    battle.coin -= kMinePrice;
+    BattleHud::showBalance(battle);
+    battle.CloseShop();
+    dropMines(battle);
+}
+
+void ItemEffects::DoLandminesSchedule(GameScene& battle) { dropMines(battle); }
+
+void ItemEffects::dropMines(GameScene& battle) {
+    GameScene* scene = &battle;
+    for (int i = 0; i < kMineCount; ++i) {
+        const uint32_t r1 = eng::Random::random32();
+        const uint32_t r2 = eng::Random::random32();
+        const eng::Vec2 at{static_cast<float>(r1 % 1242), static_cast<float>(r2 % 2208)};
+        afterSeconds(battle, static_cast<float>(i * 0.1), [scene, i, at] {
+            if (i % 3 == 0) eng::AudioEngine::instance().playEffect("landmine_setup.wav");
+            placeEnergy(*scene, kMineKind, at, kMineZ);
+        });
+    }
+}
+
+void ItemEffects::DoStorm(GameScene& battle) {
+    if (battle.isShopHelpOpen || battle.coin < kStormPrice) return;
+    eng::AudioEngine::instance().playEffect("shop_enter.wav");
+    battle.coin -= kStormPrice;
+    BattleHud::showBalance(battle);
+    battle.stormCount = 0;
+    GameScene* scene = &battle;
+    battle.schedule([scene](float) { ShootStorm(*scene); }, kStormSeconds, "ShootStorm");
+    battle.CloseShop();
+}
+
+void ItemEffects::ShootStorm(GameScene& battle) {
+    if (battle.stormCount % 3 == 0) eng::AudioEngine::instance().playEffect("store_storm.wav");
+    battle.stormCount += 1;
+    // The tenth tick still fires; there is no eleventh.
+    if (battle.stormCount == kStormShots) battle.unschedule("ShootStorm");
+    const uint32_t r1 = eng::Random::random32();
+    const uint32_t r2 = eng::Random::random32();
+    const eng::Vec2 at{static_cast<float>(1242 + r1 % 3000), static_cast<float>(2208 + r2 % 400)};
+    launchEnergy(battle, kStormKind, at, 240, 30, kStormDelta, 0);
+}
