@@ -1,6 +1,7 @@
 #include "menus/EndLayer.h"
 
 #include "app/CoinText.h"
+#include "app/DeploymentSettings.h"
 #include "app/GameEvents.h"
 #include "battle/GameScene.h"
 #include "engine/Director.h"
@@ -16,8 +17,10 @@
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
 #include "save/StoredKeys.h"
+#include "support/JavaHost.h"
 #include "support/TestWorld.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,10 +45,13 @@ struct LostRun {
     int multiplier = 2;   // what the video's draw gives
 };
 
-class EndLayerTest : public test::TestWorld {
+// The game-over screen in either test world: the plain one, or the one with a Java host behind
+// the platform services.
+template <class World>
+class EndLayerWorld : public World {
 protected:
     void SetUp() override {
-        TestWorld::SetUp();
+        World::SetUp();
         ASSERT_TRUE(SaveDatabase::createDefaults());
         GameEvents::clear();
     }
@@ -53,7 +59,7 @@ protected:
     void TearDown() override {
         // The ad slot lives for the process: nothing of this test may wait in it for the next.
         SupersonicCommunicator::getInstance()->playInterstitialAd({});
-        TestWorld::TearDown();
+        World::TearDown();
     }
 
     static SupersonicCommunicator& ads() { return *SupersonicCommunicator::getInstance(); }
@@ -90,7 +96,7 @@ protected:
         for (eng::Node* child : scene->getChildren())
             if ((battle = dynamic_cast<GameScene*>(child))) break;
         if (!battle) return nullptr;
-        stepFrames(1);
+        this->stepFrames(1);
         battle->unscheduleAllCallbacks();
         battle->stopAllActions();
         battle->isOver = true;
@@ -101,30 +107,33 @@ protected:
         if (!SaveDatabase::write(SaveStatements::kUpdateCoin, run.coin)) return nullptr;
         if (!SaveDatabase::write(SaveStatements::kUpdateBonus, run.bonus)) return nullptr;
         battle->removeAllBullet();
-        audio().clear();
+        this->audio().clear();
         battle->ShowEndLayer();
         nextMultiplier(run.multiplier);
         EndLayer* end = nullptr;
         for (eng::Node* child : battle->getChildren())
             if (auto* found = dynamic_cast<EndLayer*>(child)) end = found;
-        stepFrames(frames);
+        this->stepFrames(frames);
         return end;
     }
 
     // The video is asked for, watched to the end and reported by the host.
     void watchVideo() {
-        tap(kVideoButton);
+        this->tap(kVideoButton);
         ASSERT_TRUE(ads().hasPendingCallback());
         ads().reportShown();
-        stepFrames(3);
+        this->stepFrames(3);
     }
 
     void tapTitle(int times) {
-        for (int i = 0; i < times; ++i) tap(kTitle);
+        for (int i = 0; i < times; ++i) this->tap(kTitle);
     }
 
     GameScene* battle = nullptr;
 };
+
+class EndLayerTest : public EndLayerWorld<test::TestWorld> {};
+class EndLayerHostTest : public EndLayerWorld<test::JavaHost> {};
 
 // ---------------------------------------------------------------- what appears
 
@@ -358,6 +367,28 @@ TEST_F(EndLayerTest, EachButtonLeavesForItsScreen) {
             EXPECT_NE(dynamic_cast<GameScene*>(layer), nullptr);
         }
     }
+}
+
+// ---------------------------------------------------------------- through the host
+
+TEST_F(EndLayerHostTest, TheBestStageGoesToTheBoardAndAVideoReportedFromAJavaThreadPays) {
+    EndLayer* end = lost({.coin = 3000, .runCoin = 150, .multiplier = 3}, 1);
+    ASSERT_NE(end, nullptr);
+    const std::vector<std::string> calls = takeCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        "submitScore(" + std::string(DeploymentSettings::kLeaderboardId) + ", 12)"),
+              calls.end());
+    stepFrames(kSettledFrames);
+    takeCalls();
+
+    tap(kVideoButton);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"playVideoAd()"});
+    hostCall(SupersonicCommunicator::kClassName, "reportVideoFromJavaThread", "()V");
+    EXPECT_EQ(end->coin, 3000) << "nothing is paid on the host's thread";
+    stepFrames(3);
+    EXPECT_EQ(end->coin, 3450);
+    EXPECT_EQ(savedCoin(), 3450);
+    EXPECT_FALSE(end->getButton->isVisible());
 }
 
 }  // namespace
