@@ -18,8 +18,11 @@ void BattleStage::SetUp() {
 }
 
 void BattleStage::TearDown() {
-    // A test that left the engine paused must not leave the next one frozen.
+    // A test that left the engine paused must not leave the next one frozen, nor one frame
+    // late: a frame the engine spent paused leaves what starts between frames waiting for one
+    // more, until a frame runs in full.
     eng::Director::instance().resume();
+    stepFrames(1);
     TestWorld::TearDown();
 }
 
