@@ -97,6 +97,30 @@ TEST_F(ZelbrinProgram, TheSplashShowsItsPictureHeadless) {
     EXPECT_GT(ink, 2000);
 }
 
+TEST_F(ZelbrinProgram, TheTitleFollowsTheSplashWithItsButtonsInPlace) {
+    std::string shot = dir.file("title.png");
+    Outcome o = run("--headless --seed 7 --frames 300 --screenshot 280:" + shot + " --report -");
+    ASSERT_EQ(o.status, 0) << readFile(errFile());
+    rapidjson::Document r = report(o.out);
+    EXPECT_STREQ(r["scene"].GetString(), "ReadyScene");
+
+    eng::Texture* picture = eng::ImageDecoder::decodeFile(shot);
+    ASSERT_NE(picture, nullptr);
+    // Half size: design (x, y) is picture pixel (x / 2, (2208 - y) / 2). The menus' backdrop
+    // shows beside the buttons; the start button has landed under the ship, the two menu
+    // buttons have grown at its flanks and the link row stands at the bottom.
+    const Rgb backdrop{228, 234, 237};
+    EXPECT_FALSE(differs(pixel(*picture, 40, 400), backdrop));
+    struct Button {
+        const char* name;
+        int x, y;  // design pixels
+    };
+    for (const Button& b : {Button{"start", 621, 704}, Button{"collection", 380, 1074}, Button{"upgrade", 862, 1074},
+                            Button{"more games", 261, 320}, Button{"ranking", 501, 320}}) {
+        EXPECT_TRUE(differs(pixel(*picture, b.x / 2, (2208 - b.y) / 2), backdrop)) << b.name;
+    }
+}
+
 TEST_F(ZelbrinProgram, TheBattleShowsTheShipWhereItIs) {
     std::string shot = dir.file("battle.png");
     Outcome o = run("--headless --seed 7 --stage 1 --frames 240 --screenshot 240:" + shot + " --report -");
