@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -312,9 +313,27 @@ int UpgradeScene::MaskCoin(int plain) const { return static_cast<int>(static_cas
 
 std::string UpgradeScene::IntToString(int value) { return std::to_string(value); }
 
-void UpgradeScene::spend(int amount) {
-    coin = MaskCoin(DecodeCoin(coin) - amount);
-    UpdateCoinDisplay();
+// A purchase reaches the save file whole or not at all: what was bought is written first, then
+// the balance; when the balance cannot be written the goods are written back as they were, so
+// the file never holds goods that were not paid for, nor coins spent on nothing. A purchase
+// that could not be stored is undone on screen too, and the press only clicks.
+bool UpgradeScene::storePurchase(int price, const std::function<void(bool bought)>& setGoods,
+                                 bool (UpgradeScene::*writeGoods)()) {
+    const int before = DecodeCoin(coin);
+    setGoods(true);
+    if (!(this->*writeGoods)()) {
+        setGoods(false);
+        ENG_LOG("UpgradeScene: the purchase could not be saved; nothing was bought");
+        return false;
+    }
+    coin = MaskCoin(before - price);
+    if (UpdateCoinToDB()) return true;
+    coin = MaskCoin(before);
+    setGoods(false);
+    if (!(this->*writeGoods)()) ENG_LOG("UpgradeScene: the unpaid purchase could not be taken back from the save");
+    CheckLessCost();
+    ENG_LOG("UpgradeScene: the balance could not be saved; nothing was bought");
+    return false;
 }
 
 void UpgradeScene::UpdateCoinDisplay() {
@@ -396,11 +415,13 @@ void UpgradeScene::UpgradePart(Part part) {
         eng::MessageBox::show("Not Enough Coins", "Not Enough Coins");
         return;
     }
+    if (!storePurchase(price, [this, part, level](bool bought) { parts[part] = bought ? level + 1 : level; },
+                       &UpgradeScene::UpdateCharacterToDB)) {
+        click();
+        return;
+    }
     eng::AudioEngine::instance().playEffect("btn_upgrade.wav");
-    spend(price);
-    parts[part] = level + 1;
-    UpdateCharacterToDB();
-    UpdateCoinToDB();
+    UpdateCoinDisplay();
 
     placePartPicture(part);
     if (parts[part] == 1 && partRows[part].levelLabel)
@@ -415,11 +436,13 @@ void UpgradeScene::UpgradeSkill(int skill) {
         eng::MessageBox::show("Not enough Coins", "Not enough Coins");
         return;
     }
+    if (!storePurchase(kSkillPrice, [this, skill](bool bought) { skills[skill] = bought ? 1 : 0; },
+                       &UpgradeScene::UpdateCharacterToDB)) {
+        click();
+        return;
+    }
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
-    spend(kSkillPrice);
-    skills[skill] = 1;
-    UpdateCharacterToDB();
-    UpdateCoinToDB();
+    UpdateCoinDisplay();
     // The button stays pressable, but an owned skill ignores it.
     if (eng::MenuItemImage* button = skillButtons[skill]) {
         button->setNormalImageFile(kSkillLooks[skill].pressed);
@@ -552,11 +575,13 @@ void UpgradeScene::ItemUpgrade(eng::Ref*, int index) {
         eng::MessageBox::show("Not enough Coins", "Not enough Coins");
         return;
     }
+    if (!storePurchase(price, [this, index, level](bool bought) { items[index] = bought ? level + 1 : level; },
+                       &UpgradeScene::UpdateUpgradeToDB)) {
+        click();
+        return;
+    }
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
-    spend(price);
-    items[index] = level + 1;
-    UpdateUpgradeToDB();
-    UpdateCoinToDB();
+    UpdateCoinDisplay();
     SetItemLabel();
 }
 
@@ -567,15 +592,16 @@ void UpgradeScene::GetShop(eng::Ref*) {
         eng::MessageBox::show("Not enough Coins", "Not enough Coins");
         return;
     }
+    if (!storePurchase(kShopPrice, [this](bool bought) { shop = bought ? 1 : 0; }, &UpgradeScene::UpdateUpgradeToDB)) {
+        click();
+        return;
+    }
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
-    spend(kShopPrice);
-    shop = 1;
+    UpdateCoinDisplay();
     if (auto* button = itemMenu ? dynamic_cast<eng::MenuItemImage*>(itemMenu->getChildByTag(kShopTag)) : nullptr) {
         button->setNormalImageFile("btn_shop_opened.png");
         button->setSelectedImageFile("btn_shop_opened.png");
     }
-    UpdateUpgradeToDB();
-    UpdateCoinToDB();
 }
 
 // ---------------------------------------------------------------- the save file and the stored keys
@@ -603,20 +629,20 @@ void UpgradeScene::GetUpgradeFromDB() {
     for (int& level : items) level = std::clamp(level, 0, kItemMaxLevel);
 }
 
-void UpgradeScene::UpdateCharacterToDB() {
-    SaveDatabase::write(SaveStatements::kUpdateCharacter, parts[kFront], parts[kMiddle], parts[kBack], skills[0],
+bool UpgradeScene::UpdateCharacterToDB() {
+    return SaveDatabase::write(SaveStatements::kUpdateCharacter, parts[kFront], parts[kMiddle], parts[kBack], skills[0],
                         skills[1], skills[2], skills[3]);
 }
 
-void UpgradeScene::UpdateUpgradeToDB() {
+bool UpgradeScene::UpdateUpgradeToDB() {
     const auto& i = items;
-    SaveDatabase::write(SaveStatements::kUpdateUpgrade, shop, i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9],
+    return SaveDatabase::write(SaveStatements::kUpdateUpgrade, shop, i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9],
                         i[10], i[11], i[12], i[13], i[14], i[15], i[16], i[17], i[18]);
 }
 
-void UpgradeScene::UpdateCoinToDB() {
+bool UpgradeScene::UpdateCoinToDB() {
     CheckLessCost();
-    SaveDatabase::write(SaveStatements::kUpdateCoin, DecodeCoin(coin));
+    return SaveDatabase::write(SaveStatements::kUpdateCoin, DecodeCoin(coin));
 }
 
 // Locked kinds count too: the badge promises the cheapest upgrade anywhere in the list.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -118,9 +119,10 @@ public:
     void GetInfoFromDB();
     void GetCharacterFromDB();
     void GetUpgradeFromDB();
-    void UpdateCharacterToDB();
-    void UpdateUpgradeToDB();
-    void UpdateCoinToDB();
+    // writers: true when stored
+    bool UpdateCharacterToDB();
+    bool UpdateUpgradeToDB();
+    bool UpdateCoinToDB();  // refreshes the cheapest-upgrade keys first
     void CheckLessCost();
 
 private:
@@ -133,7 +135,7 @@ private:
     void UpgradeSkill(int skill);
     void showPartRow(Part part);   // labels, price and arrow for the part's level now
     void placePartPicture(Part part);
-    void spend(int amount);
+    bool storePurchase(int price, const std::function<void(bool bought)>& setGoods, bool (UpgradeScene::*writeGoods)());
 
     uint32_t coinKey_ = 0;  // this scene's mask for the balance
 };

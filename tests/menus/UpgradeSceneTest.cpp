@@ -16,6 +16,8 @@
 #include "save/StoredKeys.h"
 #include "support/TestWorld.h"
 
+#include <sqlite3.h>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -556,6 +558,62 @@ TEST_F(UpgradeSceneTest, ARowButtonInTheListBuysWhenTappedAndNotWhenDragged) {
     EXPECT_EQ(storedUpgrades()[1], 1);
     drag(row1, {row1.x, row1.y + 200}, 4);
     EXPECT_EQ(storedUpgrades()[1], 1) << "a drag scrolls the list and buys nothing";
+}
+
+// ---------------------------------------------------------------- a save file that refuses
+
+// The save file breaks while the screen is open: a purchase is stored whole or not at all, and
+// the screen shows what the file holds.
+TEST_F(UpgradeSceneTest, APurchaseTheSaveCannotHoldIsNotMadeAndCostsNothing) {
+    struct Case {
+        const char* breakage;  // run on the save file after the screen opened
+        bool item;             // item 1's row instead of the front part
+        bool coinsReadable;
+    };
+    const Case cases[] = {
+        {"drop table CharacterTable", false, true},  // the part cannot be written
+        {"drop table UserTable", false, false},      // the part is written, the balance is not
+        {"drop table UpgradeTable", true, true},     // the item level cannot be written
+        {"drop table UserTable", true, false},       // the level is written, the balance is not
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.breakage << (c.item ? ", item" : ", part"));
+        ASSERT_TRUE(SaveDatabase::createDefaults());
+        setCoins(5000);
+        setCharacter({});
+        setItems(0, {});
+        UpgradeScene* s = open();
+        ASSERT_NE(s, nullptr);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(SaveDatabase::path().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.breakage, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        if (c.item)
+            s->ItemUpgrade(nullptr, 0);
+        else
+            s->UpgradeFront(nullptr);
+        EXPECT_EQ(s->DecodeCoin(s->coin), 5000);
+        EXPECT_EQ(s->coinLabel->getString(), "5,000");
+        EXPECT_EQ(audio().files(Kind::PlayEffect), std::vector<std::string> {"btn.wav"});
+        if (c.coinsReadable) { EXPECT_EQ(storedCoins(), 5000); }
+        if (c.item) {
+            EXPECT_EQ(s->items[0], 0);
+            EXPECT_EQ(s->itemPriceLabel(1)->getString(), "5,000");
+            if (!c.coinsReadable) { EXPECT_EQ(storedUpgrades()[1], 0) << "the unpaid level was taken back"; }
+        } else {
+            EXPECT_EQ(s->parts[UpgradeScene::kFront], 0);
+            EXPECT_EQ(s->partRows[UpgradeScene::kFront].levelLabel->getString(), "GET");
+            EXPECT_EQ(s->charLayer->getChildByTag(UpgradeScene::kPartTags[UpgradeScene::kFront]), nullptr);
+            if (!c.coinsReadable) { EXPECT_EQ(storedCharacter().front, 0) << "the unpaid part was taken back"; }
+        }
+        // Recreate what was dropped for the next case.
+        ASSERT_EQ(sqlite3_open(SaveDatabase::path().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "drop table if exists CharacterTable; drop table if exists UserTable; "
+                     "drop table if exists UpgradeTable", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+    }
 }
 
 }  // namespace
