@@ -437,7 +437,7 @@ void ReadyScene::GoToUpgradeScene(eng::Ref*) {
     click();
     UpdateStageToDB();
     CrossMarketing::getInstance()->deleteView();
-    leaveFor(sceneWith(UpgradeScene::create()), "upgrade scene");
+    leaveFor(UpgradeScene::createScene(), "upgrade scene");
 }
 
 void ReadyScene::GoToCollection(eng::Ref*) {
