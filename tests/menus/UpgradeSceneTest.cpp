@@ -5,11 +5,13 @@
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/MenuItemImage.h"
+#include "engine/TransitionScene.h"
 #include "engine/RecordingAudioEngine.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "menus/ReadyScene.h"
 #include "platform/ScrollMenu.h"
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
@@ -351,6 +353,23 @@ TEST_F(UpgradeSceneTest, TabsSwapThePagesAndTheActiveTabDoesNothing) {
     EXPECT_FALSE(s->itemLayer->isVisible());
     EXPECT_TRUE(restsOn(s->itemTabButton, "btn_item_tap_selected.png"));
     EXPECT_EQ(audio().files(Kind::PlayEffect), std::vector<std::string> {"btn.wav"});
+}
+
+TEST_F(UpgradeSceneTest, BackAndPlayBothReturnToTheTitleAtOnce) {
+    for (eng::Vec2 button : {eng::Vec2(150, kH - 100), eng::Vec2(kW / 2, 380)}) {
+        SCOPED_TRACE(testing::Message() << "button at " << button.x << ", " << button.y);
+        ASSERT_NE(open(), nullptr);
+        tap(button);
+        stepFrames(1);
+        eng::Scene* running = eng::Director::instance().getRunningScene();
+        ASSERT_NE(running, nullptr);
+        EXPECT_EQ(dynamic_cast<eng::TransitionScene*>(running), nullptr) << "no slide, the title is simply there";
+        bool title = false;
+        for (eng::Node* child : running->getChildren()) title = title || dynamic_cast<ReadyScene*>(child) != nullptr;
+        EXPECT_TRUE(title);
+        ASSERT_FALSE(audio().files(Kind::PlayEffect).empty());
+        EXPECT_EQ(audio().files(Kind::PlayEffect).front(), "btn.wav");
+    }
 }
 
 // ---------------------------------------------------------------- the item list
