@@ -11,6 +11,7 @@
 #include "engine/Ease.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerKeyboard.h"
+#include "engine/EventListenerTouchOneByOne.h"
 #include "engine/FadeIn.h"
 #include "engine/FadeOut.h"
 #include "engine/Label.h"
@@ -492,6 +493,12 @@ void ReadyScene::ShowRatingus() {
     veil->setAnchorPoint({0.5f, 0.5f});
     veil->setPosition(0, 0);
     addChild(veil, kRatingZ, kRatingLayerTag);
+    // The screen under the prompt waits with its buttons still unseen; a finger that misses the
+    // two answers must not reach them (an unseen arrow would change the stage).
+    eng::EventListenerTouchOneByOne* cover = eng::EventListenerTouchOneByOne::create();
+    cover->setSwallowTouches(true);
+    cover->onTouchBegan = [](eng::Touch*) { return true; };
+    eng::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(cover, veil);
 
     if (eng::Sprite* box = eng::Sprite::create("rating_box.png")) {
         box->setPosition(w / 2, h / 2);

@@ -188,6 +188,17 @@ TEST_F(ReadySceneTest, OnlyTheFifteenthEntryAsksForARating) {
     }
 }
 
+TEST_F(ReadySceneTest, UnderTheRatingPromptTheUnseenButtonsTakeNoTouch) {
+    setStages(7, 7);
+    ASSERT_TRUE(StoredKeys::write(StoredKeys::kGameCount, 14));
+    ASSERT_NE(enter(), nullptr);
+    const std::size_t clicks = audio().count(Kind::PlayEffect, "btn.wav");
+    press(title->prevArrow);  // enabled, but not faded in yet
+    EXPECT_EQ(title->now_stage, 7);
+    EXPECT_EQ(audio().count(Kind::PlayEffect, "btn.wav"), clicks);
+    EXPECT_NE(title->getChildByTag(ReadyScene::kRatingLayerTag), nullptr);
+}
+
 TEST_F(ReadySceneTest, RatingAnswersCloseThePromptAndTheScreenComesIn) {
     struct Answer {
         const char* name;
