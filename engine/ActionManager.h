@@ -40,6 +40,12 @@ public:
     // the next one, so a 1 s action ends on the 60th frame after the one that started it
     void beginFrame() { updatePending_ = true; }
     void update(int64_t frames = 1);
+    // A frame that ran no update (the director was paused) still ends: what it started steps
+    // with the first update after it.
+    void endFrame() {
+        if (updatePending_) ++updateCount_;
+        updatePending_ = false;
+    }
 
 private:
     struct Slot {
@@ -66,7 +72,7 @@ private:
     std::vector<Element*> spare_;     // emptied elements kept for reuse
     std::vector<Ref*> pendingRelease_;  // stopped actions and let-go targets owing a release
     std::vector<Ref*> releasing_;     // the batch being released
-    uint64_t updateCount_ = 0;        // updates started so far
+    uint64_t updateCount_ = 0;        // updates started so far, and frames that ran none
     bool updating_ = false;           // inside update: slots and elements stay in place
     bool updatePending_ = false;      // a frame has begun and its update has not run yet
     bool releasingNow_ = false;       // inside releasePending

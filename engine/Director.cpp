@@ -100,6 +100,8 @@ void Director::stepFrame() {
         if (running_) running_->visit(*renderer_, AffineTransform::identity());
         renderer_->endFrame();
     }
+    actionManager_.endFrame();
+    scheduler_.endFrame();
     ++totalFrames_;
 }
 

@@ -61,7 +61,7 @@ void Scheduler::schedule(Callback callback, Ref* target, const std::string& key,
     Timer* t = new Timer{std::move(callback), target, key, period,
                          delayFrames > 0 ? delayFrames : period, 0, repeat, secondsFromFrames(period),
                          delayFrames > 0, entry->second.paused, false,
-                         updatePending_ ? frame_ + 1 : frame_};
+                         updatePending_ ? stamp_ + 1 : stamp_};
     entry->second.timers.push_back(t);
     // Appended behind every timer of this frame: if the frame is running, it is not reached
     // before the next one.
@@ -157,11 +157,12 @@ void Scheduler::update(float) {
     updating_ = true;
     updatePending_ = false;
     ++frame_;
+    ++stamp_;
     // Timers scheduled by callbacks of this frame land behind `count` and wait for the next.
     const std::size_t count = timers_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Timer* t = timers_[i];
-        if (t->retired || t->paused || t->bornIn == frame_) continue;
+        if (t->retired || t->paused || t->bornIn == stamp_) continue;
         if (++t->waited < t->wait) continue;
         t->waited = 0;
         t->wait = t->period;

@@ -48,6 +48,12 @@ public:
     // next frame, so a 1 s timer first runs on the 60th frame after the one that scheduled it.
     void beginFrame() { updatePending_ = true; }
     void update(float dt);  // one frame: every due callback runs once, in scheduling order
+    // A frame that ran no update (the director was paused) still ends: what it scheduled counts
+    // from the first update after it.
+    void endFrame() {
+        if (updatePending_) ++stamp_;
+        updatePending_ = false;
+    }
     int64_t frameIndex() const { return frame_; }
 
 private:
@@ -66,6 +72,7 @@ private:
     int64_t frame_ = 0;               // frames run so far
     bool updating_ = false;           // inside update: retired timers stay until it returns
     bool updatePending_ = false;      // a frame has begun and its update has not run yet
+    int64_t stamp_ = 0;               // updates run so far, and frames that ran none
     bool hasRetired_ = false;         // timers_ holds retired timers to compact
 };
 

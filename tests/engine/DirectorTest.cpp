@@ -194,6 +194,23 @@ TEST_F(Director, PauseFreezesClocksButMenusStillTakeTouches) {
     EXPECT_EQ(ticks, 20);
 }
 
+TEST_F(Director, WhatStartsAfterAPausedFrameCountsFromTheNextFrame) {
+    // A frame spent paused must not leave the next start a frame late.
+    eng::Scene* scene = runScene();
+    director().pause();
+    stepFrames(3);
+    director().resume();
+    int64_t start = director().getTotalFrames();
+    int64_t calledAt = -1, tickedAt = -1;
+    scene->runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::CallFunc::create([&] {
+        calledAt = director().getTotalFrames() + 1 - start;
+    })));
+    scene->scheduleOnce([&](float) { tickedAt = director().getTotalFrames() + 1 - start; }, 1.0f, "once");
+    stepFrames(70);
+    EXPECT_EQ(calledAt, 60);
+    EXPECT_EQ(tickedAt, 60);
+}
+
 TEST_F(Director, StoppedAnimationFreezesEverything) {
     eng::Scene* scene = runScene();
     test::RecordingRenderer renderer;
