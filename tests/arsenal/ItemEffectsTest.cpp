@@ -245,6 +245,24 @@ TEST_F(ItemEffectsTest, ShieldBurstLeavesABlastAndASecondOfSafety) {
     EXPECT_FALSE(battle->isImmortal);
 }
 
+TEST_F(ItemEffectsTest, StealthCoversTheFirstSevenSecondsAndEndsOnce) {
+    battle->ship->skill2 = 1;
+    battle->isImmortal = true;  // the stage's own fire must not end the test
+    battle->StartGame();
+    ASSERT_TRUE(battle->isStealth);
+    int endedAt = 0;
+    for (int frame = 1; frame <= 30 * 60; ++frame) {
+        stepFrames(1);
+        if (!battle->isStealth && !endedAt) endedAt = frame;
+        if (endedAt) {
+            EXPECT_FALSE(battle->isStealth) << frame;
+        }
+    }
+    EXPECT_EQ(endedAt, 7 * 60);
+    // Its end clears the field round the ship with one EMP ring, and only once in the stage.
+    EXPECT_EQ(effectPlays("threebomb.mp3"), 1);
+}
+
 // ---------------------------------------------------------------- the shop's area attacks
 
 TEST_F(ItemEffectsTest, ShopAttacksAreBoughtOnlyWithTheCoinsAndTheHelpPageShut) {
