@@ -570,18 +570,7 @@ void GameScene::removeAllBullet() {
 
 void GameScene::burstBullet(Bullet* bullet) {
     // Each bullet leaves a splash of its own colour that swells, lingers and fades.
-    eng::Sprite* splash = eng::Sprite::create(formatted("spilt_%d.png", static_cast<int>(eng::Random::random32() % 3 + 1)));
-    if (!splash) return;
-    splash->setPosition(bullet->getPosition());
-    splash->setScale(0);
-    splash->setOpacity(250);
-    splash->setRotation(static_cast<float>(eng::Random::random32() % 360));
-    if (auto tint = BulletColors::of(bullet->getColor())) splash->setColor(*tint);
-    addChild(splash, 0);
-    float grown = static_cast<float>(0.9 + 0.1 * (eng::Random::random32() % 3));
-    float fade = static_cast<float>(0.1 + 0.1 * (eng::Random::random32() & 3));
-    splash->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, grown), eng::DelayTime::create(0.1f),
-                                            eng::FadeOut::create(fade), eng::RemoveSelf::create()));
+    leaveSplash(bullet, [] { return 0.1 + 0.1 * (eng::Random::random32() & 3); });
 }
 
 // ---------------------------------------------------------------- the drag control
@@ -800,6 +789,11 @@ void GameScene::coinReward(eng::Vec2 at, bool shown) {
 }
 
 void GameScene::splashBullet(Bullet* bullet) {
+    leaveSplash(bullet, [] { return 0.5 + 0.1 * (eng::Random::random32() % 5); });
+}
+
+void GameScene::leaveSplash(Bullet* bullet, double (*drawFadeSeconds)()) {
+    // The draws come in this order: picture, turn, size, then the fade.
     eng::Sprite* splash = eng::Sprite::create(formatted("spilt_%d.png", static_cast<int>(eng::Random::random32() % 3 + 1)));
     if (!splash) return;
     splash->setPosition(bullet->getPosition());
@@ -809,7 +803,7 @@ void GameScene::splashBullet(Bullet* bullet) {
     if (auto tint = BulletColors::of(bullet->getColor())) splash->setColor(*tint);
     addChild(splash, 0);
     float grown = static_cast<float>(0.9 + 0.1 * (eng::Random::random32() % 3));
-    float fade = static_cast<float>(0.5 + 0.1 * (eng::Random::random32() % 5));
+    float fade = static_cast<float>(drawFadeSeconds());
     splash->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, grown), eng::DelayTime::create(0.1f),
                                             eng::FadeOut::create(fade), eng::RemoveSelf::create()));
 }

@@ -74,10 +74,10 @@ public:
     float patternInterval = 0.0f;  // seconds between patterns; 0 until the stage set-up chose it
     int bossNumber = 0;          // which boss this fight is against
     int patternSet = 0;          // the first pattern of an ordinary stage's choice
-    std::vector<int> bossPatterns;  // the boss fight's patterns, picked from at random
-    std::vector<int> bossItemKinds; // the boss fight's item kinds, picked from at random
+    std::vector<int> bossItemKinds;  // the boss fight's item kinds, picked from at random
     int maxBossItems = 0;        // items a boss fight keeps on the field at most
     bool newBossRecord = false;  // this fight beat a boss for the first time: every kill pays
+    std::vector<int> bossPatterns;  // the boss fight's patterns, picked from at random
     int itemCount = 0;           // counted items still on the field
     int itemInfoCount = 0;       // item info pop-ups shown in this battle
 
@@ -343,6 +343,7 @@ private:
     void explode(Energy* weapon, int blastKind);  // a mine or a flying body bursts into its blast
     void coinReward(eng::Vec2 at, bool shown);    // coins for a destroyed bullet; the picture and sound when shown
     void splashBullet(Bullet* bullet);            // the splash of a bullet that a weapon or the moon destroyed
+    void leaveSplash(Bullet* bullet, double (*drawFadeSeconds)());  // the two splashes differ in their fade
     void slashBullet(Bullet* bullet);             // the splash of a bullet that the swiper cut
 
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;  // the drag's one-finger listener
