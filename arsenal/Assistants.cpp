@@ -2,6 +2,7 @@
 
 #include "app/GameEvents.h"
 #include "arsenal/Energy.h"
+#include "arsenal/EnergyKind.h"
 #include "battle/GameScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
@@ -33,7 +34,6 @@ constexpr int kIronFrameTag = 1111;
 constexpr int kIronLabelTag = 1112;
 constexpr int kZelbrinItem = 12;
 constexpr int kChargedMissileItem = 4;
-constexpr int kZelbrinBodyKind = 12;
 
 constexpr float kIronMissileSeconds = 1.1f;
 constexpr float kIronGuideSeconds = 0.9f;
@@ -180,7 +180,7 @@ void Assistants::launchSwarm(GameScene& battle, int bodies) {
         // They start below the field, spread over a screen's height, and rise at 7 to 9.8 px a frame.
         const eng::Vec2 at{static_cast<float>(50 + r1 % 1142), -100.0f - static_cast<float>(r2 % 1000)};
         const eng::Vec2 delta{0, static_cast<float>((r0 % 5) * 0.1) + 1.0f};
-        Energy* body = Energy::create(kZelbrinBodyKind, &battle);
+        Energy* body = Energy::create(EnergyKind::kFlyingBody, &battle);
         if (!body) continue;
         body->initState(at, 0, 7, delta);
         battle.addToField(battle.energies, body, 0);

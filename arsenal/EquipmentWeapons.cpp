@@ -1,6 +1,7 @@
 #include "arsenal/EquipmentWeapons.h"
 
 #include "arsenal/Energy.h"
+#include "arsenal/EnergyKind.h"
 #include "battle/GameScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
@@ -52,12 +53,6 @@ constexpr int kFrontMissileBase = 1000;  // + head level
 constexpr int kGuidedBurstBase = 2100;   // + body level
 constexpr int kBackFireBase = 3000;      // + booster level
 constexpr int kBoostedBackFire = 3006;
-constexpr int kBigMissileKind = 1;
-constexpr int kKnifeShieldKind = 4;
-constexpr int kTurretMissileKind = 7;
-constexpr int kEmpKind = 10;
-constexpr int kDartBurstKind = 11;
-constexpr int kMineKind = 101;
 
 constexpr int kKnifeShieldZ = 72;
 constexpr int kDartBurstZ = 97;
@@ -220,7 +215,7 @@ void EquipmentWeapons::specialBomb(GameScene& battle) {
     eng::AudioEngine::instance().playEffect("landmine_setup.wav");
     const Ship& ship = *battle.ship;
     const float a = stepAngle(ship);
-    Energy* mine = Energy::create(kMineKind, &battle);
+    Energy* mine = Energy::create(EnergyKind::kMine, &battle);
     if (!mine) return;
     mine->initState(ship.getPosition(), 90 - a * kDegreesPerRadian, 25, {std::cos(a), std::sin(a)});
     battle.addToField(battle.energies, mine, 0);
@@ -285,7 +280,7 @@ void EquipmentWeapons::UnSetStealth(GameScene& battle) {
 void EquipmentWeapons::SuperShield(GameScene& battle) {
     battle.isImmortal = true;
     battle.ship->setSuperShield();
-    Energy* knives = Energy::create(kKnifeShieldKind, &battle);
+    Energy* knives = Energy::create(EnergyKind::kKnifeShield, &battle);
     if (!knives) return;
     knives->initState(battle.ship->getPosition());
     battle.addToField(battle.energies, knives, kKnifeShieldZ);
@@ -302,7 +297,7 @@ void EquipmentWeapons::shootMissile(GameScene& battle) {
     if (battle.isOver) return;
     battle.showImoticon(kBigMissileEmoticon);
     const Ship& ship = *battle.ship;
-    Energy* missile = Energy::create(kBigMissileKind, &battle);
+    Energy* missile = Energy::create(EnergyKind::kBigMissile, &battle);
     if (!missile) return;
     missile->initState(ship.getPosition(), ship.getRotation(), 25, noseDirection(ship));
     battle.addToField(battle.energies, missile, 0);
@@ -322,7 +317,7 @@ void EquipmentWeapons::ShootMultishot(GameScene& battle) {
         audio.playEffect("aim.wav");
         flyToMark(battle, "item_13.png", 1, target, [scene, target] {
             eng::AudioEngine::instance().playEffect("threebomb.mp3");
-            if (Energy* burst = Energy::create(kDartBurstKind, scene)) {
+            if (Energy* burst = Energy::create(EnergyKind::kDartBurst, scene)) {
                 burst->initState(target);
                 scene->addToField(scene->energies, burst, kDartBurstZ);
             }
@@ -344,7 +339,7 @@ void EquipmentWeapons::shootMachinegun(GameScene& battle) {
     const Ship& ship = *battle.ship;
     const float a = stepAngle(ship);
     const eng::Vec2 from = ship.getPosition();
-    if (Energy* missile = Energy::create(kTurretMissileKind, &battle)) {
+    if (Energy* missile = Energy::create(EnergyKind::kTurretMissile, &battle)) {
         missile->initState(from, 90 - a * kDegreesPerRadian, 35, {std::cos(a), std::sin(a)});
         missile->setOpacity(0);
         battle.addToField(battle.energies, missile, 0);
@@ -390,7 +385,7 @@ void EquipmentWeapons::breakMachine(GameScene& battle) {
 
 void EquipmentWeapons::shootEMP(GameScene& battle) {
     eng::AudioEngine::instance().playEffect("threebomb.mp3");
-    Energy* ring = Energy::create(kEmpKind, &battle);
+    Energy* ring = Energy::create(EnergyKind::kEmp, &battle);
     if (!ring) return;
     ring->initState(battle.ship->getPosition());
     battle.addToField(battle.energies, ring, 0);

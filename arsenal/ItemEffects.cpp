@@ -1,6 +1,7 @@
 #include "arsenal/ItemEffects.h"
 
 #include "arsenal/Energy.h"
+#include "arsenal/EnergyKind.h"
 #include "battle/BattleHud.h"
 #include "battle/GameScene.h"
 #include "engine/AudioEngine.h"
@@ -35,14 +36,6 @@ constexpr int kSwiperItem = 14;
 constexpr int kBlackholeItem = 15;
 
 // weapon object kinds
-constexpr int kBombBlastKind = 2;
-constexpr int kSpreadMissileKind = 3;
-constexpr int kShieldBurstKind = 5;
-constexpr int kSwiperKind = 6;
-constexpr int kPacmanKind = 8;
-constexpr int kFireKind = 9;
-constexpr int kStormKind = 100;
-constexpr int kMineKind = 101;
 
 // tags and z-orders
 constexpr int kSmogTag = 369;
@@ -124,7 +117,7 @@ void ItemEffects::bombMissile(GameScene& battle) {
     if (battle.isOver) return;
     eng::AudioEngine::instance().playEffect("item_Bomb.mp3");
     const eng::Vec2 at = battle.ship->getPosition();
-    placeEnergy(battle, kBombBlastKind, at, kBombBlastZ);
+    placeEnergy(battle, EnergyKind::kBombBlast, at, kBombBlastZ);
     eng::Sprite* skull = eng::Sprite::create("skeleton.png");
     if (!skull) return;
     skull->setPosition(at);
@@ -142,7 +135,7 @@ void ItemEffects::shootPacman(GameScene& battle) {
     const eng::Vec2 step = battle.ship->GetDelta();
     const double a = std::atan2(step.y, step.x);
     battle.nearestBulletStep = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
-    launchEnergy(battle, kPacmanKind, battle.ship->getPosition(), static_cast<float>(90 - a * kPacmanDegreesPerRadian), 5,
+    launchEnergy(battle, EnergyKind::kPacman, battle.ship->getPosition(), static_cast<float>(90 - a * kPacmanDegreesPerRadian), 5,
                  battle.nearestBulletStep, 0);
 }
 
@@ -151,7 +144,7 @@ void ItemEffects::spreadMissile(GameScene& battle) {
     eng::AudioEngine::instance().playEffect("threebomb.mp3");
     for (int i = 0; i <= 240; i += 120) {
         const double b = (i - 90) * 3.14 / 180;
-        launchEnergy(battle, kSpreadMissileKind, battle.ship->getPosition(), static_cast<float>(i), 20,
+        launchEnergy(battle, EnergyKind::kSpreadMissile, battle.ship->getPosition(), static_cast<float>(i), 20,
                      {static_cast<float>(std::cos(b)), static_cast<float>(std::sin(-b))}, 0);
     }
 }
@@ -172,7 +165,7 @@ void ItemEffects::shootFire(GameScene& battle, bool lastOfStream) {
     if (battle.isOver) return;
     battle.fireCount += 1;
     if (battle.fireCount % 6 == 0) eng::AudioEngine::instance().playEffect("fire.wav");
-    if (Energy* fire = Energy::create(kFireKind, &battle)) {
+    if (Energy* fire = Energy::create(EnergyKind::kFire, &battle)) {
         fire->initState(battle.ship->getPosition());
         fire->setAnchorPoint({0.5f, 0});
         battle.addToField(battle.energies, fire, 0);
@@ -204,7 +197,7 @@ void ItemEffects::SplitScreen(GameScene& battle) {
     audio.pauseBackgroundMusic();
     battle.splitScreenOn = true;
     const eng::Vec2 start{0, battle.visibleSize.height * 0.5f};
-    Energy* head = launchEnergy(battle, kSwiperKind, start, 0, swiperSpeed(battle.itemLevel[kSwiperItem]), {1, 0}, kSwiperZ);
+    Energy* head = launchEnergy(battle, EnergyKind::kSwiper, start, 0, swiperSpeed(battle.itemLevel[kSwiperItem]), {1, 0}, kSwiperZ);
     if (head) head->setAnchorPoint({0.5f, 0.5f});
     // The weapon pass keeps the body trailing the head and clears both off the far side.
     if (eng::Sprite* body = eng::Sprite::create("swiper_body.png")) {
@@ -273,7 +266,7 @@ void ItemEffects::SetBlackhole(GameScene& battle) {
 void ItemEffects::bombSheild(GameScene& battle) {
     eng::AudioEngine::instance().playEffect("shield_bomb.mp3");
     battle.ship->unsetShield();
-    placeEnergy(battle, kShieldBurstKind, battle.ship->getPosition(), 0);
+    placeEnergy(battle, EnergyKind::kShieldBurst, battle.ship->getPosition(), 0);
     GameScene* scene = &battle;
     afterSeconds(battle, 1.0f, [scene] { scene->ChangeImmortalState(); });
 }
@@ -299,7 +292,7 @@ void ItemEffects::dropMines(GameScene& battle) {
         const eng::Vec2 at{static_cast<float>(r1 % 1242), static_cast<float>(r2 % 2208)};
         afterSeconds(battle, static_cast<float>(i * 0.1), [scene, i, at] {
             if (i % 3 == 0) eng::AudioEngine::instance().playEffect("landmine_setup.wav");
-            placeEnergy(*scene, kMineKind, at, kMineZ);
+            placeEnergy(*scene, EnergyKind::kMine, at, kMineZ);
         });
     }
 }
@@ -323,5 +316,5 @@ void ItemEffects::ShootStorm(GameScene& battle) {
     const uint32_t r1 = eng::Random::random32();
     const uint32_t r2 = eng::Random::random32();
     const eng::Vec2 at{static_cast<float>(1242 + r1 % 3000), static_cast<float>(2208 + r2 % 400)};
-    launchEnergy(battle, kStormKind, at, 240, 30, kStormDelta, 0);
+    launchEnergy(battle, EnergyKind::kStorm, at, 240, 30, kStormDelta, 0);
 }

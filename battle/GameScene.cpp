@@ -3,6 +3,7 @@
 #include "app/GameEvents.h"
 #include "arsenal/Assistants.h"
 #include "arsenal/Emoticons.h"
+#include "arsenal/EnergyKind.h"
 #include "arsenal/EquipmentWeapons.h"
 #include "arsenal/ItemEffects.h"
 #include "arsenal/ItemDrops.h"
@@ -70,12 +71,6 @@ constexpr float kExitHeight = 2100;    // a target above this in the open door l
 // The collision pass.
 constexpr float kNoBulletYet = 2208;   // the pac-man's quarry before any bullet is measured
 constexpr float kQuarryStepDivisor = 50;  // the pac-man closes a fiftieth of the gap per step of its own
-constexpr int kSwiperKind = 6;         // cuts bullets with its whole picture
-constexpr int kPacmanKind = 8;         // hunts the nearest bullet
-constexpr int kFlyingBodyKind = 12;    // an assistant's small body; bursts into kind 13
-constexpr int kBodyBlastKind = 13;
-constexpr int kMineKind = 101;         // bursts into kind 102
-constexpr int kMineBlastKind = 102;
 constexpr int kBlastZ = 70;
 constexpr int kCoinPictureZ = 5;
 constexpr int kBulletCoins = 2;        // a destroyed bullet is worth this much
@@ -686,14 +681,14 @@ bool GameScene::collideBullet(Bullet* bullet, const eng::Node* moon) {
     for (std::size_t i = 0; i < energies.size(); ++i) {
         Energy* weapon = energies[i].get();
         const eng::Vec2 weaponAt = weapon->getPosition();
-        if (weapon->type == kPacmanKind) {
+        if (weapon->type == EnergyKind::kPacman) {
             const float distance = at.distance(weaponAt);
             if (distance <= nearestBulletDist) {
                 nearestBulletDist = distance;
                 nearestBulletPos = at;
                 nearestBulletStep = (at - weaponAt) / kQuarryStepDivisor;
             }
-        } else if (weapon->type == kSwiperKind) {
+        } else if (weapon->type == EnergyKind::kSwiper) {
             if (!weapon->getBoundingBox().containsPoint(at)) continue;
             const bool shown = eng::Random::randomInt(1, 3) == 1;
             if (shown) slashBullet(bullet);
@@ -701,8 +696,8 @@ bool GameScene::collideBullet(Bullet* bullet, const eng::Node* moon) {
             return false;
         }
         if (!isHit(at, weaponAt, bullet->outerRadius, weapon->radius)) continue;
-        if (weapon->type == kMineKind) explode(weapon, kMineBlastKind);
-        else if (weapon->type == kFlyingBodyKind) explode(weapon, kBodyBlastKind);
+        if (weapon->type == EnergyKind::kMine) explode(weapon, EnergyKind::kMineBlast);
+        else if (weapon->type == EnergyKind::kFlyingBody) explode(weapon, EnergyKind::kBodyBlast);
         const bool shown = eng::Random::randomInt(1, 2) == 1;
         if (shown) splashBullet(bullet);
         coinReward(at, shown);
@@ -891,7 +886,6 @@ void GameScene::SuperBack() { EquipmentWeapons::SuperBack(*this); }
 void GameScene::SuperAll() { EquipmentWeapons::SuperAll(*this); }
 
 void GameScene::bombSheild() { ItemEffects::bombSheild(*this); }
-
 
 void GameScene::moveBoss(float) { BossFight::pass(*this); }
 

@@ -2,6 +2,7 @@
 
 #include "app/GameEvents.h"
 #include "arsenal/Energy.h"
+#include "arsenal/EnergyKind.h"
 #include "arsenal/Item.h"
 #include "battle/GameScene.h"
 #include "battle/enemies/Boss.h"
@@ -31,11 +32,6 @@ constexpr float kFieldRight = 1192;
 constexpr float kFieldBottom = 200;
 constexpr float kFieldTop = 2008;
 
-constexpr int kSwiperKind = 6;       // hits with its whole picture
-constexpr int kFlyingBodyKind = 12;  // an assistant's small body; bursts into kind 13
-constexpr int kBodyBlastKind = 13;
-constexpr int kMineKind = 101;       // bursts into kind 102
-constexpr int kMineBlastKind = 102;
 constexpr int kNearMissEmoticon = 99;
 constexpr float kNearMissQuiet = 0.5f;
 constexpr double kCoinSpacing = 0.05;  // seconds between the coins of a shower
@@ -146,16 +142,16 @@ void BossFight::ram(GameScene& battle, Boss* boss) {
 void BossFight::takeFire(GameScene& battle, Boss* boss) {
     for (std::size_t i = 0; i < battle.energies.size(); ++i) {
         eng::RefPtr<Energy> weapon = battle.energies[i];
-        const bool hit = weapon->type == kSwiperKind
+        const bool hit = weapon->type == EnergyKind::kSwiper
                              ? weapon->getBoundingBox().containsPoint(boss->position)
                              : battle.isHit(boss->position, weapon->getPosition(), boss->bodyRadius, weapon->radius);
         if (!hit) continue;
 
         // A mine or a flying body bursts on the boss; the blast, not the mine, does the harm.
-        if (weapon->type == kMineKind) {
-            explode(battle, weapon.get(), kMineBlastKind);
-        } else if (weapon->type == kFlyingBodyKind) {
-            explode(battle, weapon.get(), kBodyBlastKind);
+        if (weapon->type == EnergyKind::kMine) {
+            explode(battle, weapon.get(), EnergyKind::kMineBlast);
+        } else if (weapon->type == EnergyKind::kFlyingBody) {
+            explode(battle, weapon.get(), EnergyKind::kBodyBlast);
         } else {
             // Weapons stay and hurt the boss on every frame they overlap it.
             boss->Damaged(weapon->power);
