@@ -168,6 +168,22 @@ TEST_F(CollectSceneTest, AnUnreadableSaveShowsEveryBossAsAnOutline) {
     for (const Slot& slot : slots()) EXPECT_EQ(slot.picture, "");
 }
 
+TEST_F(CollectSceneTest, TheStoredEffectsSettingSetsTheVolume) {
+    struct Row {
+        int stored;
+        float volume;
+    };
+    for (const Row& row : {Row{1, 0.0f}, Row{0, 1.0f}}) {
+        SCOPED_TRACE(row.stored);
+        ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateSound, 0, row.stored));
+        audio().clear();
+        ASSERT_NE(enter(), nullptr);
+        const auto* set = audio().last(Kind::SetEffectsVolume);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->value, row.volume);
+    }
+}
+
 TEST_F(CollectSceneTest, BackGoesToTheTitleAtOnce) {
     ASSERT_NE(enter(), nullptr);
     const eng::Size size = collection->backButton->getContentSize();

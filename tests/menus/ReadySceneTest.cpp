@@ -310,6 +310,23 @@ TEST_F(ReadySceneTest, TheUpgradeButtonWearsTheBadgeOnlyWhenAnUpgradeIsAffordabl
     }
 }
 
+TEST_F(ReadySceneTest, TheStoredEffectsSettingSetsTheVolume) {
+    struct Row {
+        int stored;
+        float volume;
+    };
+    for (const Row& row : {Row{1, 0.0f}, Row{0, 1.0f}, Row{2, 1.0f}}) {
+        SCOPED_TRACE(row.stored);
+        ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateSound, 0, row.stored));
+        audio().clear();
+        ASSERT_NE(enter(), nullptr);
+        EXPECT_EQ(title->effect_sound, row.stored);
+        const auto* set = audio().last(Kind::SetEffectsVolume);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->value, row.volume);
+    }
+}
+
 TEST_F(ReadySceneTest, TheFirstEntryOfAProcessTakesTheMark) {
     ASSERT_TRUE(StoredKeys::write(StoredKeys::kFirstStart, 1));
     ASSERT_NE(enter(), nullptr);
