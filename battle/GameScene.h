@@ -328,6 +328,10 @@ public:
     void DoLandmines();        // the shop's mines
     void DoStorm();            // the shop's storm
 
+    // deaths and blasts, shared by the collision pass and the boss fight
+    void shipDies();                              // the run ends: counted, saved, the game-over face
+    void explode(Energy* weapon, int blastKind);  // a mine or a flying body bursts into its blast
+
 protected:
     ~GameScene() override;
 
@@ -339,8 +343,6 @@ private:
     // the collision pass
     bool collideBullet(Bullet* bullet, const eng::Node* moon);  // false: the bullet leaves the field
     void bulletMeetsShip(Bullet* bullet);
-    void shipDies();
-    void explode(Energy* weapon, int blastKind);  // a mine or a flying body bursts into its blast
     void coinReward(eng::Vec2 at, bool shown);    // coins for a destroyed bullet; the picture and sound when shown
     void splashBullet(Bullet* bullet);            // the splash of a bullet that a weapon or the moon destroyed
     void leaveSplash(Bullet* bullet, double (*drawFadeSeconds)());  // the two splashes differ in their fade

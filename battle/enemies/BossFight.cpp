@@ -11,7 +11,6 @@
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
 #include "engine/DelayTime.h"
-#include "engine/Ease.h"
 #include "engine/FadeOut.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -19,7 +18,6 @@
 #include "engine/RemoveSelf.h"
 #include "engine/ScaleTo.h"
 #include "engine/Sequence.h"
-#include "save/StoredKeys.h"
 
 #include <algorithm>
 #include <vector>
@@ -125,7 +123,7 @@ void BossFight::ram(GameScene& battle, Boss* boss) {
     }
 
     if (battle.isHit(battle.shipPos, boss->position, battle.shipHitRadius, boss->contactRadius)) {
-        if (!ship->machineGunMode && !battle.isOver && !battle.isImmortal && !ship->superShieldOn) shipDies(battle);
+        if (!ship->machineGunMode && !battle.isOver && !battle.isImmortal && !ship->superShieldOn) battle.shipDies();
         return;
     }
 
@@ -149,9 +147,9 @@ void BossFight::takeFire(GameScene& battle, Boss* boss) {
 
         // A mine or a flying body bursts on the boss; the blast, not the mine, does the harm.
         if (weapon->type == EnergyKind::kMine) {
-            explode(battle, weapon.get(), EnergyKind::kMineBlast);
+            battle.explode(weapon.get(), EnergyKind::kMineBlast);
         } else if (weapon->type == EnergyKind::kFlyingBody) {
-            explode(battle, weapon.get(), EnergyKind::kBodyBlast);
+            battle.explode(weapon.get(), EnergyKind::kBodyBlast);
         } else {
             // Weapons stay and hurt the boss on every frame they overlap it.
             boss->Damaged(weapon->power);
@@ -219,31 +217,6 @@ void BossFight::debris(GameScene& battle, Boss* boss) {
     const float fade = static_cast<float>(0.5 + 0.1 * (eng::arc4random() % 5));
     pieces->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, boss->getScale()), eng::DelayTime::create(0.2f),
                                             eng::FadeOut::create(fade), eng::RemoveSelf::create()));
-}
-
-void BossFight::explode(GameScene& battle, Energy* weapon, int blastKind) {
-    eng::RefPtr<Energy> spent = weapon;  // alive until it has left the list and the scene
-    eng::AudioEngine::instance().playEffect("landmine_fire.wav");
-    if (Energy* blast = Energy::create(blastKind, &battle)) {
-        blast->setPosition(spent->getPosition());
-        battle.addToField(battle.energies, blast, kBlastZ);
-    }
-    battle.removeFromField(battle.energies, spent.get());
-}
-
-void BossFight::shipDies(GameScene& battle) {
-    battle.isOver = true;
-    battle.gameOverCount += 1;
-    if (!StoredKeys::write(StoredKeys::kGameOver, battle.gameOverCount))
-        ENG_LOG("BossFight: the death count %d is held until the store can write it", battle.gameOverCount);
-    battle.GameOver();
-    eng::Sprite* bubble = battle.imoticon.get();
-    if (!bubble) return;
-    bubble->setTexture("emoji_gameover.png");
-    bubble->stopAllActions();
-    bubble->runAction(eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(0.2f, 0.6f)),
-                                            eng::DelayTime::create(1.0f),
-                                            eng::Ease::backIn(eng::ScaleTo::create(0.2f, 0))));
 }
 
 // ---------------------------------------------------------------- a boss falls

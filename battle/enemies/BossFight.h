@@ -37,7 +37,5 @@ private:
     static void split(Boss* boss);
     static void bearCopies(Boss* parent, int number, int moveType, int hpClass, float scale);
     static void debris(GameScene& battle, Boss* boss);
-    static void explode(GameScene& battle, Energy* weapon, int blastKind);
-    static void shipDies(GameScene& battle);
     static void payCoins(GameScene& battle, int count, bool counted);  // a shower of coins over the field
 };
