@@ -39,6 +39,19 @@ int Shooter::nextCount(int counter, int length) { return length > 1 ? (counter +
 
 float Shooter::fractional(float turns) { return turns - std::floor(turns); }
 
+void Shooter::fanVolley(int& counter, int interval, float centre, float spread, int count, float speed,
+                        float angleSpeed, float accel) {
+    if (counter == 0) {
+        if (count < 2) {
+            fire(Bullet::kStraight, position, centre, speed, angleSpeed, accel, kDefaultZ);
+        } else {
+            for (int i = 0; i < count; ++i)
+                fire(Bullet::kStraight, position, fanHeading(centre, spread, i, count), speed, angleSpeed, accel);
+        }
+    }
+    counter = nextCount(counter, interval);
+}
+
 float Shooter::fanHeading(float centre, float spread, int i, int n) {
     if (n < 2) return centre;
     // The share across the fan is a single-precision quotient; the rest is worked in double.

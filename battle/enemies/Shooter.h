@@ -45,6 +45,11 @@ protected:
     static float fractional(float turns);
     // Heading of bullet i of an n-bullet fan `spread` wide about `centre`; a fan of one is its centre.
     static float fanHeading(float centre, float spread, int i, int n);
+    // One frame of a plain fan: `count` straight bullets about `centre` when the cycle of
+    // `interval` frames comes round (a single bullet sits with the single shots), then the count
+    // moves on.
+    void fanVolley(int& counter, int interval, float centre, float spread, int count, float speed,
+                   float angleSpeed, float accel);
 
     static constexpr int kBulletZ = 99;        // where volleys sit on the field
     static constexpr int kDefaultZ = 0;        // where single shots and spirals sit

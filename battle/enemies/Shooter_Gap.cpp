@@ -13,14 +13,5 @@ void Shooter_Gap::shootBullet() {
     const double u = static_cast<double>(eng::lrand48()) * kOneOver2To31;
     angle = static_cast<float>(-(0.125 + 0.25 * u));
 
-    if (counter == 0) {
-        if (count < 2) {
-            fire(Bullet::kStraight, position, angle, speed, bulletAngleSpeed, bulletAccel, kDefaultZ);
-        } else {
-            for (int i = 0; i < count; ++i)
-                fire(Bullet::kStraight, position, fanHeading(angle, spread, i, count), speed, bulletAngleSpeed,
-                     bulletAccel);
-        }
-    }
-    counter = nextCount(counter, interval);
+    fanVolley(counter, interval, angle, spread, count, speed, bulletAngleSpeed, bulletAccel);
 }
