@@ -11,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "support/BattleField.h"
+#include "support/BattleProbes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,19 +71,9 @@ protected:
         return between;
     }
 
-    std::vector<Energy*> energiesOfKind(int kind) const {
-        std::vector<Energy*> found;
-        for (const auto& e : battle->energies)
-            if (e->getType() == kind) found.push_back(e.get());
-        return found;
-    }
+    std::vector<Energy*> energiesOfKind(int kind) const { return test::energiesOfKind(*battle, kind); }
 
-    static bool shows(const eng::Node* node, const std::string& picture) {
-        auto* sprite = dynamic_cast<const eng::Sprite*>(node);
-        if (!sprite || !sprite->getTexture()) return false;
-        const std::string& key = sprite->getTexture()->getKey();
-        return key.size() >= picture.size() && key.compare(key.size() - picture.size(), picture.size(), picture) == 0;
-    }
+    static bool shows(const eng::Node* node, const std::string& picture) { return test::shows(node, picture); }
 
     std::vector<eng::Node*> childrenShowing(const std::string& picture) const {
         std::vector<eng::Node*> found;

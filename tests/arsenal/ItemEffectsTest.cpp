@@ -7,6 +7,7 @@
 #include "battle/enemies/Bullet.h"
 #include "engine/RecordingAudioEngine.h"
 #include "support/BattleField.h"
+#include "support/BattleProbes.h"
 
 #include <cmath>
 #include <string>
@@ -22,12 +23,7 @@ class ItemEffectsTest : public test::BattleField {
 protected:
     static constexpr eng::Vec2 kShipAt{kW / 2, kH / 2 - 300};
 
-    std::vector<Energy*> energiesOfKind(int kind) const {
-        std::vector<Energy*> found;
-        for (const auto& e : battle->energies)
-            if (e->getType() == kind) found.push_back(e.get());
-        return found;
-    }
+    std::vector<Energy*> energiesOfKind(int kind) const { return test::energiesOfKind(*battle, kind); }
 
     Bullet* bulletAt(eng::Vec2 at) {
         Bullet* bullet = Bullet::create(1);
