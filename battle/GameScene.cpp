@@ -736,7 +736,15 @@ void GameScene::bulletMeetsShip(Bullet* bullet) {
     showImoticon(kNearMissEmoticon);
 }
 
+namespace {
+bool developmentInvincible = false;
+}
+
+void GameScene::setInvincible(bool on) { developmentInvincible = on; }
+bool GameScene::isInvincible() { return developmentInvincible; }
+
 void GameScene::shipDies() {
+    if (developmentInvincible) return;
     isOver = true;
     gameOverCount += 1;
     if (!StoredKeys::write(StoredKeys::kGameOver, gameOverCount))

@@ -332,6 +332,11 @@ public:
     void shipDies();                              // the run ends: counted, saved, the game-over face
     void explode(Energy* weapon, int blastKind);  // a mine or a flying body bursts into its blast
 
+    // development: a ship that cannot die, for benchmarks and demos; every other rule holds
+    // (bullets still reach it, shields still burst), only the death itself does not happen
+    static void setInvincible(bool on);
+    static bool isInvincible();
+
 protected:
     ~GameScene() override;
 

@@ -3,6 +3,8 @@
 #include "app/AppDelegate.h"
 #include "app/DirectStart.h"
 #include "app/GameEvents.h"
+#include "battle/GameScene.h"
+#include "desktop/Loadout.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 
@@ -42,6 +44,8 @@ uint64_t GameLaunch::seedRandom(const Options& options) {
 
 bool GameLaunch::startGame(const Options& options, AppDelegate& app) {
     GameEvents::clear();
+    GameScene::setInvincible(options.invincible);
+    if (options.equipped && !Loadout::equipFully()) return false;
     if (options.stage) return DirectStart::launch(*options.stage);
     return app.applicationDidFinishLaunching();
 }

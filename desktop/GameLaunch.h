@@ -21,5 +21,6 @@ public:
     static uint64_t seedRandom(const Options& options);
 
     // The boot scene, or with --stage the battle of that stage; false when nothing could run.
+    // --invincible and --equipped take effect here, before the first scene.
     static bool startGame(const Options& options, AppDelegate& app);
 };

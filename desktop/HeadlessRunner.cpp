@@ -38,10 +38,17 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
         director.setRenderer(drawn ? static_cast<eng::Renderer*>(pictures.get()) : &walker);
         eng::WallClock::setOverride(startSecond + (frame - 1) / 60);
 
+        const int64_t stepping = director.getTotalFrames() + 1;
+        for (FrameDriver* driver : drivers_) driver->beforeFrame(stepping);
         auto before = std::chrono::steady_clock::now();
         director.stepFrame();
         auto after = std::chrono::steady_clock::now();
         recorder.frameDone(after - before);
+        bool finished = false;
+        for (FrameDriver* driver : drivers_) {
+            driver->afterFrame(stepping);
+            finished = driver->finished() || finished;
+        }
 
         // Read back outside the timed step: a picture is no part of what a frame costs.
         if (shot != shots.end()) {
@@ -49,10 +56,12 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
                 for (const std::string& path : shot->second)
                     if (eng::SdlRenderer::savePng(*image, path)) written.push_back(path);
         }
+        if (finished) break;
     }
     director.setRenderer(nullptr);
     RunReport report = recorder.report("headless", seed);
     report.screenshots = std::move(written);
+    for (FrameDriver* driver : drivers_) driver->addToReport(report);
     eng::WallClock::setOverride(std::nullopt);
     return report;
 }

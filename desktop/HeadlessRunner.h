@@ -1,10 +1,13 @@
 #pragma once
 
+#include "desktop/FrameDriver.h"
 #include "desktop/Options.h"
 #include "desktop/RunReport.h"
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The game without a window, frames back to back as fast as the machine allows. Frames are
 // walked through a renderer that only counts, except those a screenshot asks for (or every
@@ -13,7 +16,9 @@
 // long it took the machine.
 class HeadlessRunner {
 public:
-    explicit HeadlessRunner(const Options& options) : options_(options) {}
+    // `drivers` take part in every frame, in this order; the caller owns them.
+    explicit HeadlessRunner(const Options& options, std::vector<FrameDriver*> drivers = {})
+        : options_(options), drivers_(std::move(drivers)) {}
 
     // Steps the run after the game was started; nothing when the off-screen renderer could
     // not be made for the pictures asked for.
@@ -21,4 +26,5 @@ public:
 
 private:
     const Options& options_;
+    std::vector<FrameDriver*> drivers_;
 };

@@ -42,6 +42,14 @@ const char* Options::usage() {
            "  --promo-server URL      send the promotion client's requests to this http(s) origin\n"
            "  --java-host             run the platform services through the desktop's Java host\n"
            "                          (an embedded JVM); without it they do nothing\n"
+           "  --autopilot             the game plays itself: it steers through the bullets, picks up\n"
+           "                          items, leaves through the door and presses the menus' buttons\n"
+           "  --invincible            development: the ship cannot die (benchmarks and demos)\n"
+           "  --equipped              before the boot, give the save every part, skill and upgrade\n"
+           "  --record FILE           write the seed and every input with its frame to FILE\n"
+           "  --replay FILE           play FILE back: its seed and inputs, no autopilot\n"
+           "  --verify                with --replay: stop at the first frame whose battle state\n"
+           "                          differs from the recording's, and say which\n"
            "  --demo-dir DIR          headless demo: 30 s from the boot, screenshots into DIR,\n"
            "                          the report on standard output, the save in a fresh folder\n"
            "  --help                  this text\n";
@@ -80,6 +88,18 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             o.drawAll = true;
         } else if (a == "--java-host") {
             o.javaHost = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--invincible") {
+            o.invincible = true;
+        } else if (a == "--equipped") {
+            o.equipped = true;
+        } else if (a == "--verify") {
+            o.verify = true;
+        } else if (a == "--record" || a == "--replay") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) return refuse("wants a file, not an empty text");
+            (a == "--record" ? o.record : o.replay) = v;
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(v)) return std::nullopt;
@@ -153,6 +173,18 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
     }
     if (o.demoDir && !o.headless) {
         error = "--demo-dir is the headless demo; give --headless too";
+        return std::nullopt;
+    }
+    if (o.verify && !o.replay) {
+        error = "--verify compares a replay with its recording; give --replay FILE too";
+        return std::nullopt;
+    }
+    if (o.replay && o.autopilot) {
+        error = "--replay plays the recorded inputs; it does not mix with --autopilot";
+        return std::nullopt;
+    }
+    if (o.replay && o.record) {
+        error = "--replay and --record cannot be given together";
         return std::nullopt;
     }
     if (framesGiven) {

@@ -30,6 +30,12 @@ struct Options {
     bool drawAll = false;                 // headless: draw every frame, not only those pictured
     std::optional<std::string> promoServer;  // the promotion server for this run (an http(s) origin)
     bool javaHost = false;                // links, sign-in, ads and device facts through a Java host in the game
+    bool autopilot = false;               // the game plays itself through touches, as a finger would
+    bool invincible = false;              // development: the ship cannot die; every other rule holds
+    bool equipped = false;                // before the boot the save holds every part, skill and upgrade
+    std::optional<std::string> record;    // write the seed and every input with its frame to this file
+    std::optional<std::string> replay;    // play back a recorded file: its seed and inputs, nothing else
+    bool verify = false;                  // with --replay: compare the battle's state with the recording
     bool help = false;
 
     // parsing: on failure returns nothing and fills `error` with what was wrong

@@ -75,6 +75,10 @@ std::string RunReport::toJson() const {
     w.StartArray();
     for (const std::string& path : screenshots) text(path);
     w.EndArray();
+    for (const Section& section : sections) {
+        w.Key(section.key.c_str(), static_cast<rapidjson::SizeType>(section.key.size()));
+        w.RawValue(section.json.c_str(), section.json.size(), rapidjson::kObjectType);
+    }
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

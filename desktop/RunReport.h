@@ -39,6 +39,11 @@ struct RunReport {
     std::optional<ShipPosition> ship;  // where the ship was at the end, when a battle runs
     std::vector<GameEvent> events;     // what happened, with frames
     std::vector<std::string> screenshots;  // pictures written
+    struct Section {               // a part of the report a frame driver adds ("autopilot", "replay")
+        std::string key;
+        std::string json;          // one JSON value, written as it stands
+    };
+    std::vector<Section> sections;
 
     // The report as one JSON object, indented for reading.
     std::string toJson() const;

@@ -51,7 +51,8 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
         auto last = Clock::now();
         int64_t stepped = 0;
         bool wasAnimating = true;
-        while (platform.pumpEvents()) {
+        bool finished = false;
+        while (!finished && platform.pumpEvents()) {
             if (options_.frames && stepped >= *options_.frames) break;
             if (!director.isAnimating()) {
                 // In the background: nothing runs, and the time away is not owed afterwards.
@@ -84,16 +85,24 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
                 director.setRenderer(drawn ? renderer.get() : nullptr);
                 if (shot != shots.end())
                     for (const std::string& path : shot->second) renderer->requestScreenshot(path);
+                const int64_t stepping = director.getTotalFrames() + 1;
+                for (FrameDriver* driver : drivers_) driver->beforeFrame(stepping);
                 auto before = Clock::now();
                 director.stepFrame();
                 recorder.frameDone(Clock::now() - before);
                 ++stepped;
+                for (FrameDriver* driver : drivers_) {
+                    driver->afterFrame(stepping);
+                    finished = driver->finished() || finished;
+                }
                 if (drawn) renderer->present();
+                if (finished) break;
             }
         }
         director.setRenderer(nullptr);
         report = recorder.report("window", seed);
         report->screenshots = renderer->takeSavedScreenshots();
+        for (FrameDriver* driver : drivers_) driver->addToReport(*report);
     } else {
         std::fprintf(stderr, "zelbrin: the game could not start\n");
     }

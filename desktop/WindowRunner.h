@@ -1,10 +1,13 @@
 #pragma once
 
+#include "desktop/FrameDriver.h"
 #include "desktop/Options.h"
 #include "desktop/RunReport.h"
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class AppDelegate;
 
@@ -16,7 +19,9 @@ class WindowRunner {
 public:
     static constexpr int kMaxCatchUpFrames = 4;
 
-    explicit WindowRunner(const Options& options) : options_(options) {}
+    // `drivers` take part in every frame, in this order; the caller owns them.
+    explicit WindowRunner(const Options& options, std::vector<FrameDriver*> drivers = {})
+        : options_(options), drivers_(std::move(drivers)) {}
 
     // Opens the window and its renderer, installs the window's sound and dialogs, starts the
     // game through `app` and runs until the window is closed (or --frames/--seconds are over).
@@ -25,4 +30,5 @@ public:
 
 private:
     const Options& options_;
+    std::vector<FrameDriver*> drivers_;
 };

@@ -4,6 +4,7 @@
 #include "desktop/GameLaunch.h"
 #include "desktop/HeadlessRunner.h"
 #include "desktop/Options.h"
+#include "desktop/RunDrivers.h"
 #include "desktop/RunReport.h"
 #include "desktop/WindowRunner.h"
 #include "engine/FileUtils.h"
@@ -107,6 +108,11 @@ int main(int argc, char** argv) {
         }
     }
     if (!screenshotFoldersExist(options)) return 2;
+    RunDrivers drivers;
+    if (!drivers.prepare(options, error)) {
+        std::fprintf(stderr, "zelbrin: %s\n", error.c_str());
+        return 2;
+    }
     if (!GameLaunch::preparePaths(options, ZELBRIN_ASSET_DIR, error)) {
         std::fprintf(stderr, "zelbrin: %s\n", error.c_str());
         return 2;
@@ -131,12 +137,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zelbrin: the game could not start\n");
             return 1;
         }
-        report = HeadlessRunner(options).run(seed);
+        report = HeadlessRunner(options, drivers.list()).run(seed);
     } else {
-        report = WindowRunner(options).run(app, seed);
+        report = WindowRunner(options, drivers.list()).run(app, seed);
     }
     if (!report) return 1;
     eng::KeyValueStore::instance().flush();
     if (options.report && !writeReport(*report, *options.report)) return 1;
-    return 0;
+    return drivers.exitCode();
 }

@@ -332,6 +332,24 @@ TEST_F(CollisionTest, ShieldSavesTheShipFromTheBulletThatBreaksIt) {
     EXPECT_TRUE(battle->isOver);
 }
 
+TEST_F(CollisionTest, TheDevelopmentInvincibleShipTakesHitsButNeverDies) {
+    GameScene::setInvincible(true);
+    battle->ship->setShield();
+    bulletAt(kShipAt, 0);
+    battle->CheckCollide();
+    EXPECT_FALSE(battle->ship->shieldOn);  // the shield still bursts as it would
+    while (!battle->energies.empty()) battle->removeFromField(battle->energies, battle->energies.back().get());
+    battle->isImmortal = false;
+    bulletAt(kShipAt, 0);
+    battle->CheckCollide();
+    GameScene::setInvincible(false);
+    EXPECT_FALSE(battle->isOver);
+    EXPECT_EQ(GameEvents::count(GameEvents::kGameOver), 0);
+
+    battle->CheckCollide();  // the switch off, the bullet still on the core kills
+    EXPECT_TRUE(battle->isOver);
+}
+
 TEST_F(CollisionTest, ADeathEndsTheBattleButNotThePass) {
     StoredKeys::write(StoredKeys::kGameOver, 4);
     battle->gameOverCount = 4;

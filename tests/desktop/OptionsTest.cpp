@@ -34,6 +34,15 @@ TEST(Options, ARunIsDescribedByItsArguments) {
     EXPECT_EQ(o->renderHeight, 2208);
     EXPECT_TRUE(o->drawAll);
     EXPECT_TRUE(o->javaHost);
+
+    auto played = parse({"--autopilot", "--invincible", "--equipped", "--record", "run.rec"}, error);
+    ASSERT_TRUE(played) << error;
+    EXPECT_TRUE(played->autopilot && played->invincible && played->equipped);
+    EXPECT_EQ(played->record, "run.rec");
+    auto replayed = parse({"--replay", "run.rec", "--verify"}, error);
+    ASSERT_TRUE(replayed) << error;
+    EXPECT_EQ(replayed->replay, "run.rec");
+    EXPECT_TRUE(replayed->verify);
 }
 
 TEST(Options, AHeadlessRunLastsThirtySecondsOrToItsLastPicture) {
@@ -54,7 +63,11 @@ TEST(Options, BadValuesAreRefusedWithWhatWasWrong) {
         const char* message;  // a part of the error
     };
     const Case cases[] = {
-        {{"--autopilot"}, "unknown option '--autopilot'"},
+        {{"--god-mode"}, "unknown option '--god-mode'"},
+        {{"--record", ""}, "--record wants a file"},
+        {{"--verify"}, "give --replay FILE too"},
+        {{"--replay", "a.rec", "--autopilot"}, "does not mix with --autopilot"},
+        {{"--replay", "a.rec", "--record", "b.rec"}, "cannot be given together"},
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "-1"}, "--frames wants a whole number of frames"},
         {{"--frames", "12x"}, "not '12x'"},
