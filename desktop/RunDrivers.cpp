@@ -1,6 +1,11 @@
 #include "desktop/RunDrivers.h"
 
-bool RunDrivers::prepare(Options& /*options*/, std::string& /*error*/) { return true; }
+#include "desktop/Autopilot.h"
+
+bool RunDrivers::prepare(Options& options, std::string& /*error*/) {
+    if (options.autopilot) drivers_.push_back(std::make_unique<Autopilot>());
+    return true;
+}
 
 std::vector<FrameDriver*> RunDrivers::list() const {
     std::vector<FrameDriver*> out;

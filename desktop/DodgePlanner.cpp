@@ -1,0 +1,162 @@
+#include "desktop/DodgePlanner.h"
+
+#include "battle/GameScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+// Where a drag can take the ship.
+constexpr float kFieldLeft = 50;
+constexpr float kFieldRight = 1192;
+constexpr float kFieldBottom = 200;
+constexpr float kFieldTop = 2008;
+
+constexpr int kCollisionEvery = 3;   // the battle tests bullets against the ship on every third frame
+constexpr int kShipSteps = 3;        // the ship reaches a new destination in three equal steps
+constexpr int kSwellFrames = 59;     // a bullet flies this many frames after it first shows
+constexpr float kHomingPace = 1.5f;  // a homing bullet's crawl
+constexpr int kSlowItem = 11;        // the smog's item kind
+
+constexpr float kRings[] = {25, 50, 90, 140, 200, 280, 380, 500};
+constexpr int kDirections = 16;
+constexpr float kReach = 500;        // the farthest ring
+const eng::Vec2 kHome{621, 700};     // the lower middle: room on every side, the door not far
+const eng::Vec2 kNowhere{1e7f, 1e7f};  // a bullet that cannot hit yet
+
+eng::Vec2 clampToField(eng::Vec2 p) {
+    return {std::clamp(p.x, kFieldLeft, kFieldRight), std::clamp(p.y, kFieldBottom, kFieldTop)};
+}
+
+}  // namespace
+
+void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
+    const eng::Vec2 ship = battle.getMyShipPosition();
+    testedFrames_.clear();
+    for (int k = 1; k <= kHorizon; ++k)
+        if ((battle.frameCount + k) % kCollisionEvery == 0) testedFrames_.push_back(k);
+
+    // Bullets that have left the field are forgotten, so that a new one in their memory starts afresh.
+    std::unordered_map<const Bullet*, int64_t> still;
+    tracks_.clear();
+    const float slowDivisor = static_cast<float>((1 + 0.05 * battle.itemLevel[kSlowItem]) * 3);
+    for (const eng::RefPtr<Bullet>& held : battle.bullets) {
+        const Bullet* b = held.get();
+        if (b->getDieState()) continue;
+        int startK = 1;
+        if (!b->getMovingState()) {
+            auto seen = stillSince_.find(b);
+            int64_t since = seen == stillSince_.end() ? frame : seen->second;
+            still.emplace(b, since);
+            startK = static_cast<int>(std::max<int64_t>(1, since + kSwellFrames - frame));
+        }
+        Track track;
+        track.reach = battle.shipHitRadius + b->hitRadius;
+        track.at.reserve(testedFrames_.size());
+        eng::Vec2 p = b->getPosition();
+        float angle = b->angle, speed = b->speed;
+        const bool slowed = b->slowed || battle.slowActive;
+        bool near = false;
+        std::size_t next = 0;
+        for (int k = 1; k <= kHorizon && next < testedFrames_.size(); ++k) {
+            if (k >= startK && !battle.blackholeActive) {
+                float pace = speed;
+                if (b->type == Bullet::kHoming) {
+                    pace = battle.isStealth ? 0.0f : kHomingPace;
+                    angle = static_cast<float>(-std::atan2(ship.y - p.y, ship.x - p.x) / kTwoPi);
+                }
+                if (slowed) pace /= slowDivisor;
+                const float turn = angle * kTwoPi;
+                p.x += pace * std::cos(turn);
+                p.y -= pace * std::sin(turn);
+                angle += b->angleSpeed;
+                speed += b->accel;
+            }
+            if (k != testedFrames_[next]) continue;
+            ++next;
+            if (k < startK) {
+                track.at.push_back(kNowhere);
+                continue;
+            }
+            track.at.push_back(p);
+            const float r = kReach + track.reach + kSafeGap;
+            if (p.distanceSquared(ship) < r * r) near = true;
+        }
+        if (near) tracks_.push_back(std::move(track));
+    }
+    stillSince_.swap(still);
+
+    // A boss rams: its body is a danger that stays where it is, a little wider for its motion.
+    for (const eng::RefPtr<Boss>& boss : battle.bosses) {
+        Track track;
+        track.reach = battle.shipHitRadius + boss->contactRadius + 30;
+        track.at.assign(testedFrames_.size(), boss->position);
+        tracks_.push_back(std::move(track));
+    }
+}
+
+float DodgePlanner::gapFor(const std::vector<eng::Vec2>& shipAt) const {
+    // A threat further ahead counts a little less: there is time to move again before it.
+    float gap = kSafeGap;
+    for (const Track& track : tracks_) {
+        const float far = track.reach + kSafeGap;
+        for (std::size_t i = 0; i < shipAt.size(); ++i) {
+            const float d2 = shipAt[i].distanceSquared(track.at[i]);
+            if (d2 >= far * far) continue;
+            const float g = std::sqrt(d2) - track.reach + 0.7f * static_cast<float>(testedFrames_[i]);
+            gap = std::min(gap, g);
+        }
+    }
+    return gap;
+}
+
+DodgePlanner::Choice DodgePlanner::choose(const GameScene& battle, int64_t frame) {
+    predict(battle, frame);
+    const eng::Vec2 ship = battle.getMyShipPosition();
+    const bool stuck = battle.shipFrozen || (battle.ship && battle.ship->machineGunMode);
+
+    std::vector<eng::Vec2> candidates;
+    candidates.reserve(4 + std::size(kRings) * kDirections + battle.items.size());
+    candidates.push_back(ship);
+    if (!stuck) {
+        if (hasLast_) candidates.push_back(lastTarget_);
+        for (float ring : kRings)
+            for (int i = 0; i < kDirections; ++i) {
+                const float a = kTwoPi * static_cast<float>(i) / kDirections;
+                candidates.push_back(ship + eng::Vec2(ring * std::cos(a), ring * std::sin(a)));
+            }
+        for (const eng::RefPtr<Item>& item : battle.items)
+            if (item->gettable) candidates.push_back(item->getPosition());
+    }
+
+    std::vector<eng::Vec2> shipAt(testedFrames_.size());
+    Choice best{ship, -std::numeric_limits<float>::infinity()};
+    float bestScore = -std::numeric_limits<float>::infinity();
+    for (eng::Vec2 raw : candidates) {
+        const eng::Vec2 target = stuck ? ship : clampToField(raw);
+        const eng::Vec2 step = (target - ship) / static_cast<float>(kShipSteps);
+        const bool moves = ship.distance(target) >= kShipSteps;
+        for (std::size_t i = 0; i < testedFrames_.size(); ++i) {
+            const int k = testedFrames_[i];
+            shipAt[i] = !moves || k >= kShipSteps ? (moves ? target : ship) : ship + step * static_cast<float>(k);
+        }
+        const float gap = gapFor(shipAt);
+
+        float score = 10 * gap - 0.15f * ship.distance(target) - 0.05f * target.distance(kHome);
+        float nearestItem = std::numeric_limits<float>::infinity();
+        for (const eng::RefPtr<Item>& item : battle.items)
+            if (item->gettable) nearestItem = std::min(nearestItem, target.distance(item->getPosition()));
+        if (nearestItem < 600) score += 80 * (1 - nearestItem / 600);
+        if (score > bestScore) {
+            bestScore = score;
+            best = {target, gap};
+        }
+    }
+    lastTarget_ = best.target;
+    hasLast_ = true;
+    return best;
+}
