@@ -10,7 +10,6 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Random.h"
-#include "engine/TextureCache.h"
 #include "engine/WallClock.h"
 
 #include <cstdio>
@@ -64,7 +63,6 @@ void FuzzWorld::reset() {
     for (const auto& entry : std::filesystem::directory_iterator(directory(), ignored))
         std::filesystem::remove_all(entry.path(), ignored);
     eng::KeyValueStore::instance().resetForTests();
-    eng::TextureCache::instance().removeAll();
     CrossMarketing::getInstance()->resetForTests();
     eng::Random::seed(kSeed);
     eng::WallClock::setOverride(kClock);
@@ -74,7 +72,6 @@ void FuzzWorld::tearDown() {
     eng::Director::instance().reset();
     eng::MainThreadQueue::instance().clear();
     eng::AutoreleasePool::instance().drain();
-    eng::TextureCache::instance().removeAll();
     eng::KeyValueStore::instance().resetForTests();
     CrossMarketing::getInstance()->resetForTests();
     GameEvents::clear();

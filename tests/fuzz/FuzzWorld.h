@@ -9,7 +9,8 @@ namespace fuzz {
 // The headless world every fuzz target runs its inputs in, the same for each input so that a
 // crash found once replays from its input alone: a clean director, a writable directory of the
 // process's own emptied between inputs, the asset pack, random sources on a fixed seed, a pinned
-// wall clock, the network off and the log kept quiet.
+// wall clock, the network off and the log kept quiet. Pictures decoded from the asset pack stay
+// cached from one input to the next: they are the same for every input.
 class FuzzWorld {
 public:
     static constexpr uint64_t kSeed = 1;

@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::FuzzWorld::reset();
+    eng::TextureCache::instance().removeAll();  // no picture of an earlier input stands in
     fuzz::FuzzBytes in(data, size);
     const std::string url = kUrls[in.byte() % std::size(kUrls)];
     const std::string body = in.rest();
@@ -99,5 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     fuzz::FuzzWorld::tearDown();
+    eng::TextureCache::instance().removeAll();
     return 0;
 }
