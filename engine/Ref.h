@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 namespace eng {
 
@@ -19,13 +21,32 @@ public:
     Ref* autorelease();
     uint32_t refCount() const { return refs_; }
 
+    // census: how many engine objects exist right now, so that a long run can tell whether a
+    // scene that is gone left anything behind
+    static int64_t liveObjects();       // made and not yet destroyed, on any thread
+    static void setCensus(bool on);     // also keep a list of the objects made from now on (slower)
+    static bool censusOn();
+    // The listed objects by class (demangled), for telling what lingers. `visit` sees each listed
+    // object; it must neither make nor destroy engine objects.
+    static std::map<std::string, int> liveKinds();
+    template <class Visit>
+    static void forEachListed(Visit&& visit);
+
 protected:
-    Ref() = default;
+    Ref();
     virtual ~Ref();
 
 private:
+    // the census list: `visit` runs with the list locked
+    static void visitListed(void (*visit)(const Ref&, void*), void* context);
+
     uint32_t refs_ = 1;  // owners, the autorelease pool counting as one per pending release
 };
+
+template <class Visit>
+void Ref::forEachListed(Visit&& visit) {
+    visitListed([](const Ref& object, void* context) { (*static_cast<Visit*>(context))(object); }, &visit);
+}
 
 // Two-phase creation: allocate, run `init(args...)`, and return the object autoreleased, or
 // nothing when initialisation fails.

@@ -9,13 +9,16 @@ port, prints "PORT <n>" on standard output once it listens, and runs until it is
     promo_server.py --scenario NAME --record FILE
 
 Picture paths: /img/<W>x<H>/<RRGGBB>/<anything> is a W x H PNG of that colour (anything after
-the colour, a trailing "/" included, is only the name); /notimage/<anything> is text; every
-other path is 404.
+the colour, a trailing "/" included, is only the name); /notimage/<anything> is text;
+/hostile/<behaviour>/<anything> answers with one of the HOSTILE behaviours below, whatever the
+scenario; every other path is 404. A scenario "hostile-<behaviour>" answers every request of the
+protocol that way.
 """
 
 import argparse
 import json
 import re
+import socket
 import struct
 import sys
 import threading
@@ -134,6 +137,23 @@ SCENARIOS = {
     "wrong-rid": {"access": json_answer(access(cp=dict(ONE_PAGE, rid="7")))},
 }
 
+# Servers that mean harm, or are broken in the worst ways a network allows. Each writes its
+# whole answer by hand on the socket, status line included.
+#   reset           a status line, headers and part of the body, then a TCP reset
+#   endless         a chunked body that never ends, as fast as the client takes it
+#   trickle         a complete-looking answer sent one byte every 50 ms, never finishing
+#   redirect-loop   every address redirects to the next one, without end
+#   redirect-file   a redirect to a file of the machine the client runs on
+#   gzip-bomb       a 256 KB gzip body that inflates to 256 MB
+#   png-huge        a 200-byte PNG declaring 100000 x 100000 pixels
+#   png-inflate     a PNG of 64 x 64 pixels whose picture data inflates to 256 MB
+HOSTILE = ["reset", "endless", "trickle", "redirect-loop", "redirect-file", "gzip-bomb", "png-huge",
+           "png-inflate"]
+for _behaviour in HOSTILE:
+    SCENARIOS["hostile-" + _behaviour] = every(("hostile", _behaviour))
+
+HOSTILE_PATH = re.compile(r"^/hostile/([a-z-]+)(?:/.*)?$")
+
 ROUTES = [
     ("install", re.compile(r"^/v3/l/[^/]+/i/[^/]+/[^/]+/[^/]+$")),
     ("access", re.compile(r"^/v3/l/[^/]+/[^/]+/a$")),
@@ -162,6 +182,39 @@ def png(width, height, rgb):
             + chunk(b"IEND", b""))
 
 
+def png_chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def zeros_compressed(total, wbits):
+    """`total` zero bytes deflated (wbits 15: zlib, 31: gzip), made a megabyte at a time."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, wbits)
+    block = bytes(1 << 20)
+    parts = [packer.compress(block) for _ in range(total // len(block))]
+    parts.append(packer.flush())
+    return b"".join(parts)
+
+
+def png_declaring(width, height, idat):
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", idat)
+            + png_chunk(b"IEND", b""))
+
+
+BOMB_BYTES = 256 << 20
+_made = {}
+_made_lock = threading.Lock()
+
+
+def made(name, build):
+    """Built once per server, on the first request that needs it."""
+    with _made_lock:
+        if name not in _made:
+            _made[name] = build()
+        return _made[name]
+
+
 # ------------------------------------------------------------------ serving
 
 
@@ -178,6 +231,9 @@ class Handler(BaseHTTPRequestHandler):
         if picture:
             w, h, rgb = int(picture.group(1)), int(picture.group(2)), picture.group(3)
             return self.send(200, png(w, h, rgb), "image/png")
+        hostile = HOSTILE_PATH.match(path)
+        if hostile and hostile.group(1) in HOSTILE:
+            return self.hostile(hostile.group(1), path)
         if path.startswith("/notimage/"):
             return self.send(200, b"this is not a picture", "image/png")
         for kind, pattern in ROUTES:
@@ -218,11 +274,68 @@ class Handler(BaseHTTPRequestHandler):
                 pass  # the client stopped listening, as it should
             self.close_connection = True
             return None
+        if form == "hostile":
+            return self.hostile(answer[1], self.path.split("?", 1)[0])
         if form == "hang":
             while not self.server.stopping.wait(3600):
                 pass
             return None
         raise ValueError("unknown answer form " + form)
+
+    def hostile(self, behaviour, path):
+        self.close_connection = True
+        try:
+            getattr(self, "hostile_" + behaviour.replace("-", "_"))(path)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client gave up, as it should
+
+    def raw(self, status, headers, body=b""):
+        head = "HTTP/1.1 %s\r\n" % status + "".join("%s: %s\r\n" % h for h in headers) + "\r\n"
+        self.wfile.write(head.encode() + body)
+        self.wfile.flush()
+
+    def hostile_reset(self, path):
+        self.raw("200 OK", [("Content-Type", "application/json"), ("Content-Length", "4096")],
+                 b'{"uuid":"u-reset","badgePool":[' + b" " * 500)
+        time.sleep(0.1)
+        # A zero linger turns the close into a reset instead of an orderly end.
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.connection.close()
+
+    def hostile_endless(self, path):
+        self.raw("200 OK", [("Content-Type", "application/json"), ("Transfer-Encoding", "chunked")])
+        chunk = b"10000\r\n" + b" " * 0x10000 + b"\r\n"
+        while not self.server.stopping.is_set():
+            self.wfile.write(chunk)
+
+    def hostile_trickle(self, path):
+        answer = (b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n"
+                  + b'{"uuid":"u-trickle"' + b" " * 100000)
+        for i in range(len(answer)):
+            if self.server.stopping.wait(0.05):
+                return
+            self.wfile.write(answer[i:i + 1])
+            self.wfile.flush()
+
+    def hostile_redirect_loop(self, path):
+        step = int(path.rsplit("/", 1)[-1]) if path.rsplit("/", 1)[-1].isdigit() else 0
+        self.raw("302 Found", [("Location", "/hostile/redirect-loop/%d" % (step + 1)), ("Content-Length", "0")])
+
+    def hostile_redirect_file(self, path):
+        self.raw("302 Found", [("Location", "file:///etc/passwd"), ("Content-Length", "0")])
+
+    def hostile_gzip_bomb(self, path):
+        body = made("gzip", lambda: zeros_compressed(BOMB_BYTES, 31))
+        self.raw("200 OK", [("Content-Type", "image/png"), ("Content-Encoding", "gzip"),
+                            ("Content-Length", str(len(body)))], body)
+
+    def hostile_png_huge(self, path):
+        body = made("png-huge", lambda: png_declaring(100000, 100000, zlib.compress(bytes(1000), 9)))
+        self.raw("200 OK", [("Content-Type", "image/png"), ("Content-Length", str(len(body)))], body)
+
+    def hostile_png_inflate(self, path):
+        body = made("png-inflate", lambda: png_declaring(64, 64, zeros_compressed(BOMB_BYTES, 15)))
+        self.raw("200 OK", [("Content-Type", "image/png"), ("Content-Length", str(len(body)))], body)
 
     def send(self, code, body, content_type):
         try:
