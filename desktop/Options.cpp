@@ -50,6 +50,10 @@ const char* Options::usage() {
            "  --replay FILE           play FILE back: its seed and inputs, no autopilot\n"
            "  --verify                with --replay: stop at the first frame whose battle state\n"
            "                          differs from the recording's, and say which\n"
+           "  --soak-check            fail the run (exit 3) when a scene that is gone leaves engine\n"
+           "                          objects alive, objects pile up from battle to battle, or the\n"
+           "                          game stops advancing; without --autopilot a finger takes the\n"
+           "                          ship out through the open door\n"
            "  --demo-dir DIR          headless demo: 30 s from the boot, screenshots into DIR,\n"
            "                          the report on standard output, the save in a fresh folder\n"
            "  --help                  this text\n";
@@ -96,6 +100,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             o.equipped = true;
         } else if (a == "--verify") {
             o.verify = true;
+        } else if (a == "--soak-check") {
+            o.soakCheck = true;
         } else if (a == "--record" || a == "--replay") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) return refuse("wants a file, not an empty text");

@@ -36,6 +36,7 @@ struct Options {
     std::optional<std::string> record;    // write the seed and every input with its frame to this file
     std::optional<std::string> replay;    // play back a recorded file: its seed and inputs, nothing else
     bool verify = false;                  // with --replay: compare the battle's state with the recording
+    bool soakCheck = false;               // fail the run on objects a gone scene left behind or a stalled game
     bool help = false;
 
     // parsing: on failure returns nothing and fills `error` with what was wrong

@@ -1,9 +1,15 @@
 #include "desktop/RunDrivers.h"
 
 #include "desktop/Autopilot.h"
+#include "desktop/SoakFinger.h"
+#include "desktop/SoakWatch.h"
 
 bool RunDrivers::prepare(Options& options, std::string& /*error*/) {
     if (options.autopilot) drivers_.push_back(std::make_unique<Autopilot>());
+    if (options.soakCheck) {
+        if (!options.autopilot) drivers_.push_back(std::make_unique<SoakFinger>());
+        drivers_.push_back(std::make_unique<SoakWatch>());
+    }
     return true;
 }
 
