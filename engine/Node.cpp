@@ -66,9 +66,26 @@ void Node::insertChild(Node* child, int localZOrder) {
     reorderDirty_ = true;
 }
 
+namespace {
+
+// Children are drawn in this order: by z, and by arrival within one z. No two share an arrival.
+bool drawnBefore(const Node* a, const Node* b) {
+    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    return a->getOrderOfArrival() < b->getOrderOfArrival();
+}
+
+}  // namespace
+
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
-    auto it = std::find(children_.begin(), children_.end(), child);
+    // A battle holds thousands of children and drops dozens a frame: while they are in drawing
+    // order a child is found by halving, not by a walk over all of them.
+    auto it = children_.end();
+    if (!reorderDirty_ && child->parent_ == this) {
+        auto at = std::lower_bound(children_.begin(), children_.end(), child, drawnBefore);
+        if (at != children_.end() && *at == child) it = at;
+    }
+    if (it == children_.end()) it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) detachChild(static_cast<std::size_t>(it - children_.begin()), cleanup);
 }
 
@@ -124,10 +141,14 @@ void Node::setLocalZOrder(int z) {
 
 void Node::sortAllChildren() {
     if (!reorderDirty_) return;
-    std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
-        if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
-        return a->orderOfArrival_ < b->orderOfArrival_;
-    });
+    // Mostly the newcomers at the end are out of place (a battle adds dozens of bullets a frame
+    // to thousands in order): only they are sorted, then merged in. The order is total, so the
+    // result is the one a full sort gives.
+    auto sortedEnd = std::is_sorted_until(children_.begin(), children_.end(), drawnBefore);
+    if (sortedEnd != children_.end()) {
+        std::sort(sortedEnd, children_.end(), drawnBefore);
+        std::inplace_merge(children_.begin(), sortedEnd, children_.end(), drawnBefore);
+    }
     reorderDirty_ = false;
 }
 

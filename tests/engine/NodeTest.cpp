@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,6 +93,60 @@ TEST_F(Node, EqualZOrdersKeepTheirArrivalAndReorderingGoesBehindEquals) {
     EXPECT_EQ(tagsInOrder(parent), (std::vector<int>{3, 2, 4, 1, 5}));
     parent->getChildByTag(5)->setLocalZOrder(-2);
     EXPECT_EQ(tagsInOrder(parent), (std::vector<int>{5, 3, 2, 4, 1}));
+}
+
+// A battle's field: thousands of children, dozens coming and going every frame, mostly at one z.
+// The drawing order and every removal must match a plain model of (z, arrival) however the
+// additions, removals and reorders interleave, sorted or not in between.
+TEST_F(Node, AFieldOfManyChildrenKeepsItsDrawingOrderAsTheyComeAndGo) {
+    struct Entry {
+        int z;
+        int arrival;
+        int tag;
+    };
+    eng::Node* parent = addNode();
+    std::vector<Entry> model;
+    int arrivals = 0, tags = 0;
+    unsigned state = 7;
+    auto next = [&state](unsigned n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    auto add = [&](int z) {
+        parent->addChild(eng::Node::create(), z, ++tags);
+        model.push_back({z, ++arrivals, tags});
+    };
+    auto expected = [&] {
+        std::vector<Entry> sorted = model;
+        std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+            return a.z != b.z ? a.z < b.z : a.arrival < b.arrival;
+        });
+        std::vector<int> order;
+        for (const Entry& e : sorted) order.push_back(e.tag);
+        return order;
+    };
+    for (int i = 0; i < 500; ++i) add(i % 7 == 0 ? -1 : 99);
+    for (int round = 0; round < 40; ++round) {
+        if (round % 3 != 2) {  // and now and then unsorted between rounds
+            ASSERT_EQ(tagsInOrder(parent), expected()) << "round " << round;
+        }
+        for (int k = 0; k < 12; ++k) {  // leave: the very child, no other
+            const std::size_t at = next(static_cast<unsigned>(model.size()));
+            eng::Node* gone = parent->getChildByTag(model[at].tag);
+            ASSERT_NE(gone, nullptr);
+            parent->removeChild(gone);
+            EXPECT_EQ(gone->getParent(), nullptr);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        for (int k = 0; k < 15; ++k) add(k % 5 == 0 ? static_cast<int>(next(200)) - 50 : 99);
+        if (round % 4 == 1) {  // one goes behind its equals
+            Entry& moved = model[next(static_cast<unsigned>(model.size()))];
+            parent->reorderChild(parent->getChildByTag(moved.tag), moved.z);
+            moved.arrival = ++arrivals;
+        }
+        ASSERT_EQ(parent->getChildrenCount(), model.size());
+    }
+    EXPECT_EQ(tagsInOrder(parent), expected());
 }
 
 TEST_F(Node, TagsAndNamesFindAndRemoveChildren) {
