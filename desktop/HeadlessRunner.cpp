@@ -31,6 +31,7 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
     const int64_t startSecond = static_cast<int64_t>(std::time(nullptr));
     const int64_t frames = options_.headlessFrames();
     RunRecorder recorder;
+    if (options_.frameLog && !recorder.logFramesTo(*options_.frameLog)) return std::nullopt;
     std::vector<std::string> written;
     for (int64_t frame = 1; frame <= frames; ++frame) {
         auto shot = shots.find(frame);

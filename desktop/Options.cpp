@@ -34,6 +34,7 @@ const char* Options::usage() {
            "  --screenshot FRAME:PATH save a PNG of the design area as frame FRAME shows it\n"
            "                          (frames count from 1; repeatable)\n"
            "  --report PATH|-         write a JSON summary of the run ('-': standard output)\n"
+           "  --frame-log PATH        write one line per frame: frame, live bullets, microseconds\n"
            "  --data-dir DIR          where the save database and stores live\n"
            "                          (default: $XDG_DATA_HOME/zelbrin or ~/.local/share/zelbrin)\n"
            "  --assets DIR            the asset pack to load (default: the one the build made)\n"
@@ -145,6 +146,10 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             if (!value(v)) return std::nullopt;
             if (v.empty()) return refuse("wants a path or '-', not an empty text");
             o.report = v;
+        } else if (a == "--frame-log") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) return refuse("wants a path, not an empty text");
+            o.frameLog = v;
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) return refuse("wants a directory, not an empty text");

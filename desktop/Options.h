@@ -22,6 +22,7 @@ struct Options {
     std::optional<int> stage;             // enter this stage's battle directly
     std::vector<Screenshot> screenshots;  // pictures to take
     std::optional<std::string> report;    // JSON summary: a path, or "-" for standard output
+    std::optional<std::string> frameLog;  // per frame "frame bullets micros": the plot of cost against load
     std::optional<std::string> dataDir;   // save database, key-value store, promotion files
     std::optional<std::string> assetsDir; // the asset pack; absent: the one the build made
     std::optional<std::string> demoDir;   // the headless demo: screenshots go here, report to stdout

@@ -2,6 +2,7 @@
 
 #include "battle/GameScene.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/TransitionScene.h"
 #include "save/SaveDatabase.h"
@@ -60,12 +61,22 @@ void RunRecorder::frameDone(std::chrono::nanoseconds simulation) {
     ++frames_;
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(simulation).count();
     micros_.push_back(static_cast<uint32_t>(std::clamp<int64_t>(us, 0, UINT32_MAX)));
-    if (GameScene* battle = runningBattle()) {
+    GameScene* battle = runningBattle();
+    if (frameLog_)
+        std::fprintf(frameLog_.get(), "%lld %zu %.3f\n", static_cast<long long>(frames_),
+                     battle ? battle->bullets.size() : std::size_t{0}, static_cast<double>(simulation.count()) / 1000.0);
+    if (battle) {
         peaks_.bullets = std::max(peaks_.bullets, battle->bullets.size());
         peaks_.energies = std::max(peaks_.energies, battle->energies.size());
         peaks_.items = std::max(peaks_.items, battle->items.size());
         peaks_.bosses = std::max(peaks_.bosses, battle->bosses.size());
     }
+}
+
+bool RunRecorder::logFramesTo(const std::string& path) {
+    frameLog_.reset(std::fopen(path.c_str(), "w"));
+    if (!frameLog_) ENG_LOG("RunRecorder: cannot write the frame log %s", path.c_str());
+    return frameLog_ != nullptr;
 }
 
 RunReport RunRecorder::report(const std::string& mode, uint64_t seed) const {

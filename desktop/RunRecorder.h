@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@ class RunRecorder {
 public:
     // after every stepped frame, with the machine time the step took
     void frameDone(std::chrono::nanoseconds simulation);
+    // From now on every frame also writes a line "frame bullets micros" to this file (created
+    // anew): its number, the live enemy bullets after it, and its simulation time in
+    // microseconds to the nanosecond; false, logged, when the file cannot be opened.
+    bool logFramesTo(const std::string& path);
 
     // The report of the run so far; reads the save for the stage and the coins.
     RunReport report(const std::string& mode, uint64_t seed) const;
@@ -32,4 +38,5 @@ private:
     std::vector<uint32_t> micros_;  // per frame, saturated at about 71 minutes
     RunReport::Peaks peaks_;
     int64_t frames_ = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameLog_{nullptr, std::fclose};  // null: no log
 };

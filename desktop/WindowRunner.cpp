@@ -47,6 +47,7 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
         for (const Options::Screenshot& shot : options_.screenshots) shots[shot.frame].push_back(shot.path);
         const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
         RunRecorder recorder;
+        if (options_.frameLog) recorder.logFramesTo(*options_.frameLog);  // a window run goes on without it
         Clock::duration banked{};
         auto last = Clock::now();
         int64_t stepped = 0;

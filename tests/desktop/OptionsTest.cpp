@@ -15,7 +15,7 @@ TEST(Options, ARunIsDescribedByItsArguments) {
     std::string error;
     auto o = parse({"--headless", "--seconds", "2.5", "--seed", "18446744073709551615", "--stage", "5",
                     "--screenshot", "1:/tmp/a.png", "--screenshot", "150:shots/b:c.png", "--report", "-",
-                    "--data-dir", "/tmp/d", "--assets", "/tmp/p", "--size", "1242x2208", "--draw-all",
+                    "--frame-log", "frames.txt", "--data-dir", "/tmp/d", "--assets", "/tmp/p", "--size", "1242x2208", "--draw-all",
                     "--java-host"},
                    error);
     ASSERT_TRUE(o) << error;
@@ -28,6 +28,7 @@ TEST(Options, ARunIsDescribedByItsArguments) {
     EXPECT_EQ(o->screenshots[1].frame, 150);
     EXPECT_EQ(o->screenshots[1].path, "shots/b:c.png");  // only the first colon splits
     EXPECT_EQ(o->report, "-");
+    EXPECT_EQ(o->frameLog, "frames.txt");
     EXPECT_EQ(o->dataDir, "/tmp/d");
     EXPECT_EQ(o->assetsDir, "/tmp/p");
     EXPECT_EQ(o->renderWidth, 1242);
@@ -88,6 +89,7 @@ TEST(Options, BadValuesAreRefusedWithWhatWasWrong) {
         {{"--screenshot", ":a.png"}, "--screenshot wants"},
         {{"--screenshot", "-3:a.png"}, "--screenshot wants"},
         {{"--report", ""}, "--report wants a path or '-'"},
+        {{"--frame-log", ""}, "--frame-log wants a path"},
         {{"--data-dir", ""}, "--data-dir wants a directory"},
         {{"--size", "621"}, "--size wants WIDTHxHEIGHT"},
         {{"--size", "0x100"}, "--size wants"},

@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -145,6 +146,31 @@ TEST_F(ZelbrinProgram, TheBattleShowsTheShipWhereItIs) {
     EXPECT_GT(marked(px, py), 40) << "no ship at " << px << "," << py;
     int elsewhere = py > 552 ? py - 250 : py + 250;
     EXPECT_LT(marked(px, elsewhere), 5) << "the field above or below the ship is not empty";
+}
+
+// The frame log is what the performance report plots: a line for every frame, counted from 1,
+// with the bullets the battle held, agreeing with the report's peak; a log that cannot be
+// written ends the run as a failure.
+TEST_F(ZelbrinProgram, TheFrameLogHasALineForEveryFrameWithItsBullets) {
+    const std::string log = dir.file("frames.txt");
+    Outcome o = run("--headless --seed 3 --stage 3 --invincible --seconds 12 --frame-log " + log + " --report -");
+    ASSERT_EQ(o.status, 0) << readFile(errFile());
+    rapidjson::Document r = report(o.out);
+    std::istringstream lines(readFile(log));
+    long long frame = 0, expected = 0, bullets = 0, most = 0;
+    double micros = 0;
+    while (lines >> frame >> bullets >> micros) {
+        EXPECT_EQ(frame, ++expected);
+        EXPECT_GE(micros, 0);
+        most = std::max(most, bullets);
+    }
+    EXPECT_EQ(expected, r["frames"].GetInt64());
+    EXPECT_EQ(most, r["peak"]["bullets"].GetInt64());
+    EXPECT_GT(most, 0);
+
+    o = run("--headless --seed 3 --frames 10 --frame-log " + dir.file("no/such/folder/frames.txt"));
+    EXPECT_NE(o.status, 0);
+    EXPECT_NE(readFile(errFile()).find("frame log"), std::string::npos);
 }
 
 TEST_F(ZelbrinProgram, TheSameSeedTellsTheSameStory) {
