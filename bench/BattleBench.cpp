@@ -1,10 +1,13 @@
 #include "arsenal/Energy.h"
 #include "battle/GameScene.h"
 #include "battle/enemies/Bullet.h"
+#include "battle/enemies/Shooter_NWay.h"
+#include "bench/BulletField.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/NullRenderer.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "save/SaveDatabase.h"
@@ -15,57 +18,27 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kBullets = 3000;
-constexpr int kWeapons = 100;
-
-// The field both loops fly: every bullet circles for ever (2 px per frame, turning 0.005 turns
-// per frame: a circle of about 64 px) in the upper part of the field, and the weapons stand in
-// a band near the bottom, out of the bullets' reach and away from the ship. Nothing is ever
-// hit, so every bullet is tested against every weapon on every third frame: the pass's worst
-// case, with the field the same from frame to frame.
-struct Layout {
-    struct Body {
-        float x, y;       // where it is
-        float angle;      // heading in turns
-        float angleSpeed; // turns per frame
-        float speed;      // pixels per frame
-    };
-    std::vector<Body> bullets;
-    std::vector<Body> weapons;
-
-    Layout() {
-        uint32_t state = 12345;
-        auto next = [&state] {  // a small fixed generator: both loops get the same field
-            state = state * 1664525u + 1013904223u;
-            return state >> 8;
-        };
-        for (int i = 0; i < kBullets; ++i) {
-            const float x = 100 + static_cast<float>(next() % 1042);
-            const float y = 1000 + static_cast<float>(next() % 1100);
-            bullets.push_back({x, y, static_cast<float>(next() % 1000) / 1000.0f, 0.005f, 2.0f});
-        }
-        for (int i = 0; i < kWeapons; ++i)
-            weapons.push_back({50 + static_cast<float>(next() % 1142), 100 + static_cast<float>(next() % 500), 0, 0, 0});
-    }
-};
-
-constexpr float kBulletOuter = 18;  // bullet_2.png: 36 px, half of it
-constexpr float kBulletHit = 7.2f;  // a fifth of it
-constexpr float kWeaponRadius = 30;
+constexpr int kBullets = BulletField::kBullets;
+constexpr float kBulletOuter = BulletField::kBulletOuter;
+constexpr float kBulletHit = BulletField::kBulletHit;
+constexpr float kWeaponRadius = BulletField::kWeaponRadius;
+using Layout = BulletField;
 
 // A battle that never starts (no clock, no emitters), holding the field as real bullets and
-// weapon objects, with a save file in a scratch folder.
+// weapon objects, with a save file in a scratch folder. An empty field leaves it bare.
 struct Battle {
     GameScene* scene = nullptr;
     std::filesystem::path folder;
 
-    bool build(const Layout& layout) {
+    bool build(const Layout& layout) { return build(layout.bullets, layout.weapons); }
+    bool build(const std::vector<Layout::Body>& bullets, const std::vector<Layout::Body>& weapons) {
         eng::Director::instance().reset();
         folder = std::filesystem::temp_directory_path() / ("zelbrin-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
@@ -86,7 +59,7 @@ struct Battle {
         scene->ship->stopAllActions();
         scene->ship->setPosition({621, 200});
         scene->ship->setDestination({621, 200});
-        for (const Layout::Body& b : layout.bullets) {
+        for (const Layout::Body& b : bullets) {
             Bullet* bullet = Bullet::create(1);
             if (!bullet) return false;
             bullet->stopAllActions();
@@ -95,7 +68,7 @@ struct Battle {
             bullet->ChangeState();
             scene->addToField(scene->bullets, bullet, 99);
         }
-        for (const Layout::Body& w : layout.weapons) {
+        for (const Layout::Body& w : weapons) {
             Energy* weapon = Energy::create(1, scene);
             if (!weapon) return false;
             weapon->setPosition({w.x, w.y});
@@ -187,5 +160,51 @@ void BM_BareLoopFrame(benchmark::State& state) {
     perBulletAndFrame(state);
 }
 BENCHMARK(BM_BareLoopFrame)->Unit(benchmark::kMicrosecond);
+
+// Capacity: a battle whose emitters keep 20,000 bullets alive, every frame stepped by the
+// director as the game steps it (the per-frame work and the emitters on the battle's own clock,
+// the bullets' swell and life as actions, the scene walked as a headless run walks it). Twenty
+// fans of five bullets every four frames: 25 new bullets a frame, each living 13.5 s, so about
+// 20,250 at once; they circle near their emitter, so none leaves the field early. The ship
+// cannot die.
+void BM_Capacity20k(benchmark::State& state) {
+    constexpr int kRings = 20;
+    Battle battle;
+    if (!battle.build({}, {})) {
+        state.SkipWithError("the battle could not be built (pictures or save file missing)");
+        return;
+    }
+    GameScene* scene = battle.scene;
+    GameScene::setInvincible(true);
+    scene->notStarted = false;
+    scene->schedule([scene](float dt) { scene->moveObject(dt); }, 0.0f, "moveObject");
+    scene->schedule([scene](float dt) { scene->shootBullets(dt); }, 0.0f, "shootBullets");
+    for (int i = 0; i < kRings; ++i) {
+        auto ring = std::make_unique<Shooter_NWay>();
+        ring->scene = scene;
+        ring->position = {150 + static_cast<float>(i % 5) * 235, 900 + static_cast<float>(i / 5) * 300};
+        ring->angle = static_cast<float>(i) / kRings;
+        ring->spread = 0.8f;
+        ring->count = 5;
+        ring->interval = 4;
+        ring->counter = i % 4;
+        ring->speed = 2;
+        ring->bulletAngleSpeed = 0.005f;
+        scene->shooters.push_back(std::move(ring));
+    }
+    eng::NullRenderer walker;
+    eng::Director& director = eng::Director::instance();
+    director.setRenderer(&walker);
+    for (int frame = 0; frame < 15 * 60; ++frame) director.stepFrame();  // past the first bullets' end
+    double live = 0;
+    for (auto _ : state) {
+        director.stepFrame();
+        live += static_cast<double>(scene->bullets.size());
+    }
+    director.setRenderer(nullptr);
+    GameScene::setInvincible(false);
+    state.counters["bullets"] = benchmark::Counter(live, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Capacity20k)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
