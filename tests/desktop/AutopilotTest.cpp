@@ -1,0 +1,84 @@
+#include "desktop/Autopilot.h"
+
+#include "app/AppDelegate.h"
+#include "app/DirectStart.h"
+#include "app/GameEvents.h"
+#include "battle/GameScene.h"
+#include "desktop/RunRecorder.h"
+#include "desktop/RunReport.h"
+#include "engine/Director.h"
+#include "support/TestWorld.h"
+
+#include <functional>
+
+namespace {
+
+// The autopilot takes part in every frame as the program's runners let it: before the step it
+// may queue touches, after it reads what happened.
+class AutopilotTest : public test::TestWorld {
+protected:
+    // Steps until `done` holds or the time is up; true when it held.
+    bool playUntil(const std::function<bool()>& done, double seconds) {
+        const int64_t frames = static_cast<int64_t>(seconds * 60);
+        for (int64_t i = 0; i < frames; ++i) {
+            const int64_t frame = eng::Director::instance().getTotalFrames() + 1;
+            pilot.beforeFrame(frame);
+            stepFrames(1);
+            pilot.afterFrame(frame);
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    static int started() { return GameEvents::count(GameEvents::kStartGame); }
+
+    Autopilot pilot;
+};
+
+TEST_F(AutopilotTest, ClearsTheFirstStageByDraggingTheShip) {
+    ASSERT_TRUE(DirectStart::launch(1));
+    ASSERT_TRUE(playUntil([&] { return pilot.stagesCleared() == 1; }, 40));
+
+    EXPECT_EQ(pilot.stagesEntered(), 1);
+    EXPECT_TRUE(pilot.deaths().empty());
+    const GameEvent* cleared = GameEvents::first(GameEvents::kStageCleared);
+    ASSERT_NE(cleared, nullptr);
+    EXPECT_EQ(cleared->detail, 1);
+    EXPECT_EQ(GameEvents::count(GameEvents::kGameOver), 0);
+
+    RunReport report;
+    pilot.addToReport(report);
+    ASSERT_EQ(report.sections.size(), 1u);
+    EXPECT_EQ(report.sections[0].key, "autopilot");
+    EXPECT_EQ(report.sections[0].json,
+              R"({"stages_entered": 1, "stages_cleared": 1, "deaths": 0, "death_list": []})");
+}
+
+TEST_F(AutopilotTest, PressesStartOnTheTitleAndReachesABattle) {
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_TRUE(playUntil([] { return started() == 1; }, 30));
+    EXPECT_NE(GameEvents::first(GameEvents::kBootHandedOver), nullptr);
+    // And it flies: the ship leaves the place the intro brought it to.
+    GameScene* battle = RunRecorder::runningBattle();
+    ASSERT_NE(battle, nullptr);
+    const eng::Vec2 parked = battle->getMyShipPosition();
+    ASSERT_TRUE(playUntil([&] { return battle->getMyShipPosition().distance(parked) > 20; }, 10));
+}
+
+TEST_F(AutopilotTest, GoesFromAGameOverBackIntoABattleAndTellsHowLongTheShipLasted) {
+    ASSERT_TRUE(DirectStart::launch(2));
+    ASSERT_TRUE(playUntil([] { return started() == 1; }, 10));
+    playUntil([] { return false; }, 3);  // three seconds of flight, then the hit
+    GameScene* battle = RunRecorder::runningBattle();
+    ASSERT_NE(battle, nullptr);
+    battle->shipDies();
+
+    ASSERT_TRUE(playUntil([] { return started() == 2; }, 20));
+    ASSERT_EQ(pilot.deaths().size(), 1u);
+    EXPECT_EQ(pilot.deaths()[0].stage, 2);
+    EXPECT_NEAR(pilot.deaths()[0].seconds, 3.0, 0.05);
+    EXPECT_EQ(GameEvents::last(GameEvents::kStartGame)->detail, 2);  // replay: the same stage again
+}
+
+}  // namespace
