@@ -109,9 +109,15 @@ void Director::pause() { paused_ = true; }
 
 void Director::resume() { paused_ = false; }
 
-void Director::stopAnimation() { animating_ = false; }
+void Director::stopAnimation() {
+    animating_ = false;
+    if (animationObserver_) animationObserver_(false);
+}
 
-void Director::startAnimation() { animating_ = true; }
+void Director::startAnimation() {
+    animating_ = true;
+    if (animationObserver_) animationObserver_(true);
+}
 
 void Director::setAnimationInterval(float seconds) {
     // Game time stays at 60 frames a second whatever the display asks; this is the pace the

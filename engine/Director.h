@@ -8,6 +8,7 @@
 #include "engine/Vec2.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace eng {
 
@@ -44,6 +45,9 @@ public:
     void stopAnimation();        // the app went to the background: frames do nothing
     void startAnimation();
     bool isAnimating() const { return animating_; }
+    // Hears every stop (false) and start (true) of the animation, as the application leaves
+    // and rejoins the foreground; it only watches (a recorder of a run's inputs). Null: nobody.
+    void setAnimationObserver(std::function<void(bool animating)> observer) { animationObserver_ = std::move(observer); }
     void setAnimationInterval(float seconds);
     float getAnimationInterval() const { return animationInterval_; }
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }  // null: nothing is drawn
@@ -77,6 +81,7 @@ private:
     Scene* next_ = nullptr;          // retained: takes over at the start of the next frame
     Renderer* renderer_ = nullptr;   // where frames are drawn (not owned)
     int64_t totalFrames_ = 0;        // frames stepped since start (or reset)
+    std::function<void(bool)> animationObserver_;  // watches the stops and starts
     float animationInterval_ = 1.0f / 60.0f;
     Size design_{kDesignWidth, kDesignHeight};
     int windowWidth_ = static_cast<int>(kDesignWidth);

@@ -144,12 +144,14 @@ void EventDispatcher::queueTouchMoved(int id, Vec2 p) { queue_.push_back({Kind::
 void EventDispatcher::queueTouchEnded(int id, Vec2 p) { queue_.push_back({Kind::Ended, id, p}); }
 void EventDispatcher::queueTouchCancelled(int id, Vec2 p) { queue_.push_back({Kind::Cancelled, id, p}); }
 void EventDispatcher::queueKeyReleased(int keyCode) { queue_.push_back({Kind::KeyReleased, keyCode, {}}); }
+void EventDispatcher::queueInput(const Input& input) { queue_.push_back(input); }
 
 void EventDispatcher::dispatchQueued() {
     if (queue_.empty()) return;
     // Events queued by a callback wait for the next frame.
     dispatching_.swap(queue_);
     for (const Queued& e : dispatching_) {
+        if (observer_) observer_(e);
         switch (e.kind) {
             case Kind::Began: dispatchTouchBegan(e.id, e.point); break;
             case Kind::Moved: dispatchTouchMoved(e.id, e.point); break;
@@ -160,6 +162,8 @@ void EventDispatcher::dispatchQueued() {
     }
     dispatching_.clear();
 }
+
+void EventDispatcher::dropQueued() { queue_.clear(); }
 
 void EventDispatcher::clearInput() {
     queue_.clear();

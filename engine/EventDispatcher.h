@@ -7,6 +7,7 @@
 #include "engine/Vec2.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,15 @@ class Node;
 // and alone hears how it moves and ends; when it swallows, nobody below is even asked.
 class EventDispatcher {
 public:
+    // one event as the platform queues it
+    struct Input {
+        enum class Kind { Began, Moved, Ended, Cancelled, KeyReleased };
+        Kind kind = Kind::Began;
+        int id = 0;      // finger or key code
+        Vec2 point;      // design coordinates (touches only)
+    };
+    using InputObserver = std::function<void(const Input&)>;
+
     // listeners
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);  // not 0
@@ -42,9 +52,15 @@ public:
     void queueTouchEnded(int id, Vec2 designPoint);
     void queueTouchCancelled(int id, Vec2 designPoint);
     void queueKeyReleased(int keyCode);
+    void queueInput(const Input& input);
     void dispatchQueued();  // what was queued before the call, in arrival order
     void clearInput();      // drops queued events and forgets the fingers that are down
     std::size_t getQueuedCount() const { return queue_.size(); }
+    void dropQueued();      // drops queued events only: fingers that are down stay down
+
+    // Hears every queued event as its frame hands it out, just before the listeners do, even
+    // when input is switched off; it only watches (a recorder of a run's inputs). Null: nobody.
+    void setInputObserver(InputObserver observer) { observer_ = std::move(observer); }
 
     // immediate delivery
     void dispatchTouchBegan(int id, Vec2 designPoint);
@@ -54,12 +70,8 @@ public:
     void dispatchKeyReleased(int keyCode);
 
 private:
-    enum class Kind { Began, Moved, Ended, Cancelled, KeyReleased };
-    struct Queued {
-        Kind kind;
-        int id;      // finger or key code
-        Vec2 point;  // design coordinates (touches only)
-    };
+    using Kind = Input::Kind;
+    using Queued = Input;
     struct ActiveTouch {
         Touch touch;                                              // what the listeners see
         std::vector<RefPtr<EventListenerTouchOneByOne>> claimers;  // in the order they claimed it
@@ -77,6 +89,7 @@ private:
     std::vector<std::unique_ptr<ActiveTouch>> active_;  // fingers that are down
     unsigned long long nextOrder_ = 1;               // registration counter
     bool enabled_ = true;                            // input accepted at all
+    InputObserver observer_;                         // watches what is handed out
 };
 
 }  // namespace eng

@@ -72,6 +72,16 @@ uint64_t Random::seedFromOs() {
 
 uint64_t Random::currentSeed() { return state().seed; }
 
+uint64_t Random::stateDigest() {
+    uint64_t digest = 0;
+    for (const Xoshiro256& source : state().sources)
+        for (uint64_t word : source.s) {
+            uint64_t mix = digest ^ word;
+            digest = splitmix64(mix);
+        }
+    return digest;
+}
+
 // --- drawing
 
 uint32_t Random::random32() { return state().sources[kBits32].next32(); }

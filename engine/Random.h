@@ -15,6 +15,9 @@ public:
     static void seed(uint64_t seed);
     static uint64_t seedFromOs();  // a fresh seed for play; returned (and logged) so a run can be replayed
     static uint64_t currentSeed();
+    // A digest of where all three sources stand now, without drawing: two runs that drew alike
+    // give the same digest (a replay checks it).
+    static uint64_t stateDigest();
 
     // drawing
     static uint32_t random32();             // uniform over all 32-bit values

@@ -234,6 +234,18 @@ TEST_F(Director, StoppedAnimationFreezesEverything) {
     EXPECT_EQ(renderer.frames(), 1);
 }
 
+// A recorder of the run hears the application leave and rejoin the foreground.
+TEST_F(Director, AnAnimationObserverHearsEveryStopAndStart) {
+    std::vector<bool> heard;
+    director().setAnimationObserver([&](bool animating) { heard.push_back(animating); });
+    director().stopAnimation();
+    director().startAnimation();
+    director().setAnimationObserver(nullptr);
+    director().stopAnimation();
+    director().startAnimation();
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+}
+
 TEST_F(Director, ShowsTheWholeDesignAreaLetterboxed) {
     EXPECT_EQ(director().getVisibleSize(), eng::Size(1242, 2208));
     EXPECT_EQ(director().getVisibleOrigin(), Vec2(0, 0));

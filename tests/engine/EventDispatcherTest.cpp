@@ -208,6 +208,53 @@ TEST_F(EventDispatcher, QueuedInputWaitsForTheNextFrame) {
     EXPECT_EQ(dispatcher().getQueuedCount(), 0u);
 }
 
+// A watcher (a recorder of the run's inputs) hears each event as its frame hands it out, in the
+// order queued, just before the listeners and even while input is switched off; what the
+// listeners get is the same with or without it.
+TEST_F(EventDispatcher, AnInputObserverHearsWhatEachFrameHandsOutWithoutChangingIt) {
+    using Kind = eng::EventDispatcher::Input::Kind;
+    std::vector<std::string> heard;
+    dispatcher().setInputObserver([&](const eng::EventDispatcher::Input& in) {
+        heard.push_back(std::to_string(static_cast<int>(in.kind)) + ":" + std::to_string(in.id) + "@" +
+                        std::to_string(static_cast<int>(in.point.x)));
+        trace.push_back("observer");
+    });
+    dispatcher().addEventListenerWithSceneGraphPriority(tracer("t"), addNode());
+    dispatcher().queueTouchBegan(3, {1, 1});
+    dispatcher().queueInput({Kind::Moved, 3, {2, 2}});
+    dispatcher().queueKeyReleased(6);
+    EXPECT_TRUE(heard.empty());
+    stepFrames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"0:3@1", "1:3@2", "4:6@0"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"observer", "t began", "observer", "t moved", "observer"}));
+
+    dispatcher().setEnabled(false);
+    dispatcher().queueTouchEnded(3, {4, 4});
+    stepFrames(1);
+    EXPECT_EQ(heard.back(), "2:3@4");
+    dispatcher().setEnabled(true);
+    dispatcher().setInputObserver(nullptr);
+    dispatcher().queueTouchEnded(3, {5, 5});
+    stepFrames(1);
+    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_EQ(trace.back(), "t ended");
+}
+
+// Dropping what is queued keeps the fingers that are down: their touch goes on afterwards.
+TEST_F(EventDispatcher, DroppingQueuedInputKeepsTheFingersDown) {
+    dispatcher().addEventListenerWithSceneGraphPriority(tracer("t"), addNode());
+    dispatcher().queueTouchBegan(0, {1, 1});
+    stepFrames(1);
+    dispatcher().queueTouchMoved(0, {2, 2});
+    dispatcher().queueKeyReleased(6);
+    dispatcher().dropQueued();
+    EXPECT_EQ(dispatcher().getQueuedCount(), 0u);
+    stepFrames(1);
+    dispatcher().queueTouchEnded(0, {3, 3});
+    stepFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"t began", "t ended"}));
+}
+
 TEST_F(EventDispatcher, KeyReleasesGoToEveryKeyboardListenerOfTheRunningScene) {
     eng::Node* a = addNode();
     eng::Node* b = addNode();

@@ -90,6 +90,28 @@ TEST(Random, DrawsFromOneSourceDoNotDisturbTheOthers) {
     EXPECT_EQ(mixed, alone);
 }
 
+// A replay compares where the sources stand without drawing from them.
+TEST(Random, TheStateDigestFollowsTheDrawsAndDrawsNothing) {
+    Random::seed(5);
+    Draws plain = drawFive();
+    Random::seed(5);
+    const uint64_t fresh = Random::stateDigest();
+    EXPECT_EQ(Random::stateDigest(), fresh);
+    EXPECT_EQ(drawFive(), plain);  // reading the digest drew nothing
+    const uint64_t afterFive = Random::stateDigest();
+    EXPECT_NE(afterFive, fresh);
+    Random::seed(5);
+    drawFive();
+    EXPECT_EQ(Random::stateDigest(), afterFive);
+    Random::seed(5);
+    Random::randomInt(1, 6);  // one source a draw further along is another state
+    const uint64_t oneDie = Random::stateDigest();
+    Random::seed(5);
+    Random::random31();
+    EXPECT_NE(Random::stateDigest(), oneDie);
+    EXPECT_NE(oneDie, fresh);
+}
+
 // --- ranges
 
 TEST(Random, RandomIntStaysInItsRangeAndReachesBothEnds) {
