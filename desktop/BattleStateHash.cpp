@@ -1,0 +1,84 @@
+#include "desktop/BattleStateHash.h"
+
+#include "battle/GameScene.h"
+#include "desktop/RunRecorder.h"
+#include "engine/Random.h"
+
+#include <bit>
+#include <typeinfo>
+
+void BattleStateHash::bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        value_ ^= p[i];
+        value_ *= kPrime;
+    }
+}
+
+void BattleStateHash::add(float value) { add(static_cast<uint64_t>(std::bit_cast<uint32_t>(value))); }
+
+void BattleStateHash::add(const std::string& text) {
+    add(static_cast<uint64_t>(text.size()));
+    bytes(text.data(), text.size());
+}
+
+uint64_t BattleStateHash::ofRunningGame() {
+    BattleStateHash h;
+    h.add(eng::Random::stateDigest());
+    if (const GameScene* battle = RunRecorder::runningBattle()) {
+        h.addBattle(*battle);
+    } else {
+        h.add(RunRecorder::sceneName());
+    }
+    return h.value_;
+}
+
+uint64_t BattleStateHash::ofBattle(const GameScene& battle) {
+    BattleStateHash h;
+    h.addBattle(battle);
+    return h.value_;
+}
+
+void BattleStateHash::addBattle(const GameScene& b) {
+    // progress and the clock
+    add(b.nowStage), add(b.topStage), add(b.coin), add(b.gainedCoin), add(b.bossRecord);
+    add(b.timeLeft), add(b.frameCount), add(b.itemCount), add(b.gameOverCount);
+    add(b.notStarted), add(b.isOver), add(b.isPaused), add(b.isTouching), add(b.topDoorOpen);
+    add(b.isExiting), add(b.isStealth), add(b.bossKilled), add(b.isImmortal), add(b.shipFrozen);
+    add(b.assistantActive), add(b.splitScreenOn), add(b.slowActive), add(b.blackholeActive);
+    add(b.pacmanActive), add(b.fireActive), add(b.shopVisited);
+    add(b.frontBoost), add(b.middleBoost), add(b.backBoost), add(b.allBoost), add(b.ironMode);
+    add(b.machineShotCount), add(b.fireCount), add(b.stormCount);
+
+    // the ship and the drag
+    add(b.shipPos), add(b.prevShipPos), add(b.shipAnchor), add(b.touchAnchor), add(b.touchPos);
+    if (const Ship* ship = b.ship.get()) {
+        add(ship->getPosition()), add(ship->getRotation()), add(ship->getScaleX());
+        add(ship->shieldOn), add(ship->superShieldOn), add(ship->machineGunMode), add(ship->moveCount);
+    }
+
+    // what is on the field, in the lists' order (which the game's own removals decide)
+    add(static_cast<uint64_t>(b.bullets.size()));
+    for (const auto& bullet : b.bullets) {
+        add(bullet->type), add(bullet->position), add(bullet->angle), add(bullet->angleSpeed);
+        add(bullet->speed), add(bullet->accel), add(bullet->color), add(bullet->getScaleX());
+        add(bullet->dieState), add(bullet->movingState), add(bullet->slowed), add(bullet->absorbing);
+    }
+    add(static_cast<uint64_t>(b.energies.size()));
+    for (const auto& energy : b.energies) {
+        add(energy->type), add(energy->power), add(energy->getPosition()), add(energy->delta);
+        add(energy->angle), add(energy->speed), add(energy->radius), add(energy->getScaleX());
+        add(energy->deleteState), add(energy->leaving);
+    }
+    add(static_cast<uint64_t>(b.items.size()));
+    for (const auto& item : b.items) add(item->type), add(item->getPosition()), add(item->gettable);
+    add(static_cast<uint64_t>(b.bosses.size()));
+    for (const auto& boss : b.bosses) {
+        add(boss->number), add(boss->moveType), add(boss->moveCount), add(boss->hp), add(boss->getPosition());
+        add(boss->speed), add(boss->heading), add(boss->movingState), add(boss->splitState);
+    }
+    add(static_cast<uint64_t>(b.shooters.size()));
+    for (const auto& shooter : b.shooters) {
+        add(std::string(typeid(*shooter).name())), add(shooter->position), add(shooter->mode);
+    }
+}
