@@ -1,11 +1,23 @@
 #include "desktop/RunDrivers.h"
 
 #include "desktop/Autopilot.h"
+#include "desktop/InputRecorder.h"
+#include "desktop/ReplayPlayer.h"
 #include "desktop/SoakFinger.h"
 #include "desktop/SoakWatch.h"
 
-bool RunDrivers::prepare(Options& options, std::string& /*error*/) {
+bool RunDrivers::prepare(Options& options, std::string& error) {
+    if (options.replay) {
+        std::unique_ptr<ReplayPlayer> player = ReplayPlayer::load(*options.replay, options.verify, error);
+        if (!player || !player->applyTo(options, error)) return false;
+        drivers_.push_back(std::move(player));
+    }
     if (options.autopilot) drivers_.push_back(std::make_unique<Autopilot>());
+    if (options.record) {
+        std::unique_ptr<InputRecorder> recorder = InputRecorder::create(options, error);
+        if (!recorder) return false;
+        drivers_.push_back(std::move(recorder));
+    }
     if (options.soakCheck) {
         if (!options.autopilot) drivers_.push_back(std::make_unique<SoakFinger>());
         drivers_.push_back(std::make_unique<SoakWatch>());
