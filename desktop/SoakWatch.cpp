@@ -73,6 +73,8 @@ SoakWatch::SoakWatch(int64_t stallFrames) : stallLimit_(stallFrames > 0 ? stallF
     eng::Ref::setCensus(true);
 }
 
+SoakWatch::~SoakWatch() { eng::Ref::setCensus(false); }
+
 // ---------------------------------------------------------------- the frame loop
 
 void SoakWatch::afterFrame(int64_t frame) {

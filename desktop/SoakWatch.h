@@ -44,6 +44,7 @@ public:
     // Turns the engine's census on: every object made from now on is listed. Make the watch
     // before the game starts, so that nothing of it escapes the list.
     explicit SoakWatch(int64_t stallFrames = kStallFrames);
+    ~SoakWatch() override;  // the census goes off again
 
     // the frame loop
     void afterFrame(int64_t frame) override;
