@@ -19,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -431,3 +435,97 @@ TEST_F(Replays, AReplayRefusesALaunchOfItsOwn) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the program
+
+#ifdef ZELBRIN_PROGRAM
+namespace {
+
+struct Outcome {
+    int status = -1;     // the exit code
+    std::string out;     // standard output
+    std::string errors;  // standard error
+};
+
+class ReplayProgram : public ::testing::Test {
+protected:
+    Outcome run(const std::string& args) {
+        std::string command = std::string(ZELBRIN_PROGRAM) + " --headless " + args + " 2>" + dir.file("stderr.txt");
+        Outcome outcome;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return outcome;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
+        int status = pclose(pipe);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.errors = readFile(dir.file("stderr.txt"));
+        return outcome;
+    }
+    static std::string replaySection(const std::string& report) {
+        auto at = report.find("\"replay\": ");
+        return at == std::string::npos ? "" : report.substr(at, report.find('}', at) - at + 1);
+    }
+
+    test::TempDir dir;
+};
+
+// The autopilot plays a minute of stage 1 onwards with the ship that cannot die, through the
+// door into the next stage; the replay of its recording matches at every checkpoint. The same
+// recording with the battle's first touch handed out 40 frames late differs at frame 180.
+TEST_F(ReplayProgram, AMinuteOfTheAutopilotAcrossAStageChangeVerifies) {
+    const std::string rec = dir.file("autopilot.rec");
+    Outcome recorded = run("--data-dir " + dir.file("data") + " --stage 1 --autopilot --invincible --frames 3600" +
+                           " --record " + rec + " --report -");
+    ASSERT_EQ(recorded.status, 0) << recorded.errors;
+    EXPECT_NE(recorded.out.find("\"name\": \"stage cleared\""), std::string::npos) << "no stage change in a minute";
+    std::string error;
+    std::optional<Recording> recording = Recording::parse(readFile(rec), error);
+    ASSERT_TRUE(recording) << error;
+    EXPECT_EQ(recording->endFrame(), 3600);
+    EXPECT_EQ(recording->checkpoints.size(), 60u);
+    EXPECT_GT(recording->events.size(), 100u) << "the autopilot's touches are in the recording";
+
+    Outcome replayed = run("--replay " + rec + " --verify --report -");
+    EXPECT_EQ(replayed.status, 0) << replayed.errors;
+    EXPECT_NE(replayed.errors.find("matched all 60 checkpoints"), std::string::npos) << replayed.errors;
+    EXPECT_NE(replaySection(replayed.out).find("\"result\": \"matched\""), std::string::npos) << replayed.out;
+    EXPECT_NE(replayed.out.find("\"frames\": 3600"), std::string::npos);
+
+    auto& events = recording->events;
+    auto first = std::find_if(events.begin(), events.end(), [](const Recording::Event& e) { return e.kind == Kind::Began; });
+    ASSERT_NE(first, events.end());
+    ASSERT_LT(first->frame, 180 - 20);
+    Recording::Event late = *first;
+    late.frame += 40;
+    ASSERT_GT(late.frame, 180);
+    events.erase(first);
+    events.insert(std::upper_bound(events.begin(), events.end(), late,
+                                   [](const Recording::Event& a, const Recording::Event& b) { return a.frame < b.frame; }),
+                  late);
+    writeFile(dir.file("tampered.rec"), recording->toText());
+    Outcome tampered = run("--replay " + dir.file("tampered.rec") + " --verify --report -");
+    EXPECT_EQ(tampered.status, 1) << tampered.errors;
+    EXPECT_NE(tampered.errors.find("differs from the recording at frame 180 "), std::string::npos) << tampered.errors;
+    EXPECT_NE(replaySection(tampered.out).find("\"result\": \"differs\", \"frame\": 180,"), std::string::npos)
+        << tampered.out;
+}
+
+TEST_F(ReplayProgram, ABadRecordingOrALaunchBesideItIsRefused) {
+    writeFile(dir.file("bad.rec"), "zelbrin-replay 1\nseed 1\nstart stage 1\ntouch 9 began 0 1e999 2\n");
+    Outcome bad = run("--replay " + dir.file("bad.rec") + " --verify");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.errors.find("bad.rec: line 4: the touch's place"), std::string::npos) << bad.errors;
+
+    writeFile(dir.file("good.rec"), "zelbrin-replay 1\nseed 1\nstart stage 1\nend 30\n");
+    Outcome seeded = run("--replay " + dir.file("good.rec") + " --seed 4");
+    EXPECT_EQ(seeded.status, 2);
+    EXPECT_NE(seeded.errors.find("leave out --seed"), std::string::npos) << seeded.errors;
+
+    Outcome played = run("--replay " + dir.file("good.rec") + " --verify --report -");
+    EXPECT_EQ(played.status, 0) << played.errors;
+    EXPECT_NE(played.out.find("\"frames\": 30,"), std::string::npos) << played.out;
+}
+
+}  // namespace
+#endif
