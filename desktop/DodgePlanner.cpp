@@ -25,6 +25,7 @@ constexpr int kSlowItem = 11;        // the smog's item kind
 constexpr float kRings[] = {25, 50, 90, 140, 200, 280, 380, 500};
 constexpr int kDirections = 16;
 constexpr float kReach = 500;        // the farthest ring
+constexpr float kItemPull = 1400;    // items draw the ship from this far
 const eng::Vec2 kHome{621, 700};     // the lower middle: room on every side, the door not far
 const eng::Vec2 kNowhere{1e7f, 1e7f};  // a bullet that cannot hit yet
 
@@ -90,27 +91,39 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
     }
     stillSince_.swap(still);
 
-    // A boss rams: its body is a danger that stays where it is, a little wider for its motion.
+    // A boss rams on any frame it touches the ship; it keeps its heading and pace, and its body
+    // counts a little wider for the turns it may take.
+    rams_.clear();
     for (const eng::RefPtr<Boss>& boss : battle.bosses) {
+        if (boss->GetSplitState()) continue;
         Track track;
         track.reach = battle.shipHitRadius + boss->contactRadius + 30;
-        track.at.assign(testedFrames_.size(), boss->position);
-        tracks_.push_back(std::move(track));
+        eng::Vec2 p = boss->position;
+        const float turn = boss->heading * kTwoPi;
+        const eng::Vec2 step = boss->getMovingState() ? eng::Vec2(boss->speed * std::cos(turn), -boss->speed * std::sin(turn))
+                                                      : eng::Vec2();
+        for (int k = 1; k <= kHorizon; ++k) {
+            p = clampToField(p + step);
+            track.at.push_back(p);
+        }
+        rams_.push_back(std::move(track));
     }
 }
 
 float DodgePlanner::gapFor(const std::vector<eng::Vec2>& shipAt) const {
     // A threat further ahead counts a little less: there is time to move again before it.
     float gap = kSafeGap;
-    for (const Track& track : tracks_) {
+    auto measure = [&](const Track& track, std::size_t i, int k) {
         const float far = track.reach + kSafeGap;
-        for (std::size_t i = 0; i < shipAt.size(); ++i) {
-            const float d2 = shipAt[i].distanceSquared(track.at[i]);
-            if (d2 >= far * far) continue;
-            const float g = std::sqrt(d2) - track.reach + 0.7f * static_cast<float>(testedFrames_[i]);
-            gap = std::min(gap, g);
-        }
-    }
+        const eng::Vec2 ship = shipAt[static_cast<std::size_t>(k - 1)];
+        const float d2 = ship.distanceSquared(track.at[i]);
+        if (d2 >= far * far) return;
+        gap = std::min(gap, std::sqrt(d2) - track.reach + 0.7f * static_cast<float>(k));
+    };
+    for (const Track& track : tracks_)
+        for (std::size_t i = 0; i < testedFrames_.size(); ++i) measure(track, i, testedFrames_[i]);
+    for (const Track& track : rams_)
+        for (int k = 1; k <= kHorizon; ++k) measure(track, static_cast<std::size_t>(k - 1), k);
     return gap;
 }
 
@@ -133,24 +146,24 @@ DodgePlanner::Choice DodgePlanner::choose(const GameScene& battle, int64_t frame
             if (item->gettable) candidates.push_back(item->getPosition());
     }
 
-    std::vector<eng::Vec2> shipAt(testedFrames_.size());
+    std::vector<eng::Vec2> shipAt(kHorizon);
     Choice best{ship, -std::numeric_limits<float>::infinity()};
     float bestScore = -std::numeric_limits<float>::infinity();
     for (eng::Vec2 raw : candidates) {
         const eng::Vec2 target = stuck ? ship : clampToField(raw);
         const eng::Vec2 step = (target - ship) / static_cast<float>(kShipSteps);
         const bool moves = ship.distance(target) >= kShipSteps;
-        for (std::size_t i = 0; i < testedFrames_.size(); ++i) {
-            const int k = testedFrames_[i];
-            shipAt[i] = !moves || k >= kShipSteps ? (moves ? target : ship) : ship + step * static_cast<float>(k);
-        }
+        for (int k = 1; k <= kHorizon; ++k)
+            shipAt[static_cast<std::size_t>(k - 1)] =
+                !moves ? ship : k >= kShipSteps ? target : ship + step * static_cast<float>(k);
         const float gap = gapFor(shipAt);
 
-        float score = 10 * gap - 0.15f * ship.distance(target) - 0.05f * target.distance(kHome);
+        // Safety first; then items, which arm the ship, then staying put, then room on every side.
+        float score = 10 * gap - 0.05f * ship.distance(target) - 0.03f * target.distance(kHome);
         float nearestItem = std::numeric_limits<float>::infinity();
         for (const eng::RefPtr<Item>& item : battle.items)
             if (item->gettable) nearestItem = std::min(nearestItem, target.distance(item->getPosition()));
-        if (nearestItem < 600) score += 80 * (1 - nearestItem / 600);
+        if (nearestItem < kItemPull) score += 150 * (1 - nearestItem / kItemPull);
         if (score > bestScore) {
             bestScore = score;
             best = {target, gap};

@@ -36,11 +36,13 @@ private:
     };
 
     void predict(const GameScene& battle, int64_t frame);
+    // shipAt: the ship's place on every frame ahead (index 0 = the next frame)
     float gapFor(const std::vector<eng::Vec2>& shipAt) const;
 
     std::unordered_map<const Bullet*, int64_t> stillSince_;  // frame a bullet was first seen not flying
     std::vector<int> testedFrames_;                          // frames ahead (1 = next) the battle tests hits on
-    std::vector<Track> tracks_;                              // dangers near enough to matter
+    std::vector<Track> tracks_;                              // bullets near enough to matter, on the tested frames
+    std::vector<Track> rams_;                                // bosses, on every frame: they ram whenever they touch
     eng::Vec2 lastTarget_;                                   // the previous choice, kept when nothing is better
     bool hasLast_ = false;
 };
