@@ -398,7 +398,13 @@ void SdlRenderer::drawShape(const AffineTransform& m, Size size, const float (&x
     if (placed && placed->degrees == 0.0) {
         SDL_FRect rect{placed->centreX - placed->width * 0.5f, placed->centreY - placed->height * 0.5f, placed->width,
                        placed->height};
+        // An opaque fill blended over what is there leaves exactly its own colour, alpha
+        // included; the software rasteriser blends pixel by pixel but fills whole rows at once,
+        // and a screen's opaque backdrop is the largest thing a frame draws.
+        const bool opaque = color.a == 255;
+        if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(renderer_, &rect);
+        if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
     SDL_Vertex vertices[4];
