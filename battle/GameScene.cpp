@@ -210,9 +210,21 @@ void GameScene::onEnter() {
 
 // ---------------------------------------------------------------- progress in the save file
 
+// A battle built while the save file could not be read (another program holding it, a damaged
+// file) plays the first stage with placeholders for the balance and the stages. None of them is
+// ever written back: the file may be readable again before the run ends, and would then lose the
+// player's real progress to the placeholders.
 void GameScene::GetInfoFromDB() {
-    SaveDatabase::read(SaveStatements::kSelectBattleInfo, topStage, nowStage, coin, gainedCoin, bgSoundOff,
-                       effectSoundOff, bossRecord, bonus);
+    recordRead = SaveDatabase::read(SaveStatements::kSelectBattleInfo, topStage, nowStage, coin, gainedCoin,
+                                    bgSoundOff, effectSoundOff, bossRecord, bonus);
+    if (!recordRead) ENG_LOG("GameScene: the player record could not be read; this run saves none of it");
+    nowStage = std::max(nowStage, 1);
+    topStage = std::max(topStage, nowStage);
+}
+
+bool GameScene::recordWritable() const {
+    if (!recordRead) ENG_LOG("GameScene: not saved, the player record was never read");
+    return recordRead;
 }
 
 void GameScene::GetUpgradeFromDB() {
@@ -222,13 +234,21 @@ void GameScene::GetUpgradeFromDB() {
                        l[9], l[10], l[11], l[12], l[13], l[14], l[15], l[16], l[17], l[18], l[19]);
 }
 
-void GameScene::UpdateGameOverToDB() { SaveDatabase::write(SaveStatements::kUpdateGameOver, coin); }
+void GameScene::UpdateGameOverToDB() {
+    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateGameOver, coin);
+}
 
-void GameScene::UpdateCoinToDB() { SaveDatabase::write(SaveStatements::kUpdateCoinAndGain, coin, gainedCoin); }
+void GameScene::UpdateCoinToDB() {
+    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateCoinAndGain, coin, gainedCoin);
+}
 
-void GameScene::UpdateStageToDB() { SaveDatabase::write(SaveStatements::kUpdateStages, topStage, nowStage); }
+void GameScene::UpdateStageToDB() {
+    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateStages, topStage, nowStage);
+}
 
-void GameScene::UpdateBossToDB() { SaveDatabase::write(SaveStatements::kUpdateBoss, bossRecord); }
+void GameScene::UpdateBossToDB() {
+    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateBoss, bossRecord);
+}
 
 // ---------------------------------------------------------------- the run of a stage
 
@@ -930,7 +950,9 @@ void GameScene::ResumeGame() { PauseLayer::ResumeGame(*this); }
 void GameScene::ResetGame() { PauseLayer::ResetGame(*this); }
 void GameScene::onoffBGSound(eng::Ref* sender) { PauseLayer::onoffBGSound(*this, sender); }
 void GameScene::onoffEffectSound(eng::Ref* sender) { PauseLayer::onoffEffectSound(*this, sender); }
-void GameScene::UpdateChangeSoundToDB() { SaveDatabase::write(SaveStatements::kUpdateSound, bgSoundOff, effectSoundOff); }
+void GameScene::UpdateChangeSoundToDB() {
+    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateSound, bgSoundOff, effectSoundOff);
+}
 void GameScene::ShowCredit() { PauseLayer::ShowCredit(*this); }
 void GameScene::HideCredit() { PauseLayer::HideCredit(*this); }
 void GameScene::ShowTutorial() { PauseLayer::ShowTutorial(*this); }

@@ -61,6 +61,7 @@ public:
     int bonus = 0;            // 1 once the game-over layer's hidden bonus was paid
     int shopLevel = 0;        // 1 = the in-battle shop is owned
     std::array<int, kItemKinds + 1> itemLevel{};  // upgrade level of item kind k at [k]; [0] unused
+    bool recordRead = false;  // the record above came from the save file; until then none of it is saved
 
     // the stage
     int stageDuration = 0;       // seconds on the clock at the start
@@ -172,6 +173,7 @@ public:
     void UpdateCoinToDB();
     void UpdateStageToDB();
     void UpdateBossToDB();
+    bool recordWritable() const;  // the record was read, so writing it keeps the player's progress
 
     // the run of a stage
     void StartGame();

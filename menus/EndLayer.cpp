@@ -72,6 +72,7 @@ bool EndLayer::init(const GameScene& battle) {
     runCoin = battle.gainedCoin;
     bestStage = battle.topStage;
     bonusTaken = battle.bonus != 0;
+    recordRead = battle.recordRead;
     lessCost = StoredKeys::lessCost();
     ENG_LOG("less_cost : %d", lessCost);
 
@@ -214,12 +215,20 @@ void EndLayer::AddCoin(int amount) {
     UpdateCoinToDB();
 }
 
+// A balance that started from a placeholder (the battle could not read the save file) would
+// overwrite the real one.
 void EndLayer::UpdateCoinToDB() {
     ENG_LOG("%s", SaveDatabase::path().c_str());
+    if (!recordRead) {
+        ENG_LOG("EndLayer: not saved, the player record was never read");
+        return;
+    }
     SaveDatabase::write(SaveStatements::kUpdateCoin, coin);
 }
 
-void EndLayer::UpdateToBonus() { SaveDatabase::write(SaveStatements::kUpdateBonus, 1); }
+void EndLayer::UpdateToBonus() {
+    if (recordRead) SaveDatabase::write(SaveStatements::kUpdateBonus, 1);
+}
 
 void EndLayer::markUpgradeAffordable() const { StoredKeys::write(StoredKeys::kEnableUpgrade, 1); }
 

@@ -39,6 +39,7 @@ public:
     int runCoin = 0;         // coins collected in this run
     int bestStage = 0;       // the highest stage reached
     bool bonusTaken = false; // the hidden bonus was paid, in an earlier run or in this one
+    bool recordRead = false; // the battle read the player record; the balance here is only saved if it did
     eng::RefPtr<eng::MenuItemImage> homeButton;     // to the title screen
     eng::RefPtr<eng::MenuItemImage> replayButton;   // straight into a new battle
     eng::RefPtr<eng::MenuItemImage> getButton;      // the rewarded video

@@ -536,12 +536,17 @@ void ReadyScene::OKRatingus(eng::Ref* sender) {
 void ReadyScene::GetInfoFromDB() {
     int top = top_stage, now = now_stage, coin = 0, effects = effect_sound;
     if (!SaveDatabase::read(SaveStatements::kSelectTitleInfo, top, now, coin, effects)) return;
+    recordRead = true;
     top_stage = top;
     now_stage = now;
     effect_sound = effects;
 }
 
-void ReadyScene::UpdateStageToDB() { SaveDatabase::write(SaveStatements::kUpdateNowStage, now_stage); }
+// The stage picked on a title that could not read the save file is the first-launch placeholder,
+// never the player's: it is not written over the stored one.
+void ReadyScene::UpdateStageToDB() {
+    if (recordRead) SaveDatabase::write(SaveStatements::kUpdateNowStage, now_stage);
+}
 
 // ---------------------------------------------------------------- keys
 

@@ -51,6 +51,7 @@ public:
     int now_stage = 1;                           // the stage start plays
     int top_stage = 1;                           // the highest stage reached
     int effect_sound = 0;                        // 1 = sound effects off
+    bool recordRead = false;                     // the stages above came from the save file
     eng::Sprite* borderSprite = nullptr;         // the menus' frame
     eng::Sprite* topDoorLeft = nullptr;          // the top door, closed; opens for the ship
     eng::Sprite* topDoorRight = nullptr;
