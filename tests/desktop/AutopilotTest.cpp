@@ -7,6 +7,9 @@
 #include "desktop/RunRecorder.h"
 #include "desktop/RunReport.h"
 #include "engine/Director.h"
+#include "menus/UpgradeScene.h"
+#include "save/SaveDatabase.h"
+#include "save/SaveStatements.h"
 #include "support/TestWorld.h"
 
 #include <functional>
@@ -79,6 +82,30 @@ TEST_F(AutopilotTest, GoesFromAGameOverBackIntoABattleAndTellsHowLongTheShipLast
     EXPECT_EQ(pilot.deaths()[0].stage, 2);
     EXPECT_NEAR(pilot.deaths()[0].seconds, 3.0, 0.05);
     EXPECT_EQ(GameEvents::last(GameEvents::kStartGame)->detail, 2);  // replay: the same stage again
+}
+
+TEST_F(AutopilotTest, EveryThirdGameOverGoesByTheUpgradeScreenToBuyAPart) {
+    ASSERT_TRUE(DirectStart::launch(1));
+    bool upgradeSeen = false;
+    auto watchUpgrade = [&] { upgradeSeen = upgradeSeen || RunRecorder::sceneName() == "UpgradeScene"; };
+    for (int death = 1; death <= Autopilot::kUpgradeEvery; ++death) {
+        ASSERT_TRUE(playUntil([&] { return started() == death; }, 40)) << "battle " << death;
+        GameScene* battle = RunRecorder::runningBattle();
+        ASSERT_NE(battle, nullptr);
+        battle->coin = 6000;  // enough for one part, and the game over stores it
+        battle->shipDies();
+        if (death < Autopilot::kUpgradeEvery) {
+            ASSERT_TRUE(playUntil([&] { watchUpgrade(); return started() == death + 1; }, 20));
+            EXPECT_FALSE(upgradeSeen) << "after game over " << death;
+        }
+    }
+    // Upgrade screen, the title, and the next battle.
+    ASSERT_TRUE(playUntil([&] { watchUpgrade(); return started() == Autopilot::kUpgradeEvery + 1; }, 40));
+    EXPECT_TRUE(upgradeSeen);
+    int id = 0, front = 0, middle = 0, back = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+    ASSERT_TRUE(SaveDatabase::read(SaveStatements::kSelectCharacter, id, front, middle, back, s1, s2, s3, s4));
+    EXPECT_EQ(front + middle + back, 1);  // one part of the first level: what 6000 coins buy
+    EXPECT_EQ(pilot.deaths().size(), static_cast<std::size_t>(Autopilot::kUpgradeEvery));
 }
 
 }  // namespace
