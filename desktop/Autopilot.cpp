@@ -3,6 +3,7 @@
 #include "app/GameEvents.h"
 #include "app/SplashScene.h"
 #include "battle/GameScene.h"
+#include "battle/ShopLayer.h"
 #include "crossmarketing/CMView.h"
 #include "desktop/RunRecorder.h"
 #include "desktop/RunReport.h"
@@ -85,6 +86,8 @@ void Autopilot::beforeFrame(int64_t frame) {
     if (GameScene* battle = RunRecorder::runningBattle()) {
         if (eng::Node* end = childOf<EndLayer>(*battle)) {
             onEndLayer(*battle, *end, frame);
+        } else if (eng::Node* panel = battle->getChildByTag(ShopLayer::kPanelTag)) {
+            onShop(*battle, *panel, frame);
         } else if (battle->isOver || battle->notStarted || battle->isPaused) {
             if (fingerDown_) lift();
             screen_ = battle;
@@ -237,6 +240,21 @@ void Autopilot::onEndLayer(GameScene& battle, eng::Node& endLayer, int64_t frame
         return;
     }
     press(end.replayButton.get(), frame);
+}
+
+void Autopilot::onShop(GameScene& battle, eng::Node& panel, int64_t frame) {
+    if (fingerDown_) lift();
+    if (&battle != shopBattle_) {
+        shopBattle_ = &battle;
+        shopPresses_ = 0;
+    }
+    if (!settled(&panel, frame)) return;
+    // The bundle of six items first, which closes the shop when it sells; then the close button.
+    std::vector<eng::MenuItem*> buttons;
+    menuItemsIn(&panel, buttons);
+    if (buttons.empty()) return;
+    press(shopPresses_ == 0 && buttons.size() >= 6 ? buttons.front() : buttons.back(), frame);
+    ++shopPresses_;
 }
 
 void Autopilot::onUpgrade(eng::Node& layer, int64_t frame) {

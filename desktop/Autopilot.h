@@ -53,6 +53,7 @@ private:
     void onMenus(int64_t frame);
     void onEndLayer(GameScene& battle, eng::Node& endLayer, int64_t frame);
     void onUpgrade(eng::Node& layer, int64_t frame);
+    void onShop(GameScene& battle, eng::Node& panel, int64_t frame);  // the battle's shop is open
     bool settled(const eng::Node* screen, int64_t frame);  // shown long enough for its buttons to land
 
     // the finger
@@ -71,6 +72,8 @@ private:
     int64_t screenSince_ = 0;                // the frame it was first seen
     int64_t patienceFrom_ = 0;               // an unknown screen: frame the wait started
     bool upgradeDue_ = false;                // the next menu visit goes by the upgrade screen
+    const GameScene* shopBattle_ = nullptr;  // the battle whose shop was last visited (compared only)
+    int shopPresses_ = 0;                    // presses in that shop so far
 
     // the story, read back from the game's events
     std::size_t eventsSeen_ = 0;
