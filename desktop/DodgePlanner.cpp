@@ -55,25 +55,41 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
             still.emplace(b, since);
             startK = static_cast<int>(std::max<int64_t>(1, since + kSwellFrames - frame));
         }
+        // A bullet that cannot come near within the horizon, however it turns, is not followed.
+        const float reach = battle.shipHitRadius + b->hitRadius;
+        const float fastest = std::max({std::fabs(b->speed), std::fabs(b->speed + b->accel * kHorizon), kHomingPace});
+        const float farthest = kReach + reach + kSafeGap + fastest * kHorizon;
+        if (b->getPosition().distanceSquared(ship) > farthest * farthest) continue;
+
         Track track;
-        track.reach = battle.shipHitRadius + b->hitRadius;
+        track.reach = reach;
+        track.low = {kNowhere.x, kNowhere.y};
+        track.high = {-kNowhere.x, -kNowhere.y};
         track.at.reserve(testedFrames_.size());
         eng::Vec2 p = b->getPosition();
         float angle = b->angle, speed = b->speed;
+        const bool homing = b->type == Bullet::kHoming;
+        // A homing bullet crawls too slowly for its turns to matter this far ahead: it keeps the
+        // heading that points at the ship now.
+        if (homing) angle = static_cast<float>(-std::atan2(ship.y - p.y, ship.x - p.x) / kTwoPi);
         const bool slowed = b->slowed || battle.slowActive;
+        const bool straight = homing || b->angleSpeed == 0;  // one heading: one cosine
+        const float straightCos = std::cos(angle * kTwoPi), straightSin = std::sin(angle * kTwoPi);
         bool near = false;
         std::size_t next = 0;
         for (int k = 1; k <= kHorizon && next < testedFrames_.size(); ++k) {
             if (k >= startK && !battle.blackholeActive) {
                 float pace = speed;
-                if (b->type == Bullet::kHoming) {
-                    pace = battle.isStealth ? 0.0f : kHomingPace;
-                    angle = static_cast<float>(-std::atan2(ship.y - p.y, ship.x - p.x) / kTwoPi);
-                }
+                if (homing) pace = battle.isStealth ? 0.0f : kHomingPace;
                 if (slowed) pace /= slowDivisor;
-                const float turn = angle * kTwoPi;
-                p.x += pace * std::cos(turn);
-                p.y -= pace * std::sin(turn);
+                if (straight) {
+                    p.x += pace * straightCos;
+                    p.y -= pace * straightSin;
+                } else {
+                    const float turn = angle * kTwoPi;
+                    p.x += pace * std::cos(turn);
+                    p.y -= pace * std::sin(turn);
+                }
                 angle += b->angleSpeed;
                 speed += b->accel;
             }
@@ -84,6 +100,8 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
                 continue;
             }
             track.at.push_back(p);
+            track.low = {std::min(track.low.x, p.x), std::min(track.low.y, p.y)};
+            track.high = {std::max(track.high.x, p.x), std::max(track.high.y, p.y)};
             const float r = kReach + track.reach + kSafeGap;
             if (p.distanceSquared(ship) < r * r) near = true;
         }
@@ -102,15 +120,18 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
         const float turn = boss->heading * kTwoPi;
         const eng::Vec2 step = boss->getMovingState() ? eng::Vec2(boss->speed * std::cos(turn), -boss->speed * std::sin(turn))
                                                       : eng::Vec2();
+        track.low = track.high = p;
         for (int k = 1; k <= kHorizon; ++k) {
             p = clampToField(p + step);
             track.at.push_back(p);
+            track.low = {std::min(track.low.x, p.x), std::min(track.low.y, p.y)};
+            track.high = {std::max(track.high.x, p.x), std::max(track.high.y, p.y)};
         }
         rams_.push_back(std::move(track));
     }
 }
 
-float DodgePlanner::gapFor(const std::vector<eng::Vec2>& shipAt) const {
+float DodgePlanner::gapFor(const std::vector<eng::Vec2>& shipAt, eng::Vec2 low, eng::Vec2 high) const {
     // A threat further ahead counts a little less: there is time to move again before it.
     float gap = kSafeGap;
     auto measure = [&](const Track& track, std::size_t i, int k) {
@@ -120,10 +141,19 @@ float DodgePlanner::gapFor(const std::vector<eng::Vec2>& shipAt) const {
         if (d2 >= far * far) return;
         gap = std::min(gap, std::sqrt(d2) - track.reach + 0.7f * static_cast<float>(k));
     };
-    for (const Track& track : tracks_)
+    // Most bullets never come near the way the ship takes: their boxes tell at once.
+    auto apart = [&](const Track& track) {
+        const float far = track.reach + kSafeGap;
+        return track.high.x + far < low.x || track.low.x - far > high.x || track.high.y + far < low.y ||
+               track.low.y - far > high.y;
+    };
+    for (const Track& track : tracks_) {
+        if (apart(track)) continue;
         for (std::size_t i = 0; i < testedFrames_.size(); ++i) measure(track, i, testedFrames_[i]);
+    }
     for (const Track& track : rams_)
-        for (int k = 1; k <= kHorizon; ++k) measure(track, static_cast<std::size_t>(k - 1), k);
+        if (!apart(track))
+            for (int k = 1; k <= kHorizon; ++k) measure(track, static_cast<std::size_t>(k - 1), k);
     return gap;
 }
 
@@ -156,7 +186,9 @@ DodgePlanner::Choice DodgePlanner::choose(const GameScene& battle, int64_t frame
         for (int k = 1; k <= kHorizon; ++k)
             shipAt[static_cast<std::size_t>(k - 1)] =
                 !moves ? ship : k >= kShipSteps ? target : ship + step * static_cast<float>(k);
-        const float gap = gapFor(shipAt);
+        const eng::Vec2 low{std::min(ship.x, target.x), std::min(ship.y, target.y)};
+        const eng::Vec2 high{std::max(ship.x, target.x), std::max(ship.y, target.y)};
+        const float gap = gapFor(shipAt, low, high);
 
         // Safety first; then items, which arm the ship, then staying put, then room on every side.
         float score = 10 * gap - 0.05f * ship.distance(target) - 0.03f * target.distance(kHome);

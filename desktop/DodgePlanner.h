@@ -33,11 +33,13 @@ private:
     struct Track {                                  // one danger's places on the tested frames
         float reach = 0.0f;                         // hit when closer than this to the ship's centre
         std::vector<eng::Vec2> at;                  // per tested frame, in order
+        eng::Vec2 low, high;                        // the box round every place it can hit from
     };
 
     void predict(const GameScene& battle, int64_t frame);
     // shipAt: the ship's place on every frame ahead (index 0 = the next frame)
-    float gapFor(const std::vector<eng::Vec2>& shipAt) const;
+    // low/high: the box round the ship's places
+    float gapFor(const std::vector<eng::Vec2>& shipAt, eng::Vec2 low, eng::Vec2 high) const;
 
     std::unordered_map<const Bullet*, int64_t> stillSince_;  // frame a bullet was first seen not flying
     std::vector<int> testedFrames_;                          // frames ahead (1 = next) the battle tests hits on
