@@ -141,7 +141,7 @@ bool ReplayPlayer::finished() const { return differsAt_.has_value() || lastFrame
 void ReplayPlayer::addToReport(RunReport& report) const {
     const auto total = static_cast<long long>(recording_.checkpoints.size());
     std::string json = "{\"frames\": " + std::to_string(lastFrame_) +
-                       ", \"recordedFrames\": " + std::to_string(recording_.endFrame()) +
+                       ", \"recorded_frames\": " + std::to_string(recording_.endFrame()) +
                        ", \"verified\": " + (verify_ ? "true" : "false");
     if (verify_) {
         json += ", \"checkpoints\": " + std::to_string(total) + ", \"matched\": " + std::to_string(matched_);
