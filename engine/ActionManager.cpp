@@ -156,6 +156,20 @@ void ActionManager::update(int64_t frames) {
     // Elements listed during this update only hold actions stamped with it: no need to visit.
     const std::size_t count = elements_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // Thousands of bullets each hold an element, its slots and an action, all apart in
+        // memory: the walk waits on memory, not on work. Ask for what a few steps ahead will
+        // read (a hint only: nothing is read through it).
+        if (i + 8 < elements_.size()) __builtin_prefetch(elements_[i + 8]);
+        if (i + 4 < elements_.size()) {
+            const Element* ahead = elements_[i + 4];
+            if (!ahead->slots.empty()) {
+                __builtin_prefetch(ahead->slots.data());
+                if (i + 2 < elements_.size()) {
+                    const Element* near = elements_[i + 2];
+                    if (!near->slots.empty() && near->slots.front().action) __builtin_prefetch(near->slots.front().action);
+                }
+            }
+        }
         Element* e = elements_[i];
         if (e->paused || e->live == 0) continue;
         // Slots are read by index: a step may add actions to this very element.

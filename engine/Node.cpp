@@ -385,10 +385,21 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!visible_) return;
     sortAllChildren();
     AffineTransform toWorld = getNodeToParentTransform().then(parentToWorld);
+    // A battle's thousands of children lie apart in memory: a hint a few children ahead lets
+    // the walk wait less on them (nothing is read through it).
+    auto ahead = [this](std::size_t i) {
+        if (i + 4 < children_.size()) __builtin_prefetch(children_[i + 4]);
+    };
     std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, toWorld);
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
+        ahead(i);
+        children_[i]->visit(renderer, toWorld);
+    }
     draw(renderer, toWorld);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, toWorld);
+    for (; i < children_.size(); ++i) {
+        ahead(i);
+        children_[i]->visit(renderer, toWorld);
+    }
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}
