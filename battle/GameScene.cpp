@@ -35,6 +35,7 @@
 #include "engine/Scene.h"
 #include "engine/Sequence.h"
 #include "engine/Spawn.h"
+#include "engine/TextureCache.h"
 #include "engine/Touch.h"
 #include "engine/TurnAroundY.h"
 #include "engine/TransitionSlideInTop.h"
@@ -139,6 +140,11 @@ bool GameScene::init() {
         addChild(background, kBackgroundZ);
     }
     isOver = false;
+
+    // The EMP ring's picture is the battle's largest (six megabytes once decoded), and the
+    // first ring goes off in the middle of the fight, when stealth ends or a shop closes:
+    // decoded there, it stalls that frame by tens of milliseconds. Here it joins the load.
+    eng::TextureCache::instance().addImage("emp.png");
 
     borderSprite = eng::Sprite::create("background_border.png");
     if (borderSprite) {
