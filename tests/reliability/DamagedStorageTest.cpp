@@ -54,6 +54,19 @@ struct Record {
     bool read = false;
 };
 
+// The ship's parts and the first upgrades, as the upgrade screen reads them.
+std::vector<int> storedGoods() {
+    int id = 0, front = -1, middle = -1, back = -1, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+    int upgradeId = 0, shop = -1;
+    std::vector<int> items(19, -1);
+    auto& i = items;
+    if (!SaveDatabase::read(SaveStatements::kSelectCharacter, id, front, middle, back, s1, s2, s3, s4)) return {};
+    if (!SaveDatabase::read(SaveStatements::kSelectUpgrades, upgradeId, shop, i[0], i[1], i[2], i[3], i[4], i[5], i[6],
+                            i[7], i[8], i[9], i[10], i[11], i[12], i[13], i[14], i[15], i[16], i[17], i[18]))
+        return {};
+    return {front, middle, back, shop, items[0]};
+}
+
 Record storedRecord() {
     Record r;
     int bg = 0, effects = 0, boss = 0, bonus = 0;
@@ -278,6 +291,12 @@ const std::vector<DamagedCase> kCases = {
          return nullptr;
      },
      true, false, false, {"is damaged"}},
+    {"PreferencesCutShort", true,
+     [](Storage& s, std::string&) -> std::shared_ptr<void> {
+         fs::resize_file(s.preferences(), fs::file_size(s.preferences()) / 2);
+         return nullptr;
+     },
+     true, false, false, {"is damaged (cut short)"}},
     {"FullDisk", true,
      [](Storage& s, std::string& skip) -> std::shared_ptr<void> {
          auto disk = std::make_shared<FullDisk>(s);
@@ -377,6 +396,8 @@ TEST_P(DamagedStorage, BootsPlaysAndKeepsWhatItCouldRead) {
         EXPECT_EQ(after.top, kStored.top);
         EXPECT_EQ(after.now, kStored.now);
         EXPECT_GE(after.coin, kStored.coin) << "coins lost";
+        EXPECT_EQ(storedGoods(), (std::vector<int> {kStored.front, kStored.middle, kStored.back, kStored.shop,
+                                                    kStored.firstItem}));
     }
     if (c.progress && !c.recordReadable && fs::is_regular_file(storage.save())) {
         // What the game never read it must not have overwritten either.
