@@ -141,10 +141,12 @@ bool GameScene::init() {
     }
     isOver = false;
 
-    // The EMP ring's picture is the battle's largest (six megabytes once decoded), and the
-    // first ring goes off in the middle of the fight, when stealth ends or a shop closes:
-    // decoded there, it stalls that frame by tens of milliseconds. Here it joins the load.
-    eng::TextureCache::instance().addImage("emp.png");
+    // The largest pictures a fight shows (five to six megabytes each once decoded) first
+    // appear in the middle of it: the EMP ring when stealth ends or a shop closes, the stun
+    // flash and the swiper when their items are taken. Decoded there, each stalls its frame by
+    // tens of milliseconds; here they join the load, once, as the pictures stay cached.
+    for (const char* picture : {"emp.png", "stun.png", "swiper_body.png", "swiper_head.png"})
+        eng::TextureCache::instance().addImage(picture);
 
     borderSprite = eng::Sprite::create("background_border.png");
     if (borderSprite) {
