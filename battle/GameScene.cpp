@@ -264,10 +264,12 @@ void GameScene::StartGame() {
     notStarted = false;
     GameEvents::record(GameEvents::kStartGame, nowStage);
 
-    // A track that has ended is replaced only when the next stage starts.
+    // A track that has ended is replaced only when the next stage starts. The track is drawn
+    // whether or not one is needed, so what the sound device reports never shifts the random
+    // sequence the rest of the stage draws from: a seed plays the same with or without sound.
     eng::AudioEngine& audio = eng::AudioEngine::instance();
-    if (!audio.isBackgroundMusicPlaying())
-        audio.playBackgroundMusic(formatted("zelbrin_bgm_%d.mp3", eng::Random::randomInt(1, 4)), false);
+    const int track = eng::Random::randomInt(1, 4);
+    if (!audio.isBackgroundMusicPlaying()) audio.playBackgroundMusic(formatted("zelbrin_bgm_%d.mp3", track), false);
 
     itemCount = 0;
 

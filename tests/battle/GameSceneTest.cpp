@@ -9,6 +9,7 @@
 #include "battle/enemies/Shooter_Guided.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Random.h"
 #include "engine/RecordingAudioEngine.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -395,6 +396,25 @@ TEST_F(GameSceneTest, StartGameSchedulesWhatTheStageAndTheShipCall) {
         for (const std::string& key : c.scheduled) EXPECT_TRUE(battle->isScheduled(key)) << key;
         for (const std::string& key : c.notScheduled) EXPECT_FALSE(battle->isScheduled(key)) << key;
     }
+}
+
+TEST_F(GameSceneTest, WhetherMusicStillPlaysNeverShiftsTheStagesRandomDraws) {
+    // The same seed, one start with the last track still playing and one after it ended: a
+    // recording made with sound must replay the same without it.
+    uint64_t digests[2] = {};
+    for (bool playing : {true, false}) {
+        eng::Random::seed(7);
+        enter();
+        stepFrames(kIntroFrames - 1);
+        eng::AudioEngine& music = eng::AudioEngine::instance();
+        music.playBackgroundMusic("zelbrin_bgm_1.mp3", true);
+        if (!playing) music.stopBackgroundMusic();
+        stepFrames(1);
+        ASSERT_EQ(GameEvents::count(GameEvents::kStartGame), 1);
+        digests[playing] = eng::Random::stateDigest();
+        GameEvents::clear();
+    }
+    EXPECT_EQ(digests[0], digests[1]);
 }
 
 TEST_F(GameSceneTest, OrdinaryStageAddsOneRoamingHomingEmitter) {
