@@ -10,7 +10,9 @@
 #include "engine/Director.h"
 #include "engine/EventListenerKeyboard.h"
 #include "engine/MenuItem.h"
+#include "engine/MenuItemImage.h"
 #include "engine/Scene.h"
+#include "engine/ScrollView.h"
 #include "engine/TransitionScene.h"
 #include "menus/EndLayer.h"
 #include "menus/ReadyScene.h"
@@ -260,30 +262,66 @@ void Autopilot::onShop(GameScene& battle, eng::Node& panel, int64_t frame) {
 void Autopilot::onUpgrade(eng::Node& layer, int64_t frame) {
     auto& shop = static_cast<UpgradeScene&>(layer);
     upgradeDue_ = false;
+    if (&shop != upgradeScreen_) {
+        upgradeScreen_ = &shop;
+        itemTabVisited_ = false;
+    }
     if (!settled(&shop, frame)) return;
     const int coins = shop.DecodeCoin(shop.coin);
+
+    // The cheapest item row that is open, affordable and in the list's window.
+    auto cheapestItem = [&](bool mustShow) -> eng::MenuItem* {
+        eng::MenuItem* best = nullptr;
+        int bestPrice = 0;
+        for (int kind = 1; kind <= UpgradeScene::kItemKinds; ++kind) {
+            const int level = shop.items[static_cast<std::size_t>(kind - 1)];
+            const int price = (level + 1) * UpgradeScene::kItemPriceStep;
+            if (level >= UpgradeScene::kItemMaxLevel || price > coins || UpgradeScene::UnlockStage(kind) > shop.top_stage)
+                continue;
+            eng::MenuItem* button = shop.itemButton(kind);
+            if (!button || (best && price >= bestPrice)) continue;
+            if (mustShow) {
+                if (!shop.scrollView || !pressable(button)) continue;
+                const eng::Size size = button->getContentSize();
+                const float y = button->convertToWorldSpace({size.width / 2, size.height / 2}).y;
+                const float bottom = shop.scrollView->convertToWorldSpace({0, 0}).y;
+                if (y < bottom + 60 || y > bottom + shop.scrollView->getViewSize().height - 60) continue;
+            }
+            best = button;
+            bestPrice = price;
+        }
+        return best;
+    };
+
     if (shop.charTabActive) {
         // The cheapest part first: each level of one makes the ship stronger for every stage.
-        int bestPart = -1;
+        int bestPart = -1, bestPrice = 0;
         for (int p = 0; p < UpgradeScene::kPartCount; ++p) {
             const int level = shop.parts[static_cast<std::size_t>(p)];
             if (level >= UpgradeScene::kPartMaxLevel) continue;
             const int price = UpgradeScene::kPartPrices[static_cast<std::size_t>(level)];
-            if (price > coins) continue;
-            if (bestPart < 0 || price < UpgradeScene::kPartPrices[static_cast<std::size_t>(shop.parts[static_cast<std::size_t>(bestPart)])])
-                bestPart = p;
+            if (price > coins || (bestPart >= 0 && price >= bestPrice)) continue;
+            bestPart = p;
+            bestPrice = price;
         }
-        if (bestPart >= 0 && pressable(shop.partRows[static_cast<std::size_t>(bestPart)].button)) {
+        if (bestPart >= 0) {
             press(shop.partRows[static_cast<std::size_t>(bestPart)].button, frame);
             return;
         }
         for (int s = 0; s < UpgradeScene::kSkillCount; ++s) {
-            const eng::MenuItem* button = shop.skillButtons[static_cast<std::size_t>(s)];
-            if (shop.skills[static_cast<std::size_t>(s)] == 0 && coins >= UpgradeScene::kSkillPrice && pressable(button)) {
-                press(button, frame);
-                return;
-            }
+            if (shop.skills[static_cast<std::size_t>(s)] != 0 || coins < UpgradeScene::kSkillPrice) continue;
+            press(shop.skillButtons[static_cast<std::size_t>(s)], frame);
+            return;
         }
+        // Then the items, one tab over.
+        if (!itemTabVisited_ && cheapestItem(false)) {
+            itemTabVisited_ = true;
+            press(shop.itemTabButton, frame);
+            return;
+        }
+    } else if (eng::MenuItem* item = cheapestItem(true)) {
+        press(item, frame);
+        return;
     }
     press(shop.playButton, frame);
 }

@@ -74,6 +74,8 @@ private:
     bool upgradeDue_ = false;                // the next menu visit goes by the upgrade screen
     const GameScene* shopBattle_ = nullptr;  // the battle whose shop was last visited (compared only)
     int shopPresses_ = 0;                    // presses in that shop so far
+    const eng::Node* upgradeScreen_ = nullptr;  // the upgrade screen last seen (compared only)
+    bool itemTabVisited_ = false;            // its item tab was opened
 
     // the story, read back from the game's events
     std::size_t eventsSeen_ = 0;

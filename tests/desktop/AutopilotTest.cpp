@@ -12,7 +12,9 @@
 #include "save/SaveStatements.h"
 #include "support/TestWorld.h"
 
+#include <array>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -84,28 +86,52 @@ TEST_F(AutopilotTest, GoesFromAGameOverBackIntoABattleAndTellsHowLongTheShipLast
     EXPECT_EQ(GameEvents::last(GameEvents::kStartGame)->detail, 2);  // replay: the same stage again
 }
 
-TEST_F(AutopilotTest, EveryThirdGameOverGoesByTheUpgradeScreenToBuyAPart) {
-    ASSERT_TRUE(DirectStart::launch(1));
-    bool upgradeSeen = false;
-    auto watchUpgrade = [&] { upgradeSeen = upgradeSeen || RunRecorder::sceneName() == "UpgradeScene"; };
-    for (int death = 1; death <= Autopilot::kUpgradeEvery; ++death) {
-        ASSERT_TRUE(playUntil([&] { return started() == death; }, 40)) << "battle " << death;
-        GameScene* battle = RunRecorder::runningBattle();
-        ASSERT_NE(battle, nullptr);
-        battle->coin = 6000;  // enough for one part, and the game over stores it
-        battle->shipDies();
-        if (death < Autopilot::kUpgradeEvery) {
-            ASSERT_TRUE(playUntil([&] { watchUpgrade(); return started() == death + 1; }, 20));
-            EXPECT_FALSE(upgradeSeen) << "after game over " << death;
+// Every third game over it goes by the upgrade screen, buys the cheapest things first (parts of
+// the first level, then items of the first level) and plays on.
+TEST_F(AutopilotTest, EveryThirdGameOverSpendsTheCoinsOnTheUpgradeScreen) {
+    struct Case {
+        int coins;
+        int parts;  // part levels bought
+        int items;  // item levels bought
+    };
+    for (const Case c : {Case{4000, 0, 0}, Case{6000, 1, 0}, Case{21000, 3, 1}}) {
+        SCOPED_TRACE(c.coins);
+        TearDown();
+        SetUp();
+        Autopilot fresh;
+        std::swap(pilot, fresh);
+        ASSERT_TRUE(DirectStart::launch(1));
+        bool upgradeSeen = false;
+        auto watchUpgrade = [&] { upgradeSeen = upgradeSeen || RunRecorder::sceneName() == "UpgradeScene"; };
+        for (int death = 1; death <= Autopilot::kUpgradeEvery; ++death) {
+            ASSERT_TRUE(playUntil([&] { return started() == death; }, 40)) << "battle " << death;
+            GameScene* battle = RunRecorder::runningBattle();
+            ASSERT_NE(battle, nullptr);
+            battle->coin = c.coins;  // the game over stores it
+            battle->shipDies();
+            if (death < Autopilot::kUpgradeEvery) {
+                ASSERT_TRUE(playUntil([&] { watchUpgrade(); return started() == death + 1; }, 20));
+                EXPECT_FALSE(upgradeSeen) << "after game over " << death;
+            }
         }
+        // The upgrade screen, the title, and the next battle.
+        ASSERT_TRUE(playUntil([&] { watchUpgrade(); return started() == Autopilot::kUpgradeEvery + 1; }, 60));
+        EXPECT_TRUE(upgradeSeen);
+        EXPECT_EQ(pilot.deaths().size(), static_cast<std::size_t>(Autopilot::kUpgradeEvery));
+
+        int id = 0, front = 0, middle = 0, back = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+        ASSERT_TRUE(SaveDatabase::read(SaveStatements::kSelectCharacter, id, front, middle, back, s1, s2, s3, s4));
+        EXPECT_EQ(front + middle + back, c.parts);
+        int shop = 0;
+        std::array<int, UpgradeScene::kItemKinds> items{};
+        auto& l = items;
+        ASSERT_TRUE(SaveDatabase::read(SaveStatements::kSelectUpgrades, id, shop, l[0], l[1], l[2], l[3], l[4], l[5],
+                                       l[6], l[7], l[8], l[9], l[10], l[11], l[12], l[13], l[14], l[15], l[16], l[17],
+                                       l[18]));
+        int itemLevels = 0;
+        for (int level : items) itemLevels += level;
+        EXPECT_EQ(itemLevels, c.items);
     }
-    // Upgrade screen, the title, and the next battle.
-    ASSERT_TRUE(playUntil([&] { watchUpgrade(); return started() == Autopilot::kUpgradeEvery + 1; }, 40));
-    EXPECT_TRUE(upgradeSeen);
-    int id = 0, front = 0, middle = 0, back = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-    ASSERT_TRUE(SaveDatabase::read(SaveStatements::kSelectCharacter, id, front, middle, back, s1, s2, s3, s4));
-    EXPECT_EQ(front + middle + back, 1);  // one part of the first level: what 6000 coins buy
-    EXPECT_EQ(pilot.deaths().size(), static_cast<std::size_t>(Autopilot::kUpgradeEvery));
 }
 
 }  // namespace
