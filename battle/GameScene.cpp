@@ -341,7 +341,9 @@ void GameScene::moveObject(float) {
         CheckCollide();
     } else {
         // The list holds each bullet while it steps: a step never takes one off the field.
+        // Bullets lie apart in memory, so the ones a few places ahead are asked for early.
         for (std::size_t i = 0; i < bullets.size(); ++i) {
+            if (i + 4 < bullets.size()) __builtin_prefetch(&bullets[i + 4]->movingState);
             Bullet* bullet = bullets[i].get();
             if (bullet->getMovingState()) bullet->move();
         }
@@ -677,6 +679,7 @@ void GameScene::CheckCollide() {
     std::size_t next = 0;
     std::size_t unexamined = bullets.size();
     while (next < unexamined) {
+        if (next + 4 < unexamined) __builtin_prefetch(&bullets[next + 4]->movingState);
         if (collideBullet(bullets[next].get(), moon.get())) {
             ++next;
             continue;
