@@ -43,6 +43,8 @@ uint32_t bigEndian(const uint8_t* p, int bytes) {
     return value;
 }
 
+enum class HeaderFormat { kNone, kPng, kJpeg };
+
 bool pngSize(const uint8_t* p, std::size_t size, uint32_t& width, uint32_t& height) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size < 24 || std::memcmp(p, kSignature, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
@@ -81,22 +83,47 @@ bool jpegSize(const uint8_t* p, std::size_t size, uint32_t& width, uint32_t& hei
     return false;
 }
 
+// Every chunk of a PNG lies within the bytes, up to the end chunk. The decoder believes a chunk's
+// declared length and, fed from memory, goes on inflating for as long as that length says: a few
+// hundred bytes declaring image data of a gigabyte would hold up the frame for many seconds.
+bool pngChunksFit(const uint8_t* p, std::size_t size) {
+    std::size_t at = 8;  // past the signature
+    while (size - at >= 12) {
+        std::size_t length = bigEndian(p + at, 4);
+        if (length > size - at - 12) return false;
+        bool last = std::memcmp(p + at + 4, "IEND", 4) == 0;
+        at += 12 + length;
+        if (last) return true;
+    }
+    return false;
+}
+
+// The format whose header declares the size, and the size; kNone when neither header can be read.
+HeaderFormat readHeader(const void* bytes, std::size_t size, int& width, int& height) {
+    if (!bytes) return HeaderFormat::kNone;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    uint32_t w = 0, h = 0;
+    HeaderFormat format = HeaderFormat::kNone;
+    if (pngSize(p, size, w, h)) format = HeaderFormat::kPng;
+    else if (jpegSize(p, size, w, h)) format = HeaderFormat::kJpeg;
+    else return HeaderFormat::kNone;
+    if (w == 0 || h == 0 || w > static_cast<uint32_t>(INT_MAX) || h > static_cast<uint32_t>(INT_MAX))
+        return HeaderFormat::kNone;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return format;
+}
+
 }  // namespace
 
 bool ImageDecoder::readImageSize(const void* bytes, std::size_t size, int& width, int& height) {
-    if (!bytes) return false;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    uint32_t w = 0, h = 0;
-    if (!pngSize(p, size, w, h) && !jpegSize(p, size, w, h)) return false;
-    if (w == 0 || h == 0 || w > static_cast<uint32_t>(INT_MAX) || h > static_cast<uint32_t>(INT_MAX)) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
+    return readHeader(bytes, size, width, height) != HeaderFormat::kNone;
 }
 
 Texture* ImageDecoder::decodeMemoryBounded(const void* bytes, std::size_t size, const std::string& key, int maxSide) {
     int width = 0, height = 0;
-    if (!readImageSize(bytes, size, width, height)) {
+    HeaderFormat format = readHeader(bytes, size, width, height);
+    if (format == HeaderFormat::kNone) {
         ENG_LOG("ImageDecoder: \"%s\" is no PNG or JPEG whose size can be read; not decoded", key.c_str());
         return nullptr;
     }
@@ -105,7 +132,37 @@ Texture* ImageDecoder::decodeMemoryBounded(const void* bytes, std::size_t size, 
                 maxSide);
         return nullptr;
     }
-    return decodeMemory(bytes, size, key);
+    if (format == HeaderFormat::kPng && !pngChunksFit(static_cast<const uint8_t*>(bytes), size)) {
+        ENG_LOG("ImageDecoder: \"%s\" is a damaged PNG (a chunk runs past its end, or the end chunk is missing); "
+                "not decoded",
+                key.c_str());
+        return nullptr;
+    }
+    if (size > static_cast<std::size_t>(INT_MAX)) {
+        ENG_LOG("ImageDecoder: \"%s\" is too large to read (%zu bytes)", key.c_str(), size);
+        return nullptr;
+    }
+    // Only the format whose header was checked may unpack the bytes: the general loader guesses
+    // the format anew, and bytes that begin like a small JPEG can go on as a picture of another
+    // format, as large as it declares.
+    SDL_RWops* memory = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!memory) {
+        ENG_LOG("ImageDecoder: cannot read \"%s\": %s", key.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_Surface* decoded = format == HeaderFormat::kPng ? IMG_LoadPNG_RW(memory) : IMG_LoadJPG_RW(memory);
+    SDL_RWclose(memory);
+    if (!decoded) {
+        ENG_LOG("ImageDecoder: \"%s\" is not a picture: %s", key.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    if (decoded->w > maxSide || decoded->h > maxSide) {
+        ENG_LOG("ImageDecoder: \"%s\" unpacked to %d x %d, larger than %d on a side; not shown", key.c_str(),
+                decoded->w, decoded->h, maxSide);
+        SDL_FreeSurface(decoded);
+        return nullptr;
+    }
+    return textureFromSurface(decoded, key);
 }
 
 Texture* ImageDecoder::decodeFile(const std::string& path) {

@@ -28,7 +28,8 @@ public:
     // formats and for damaged or zero-sized headers.
     static bool readImageSize(const void* bytes, std::size_t size, int& width, int& height);
     // As decodeMemory, but only for a PNG or JPEG whose header declares at most maxSide pixels on
-    // either side: a hostile file cannot make the game unpack a picture of any size it likes.
+    // either side, unpacked as that format and no other: a hostile file cannot make the game
+    // unpack a picture of any size it likes.
     static Texture* decodeMemoryBounded(const void* bytes, std::size_t size, const std::string& key, int maxSide);
 };
 
