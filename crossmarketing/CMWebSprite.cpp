@@ -2,7 +2,23 @@
 
 #include "crossmarketing/CMWebSpriteManager.h"
 #include "engine/FileUtils.h"
+#include "engine/ImageDecoder.h"
 #include "engine/Texture.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The local copy is read under the same bounds as the download it was kept from: whatever lies
+// in the writable directory is no safer than what came over the network.
+eng::Texture* readLocalCopy(const std::string& path) {
+    std::optional<std::vector<uint8_t>> bytes = eng::FileUtils::instance().getDataFromFile(path);
+    if (!bytes) return nullptr;
+    return eng::ImageDecoder::decodeMemoryBounded(bytes->data(), bytes->size(), path, CMWebSprite::kMaxPictureSide);
+}
+
+}  // namespace
 
 CMWebSprite* CMWebSprite::create(const std::string& url, std::function<void()> loadCallback) {
     return eng::createAutoreleased<CMWebSprite>(url, std::move(loadCallback));
@@ -12,7 +28,9 @@ bool CMWebSprite::init(const std::string& url, std::function<void()> callback) {
     if (!eng::Sprite::init()) return false;
     loadCallback = std::move(callback);
     std::string path = localPath(url);
-    if (!path.empty() && eng::FileUtils::instance().isFileExist(path) && setTexture(path)) {
+    eng::Texture* copy = path.empty() || !eng::FileUtils::instance().isFileExist(path) ? nullptr : readLocalCopy(path);
+    if (copy) {
+        setTexture(copy);
         scheduleOnce([this](float) { callLoadCallback(); }, 0.0f, kLoadingCallbackKey);
         return true;
     }

@@ -1,12 +1,16 @@
 #include "crossmarketing/CMWebSprite.h"
 
 #include "crossmarketing/CMWebSpriteManager.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
 #include "engine/KeyValueStore.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
 #include "engine/Texture.h"
 #include "support/PromoWorld.h"
+#include "support/TestImage.h"
+#include "support/TestWorld.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -183,6 +187,46 @@ TEST_F(CMWebSpriteTest, PicturesThatCannotBeShownLeaveTheSpriteEmptyAndSilent) {
             << c.url;
     }
     EXPECT_TRUE(log().contains("larger than 4096"));
+}
+
+// Local copies without the network: what the writable directory holds is shown or refused at once.
+class CMWebSpriteLocalCopyTest : public test::TestWorld {
+protected:
+    void SetUp() override {
+        test::TestWorld::SetUp();
+        eng::HttpClient::instance().setNetworkEnabled(false);
+    }
+    void TearDown() override {
+        eng::HttpClient::instance().setNetworkEnabled(true);
+        test::TestWorld::TearDown();
+    }
+};
+
+TEST_F(CMWebSpriteLocalCopyTest, IsReadUnderTheSameBoundsAsADownload) {
+    // A copy whose head passes for a small JPEG while the rest is a picture of another format,
+    // wider than any download may be.
+    const std::string masked = std::string("\xff\xd8\xff\xc0\x01\x11\x08\x01\x10\x01\x10") +
+                               R"(<svg xmlns="http://www.w3.org/2000/svg" width="4100" height="2"></svg>)";
+    const std::string folder = dataDir() + "/" + CMWebSprite::kPictureFolder;
+    eng::FileUtils& files = eng::FileUtils::instance();
+    ASSERT_TRUE(files.createDirectory(folder));
+    ASSERT_TRUE(files.writeStringToFile(masked, folder + "masked.png"));
+    auto fine = test::testImageBytes(6, 4, {0, 0, 255, 255});
+    ASSERT_TRUE(files.writeDataToFile(fine, folder + "fine.png"));
+
+    eng::Scene* scene = eng::Scene::create();
+    eng::Director::instance().runWithScene(scene);
+    int maskedLoads = 0, fineLoads = 0;
+    CMWebSprite* refused = CMWebSprite::create("http://promo.invalid/img/masked.png", [&maskedLoads] { ++maskedLoads; });
+    CMWebSprite* shown = CMWebSprite::create("http://promo.invalid/img/fine.png", [&fineLoads] { ++fineLoads; });
+    scene->addChild(refused);
+    scene->addChild(shown);
+    stepFrames(1);
+    EXPECT_EQ(refused->getTexture(), nullptr) << "the copy is refused and the picture asked for again";
+    EXPECT_EQ(maskedLoads, 0);
+    ASSERT_NE(shown->getTexture(), nullptr);
+    EXPECT_EQ(shown->getContentSize(), eng::Size(6, 4));
+    EXPECT_EQ(fineLoads, 1);
 }
 
 }  // namespace
