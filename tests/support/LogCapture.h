@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,13 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<std::string>& lines() const { return lines_; }
+    std::vector<std::string> lines() const;                // a copy: other threads may be logging
     bool contains(const std::string& fragment) const;     // any line holding the fragment
     std::size_t count(const std::string& fragment) const;  // lines holding the fragment
-    void clear() { lines_.clear(); }
+    void clear();
 
 private:
+    mutable std::mutex mutex_;        // the host's threads log too, while the test reads
     std::vector<std::string> lines_;  // in the order they were logged
 };
 
