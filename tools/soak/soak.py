@@ -33,6 +33,7 @@ RUNS = [
     (23, False, True, False, 4),
     (200, True, False, False, 12),
     (50, True, True, True, 4),
+    (260, False, True, True, 2),  # too hard for the starting ship: game overs and the menus after them
     (250, False, False, False, 12),
     (100, True, False, False, 12),
     (2, True, True, False, 4),
