@@ -2,12 +2,14 @@
 #include "crossmarketing/CrossMarketing.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
+#include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "support/PromoWorld.h"
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -163,6 +165,35 @@ TEST_F(HostileNetworkTest, ADownloadedPictureFromAHostileServerIsRefusedAndNotKe
             EXPECT_EQ(sprite->getContentSize(), eng::Size(64, 64));
         }
     }
+}
+
+TEST_F(HostileNetworkTest, APromotionWhosePicturesAreAllHostileNeverShowsAndTheGameGoesOn) {
+    startServer("hostile-pictures");
+    writeDataFile(CrossMarketing::kUuidFile, "u-7");
+    initialize();
+    ASSERT_TRUE(settle());
+    CrossMarketing& client = *CrossMarketing::getInstance();
+    ASSERT_EQ(client.viewData.resourceUrls.size(), std::size(kBehaviours) - 1);
+    eng::Scene* scene = runScene();
+    log().clear();
+
+    // Every download at once: the bombs and the endless body are under way side by side.
+    meet(Behaviour{"every picture at once", "", "", true}, [&] {
+        ASSERT_TRUE(client.createView(nullptr));
+        eng::Menu* badge = client.getRandomBadge([] {});
+        ASSERT_NE(badge, nullptr);
+        scene->addChild(badge);
+    });
+
+    EXPECT_FALSE(client.viewShown) << "no page arrived";
+    for (const Behaviour& b : kBehaviours) {
+        if (*b.pictureLog) {
+            EXPECT_TRUE(log().contains(b.pictureLog)) << b.name;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dataDir() + "/" + CMWebSprite::kPictureFolder)) << "no picture was kept";
+    client.deleteView();
+    stepSeconds(1.0);
 }
 
 }  // namespace

@@ -152,6 +152,12 @@ HOSTILE = ["reset", "endless", "trickle", "redirect-loop", "redirect-file", "gzi
 for _behaviour in HOSTILE:
     SCENARIOS["hostile-" + _behaviour] = every(("hostile", _behaviour))
 
+# A promotion whose every picture (pages and badge) comes from a hostile behaviour but the one
+# that is a sound picture.
+SCENARIOS["hostile-pictures"] = {"access": json_answer(access(
+    cp=dict(ONE_PAGE, resourceUrls=["{base}/hostile/%s/page_%s.png" % (b, b) for b in HOSTILE if b != "png-inflate"]),
+    badgePool=[dict(BADGES[0], iconUrl="{base}/hostile/gzip-bomb/badge_57.png")]))}
+
 HOSTILE_PATH = re.compile(r"^/hostile/([a-z-]+)(?:/.*)?$")
 
 ROUTES = [
