@@ -36,9 +36,10 @@ TEST(Options, ARunIsDescribedByItsArguments) {
     EXPECT_TRUE(o->drawAll);
     EXPECT_TRUE(o->javaHost);
 
-    auto played = parse({"--autopilot", "--invincible", "--equipped", "--record", "run.rec"}, error);
+    auto played = parse({"--autopilot", "--invincible", "--equipped", "--record", "run.rec", "--soak-check"}, error);
     ASSERT_TRUE(played) << error;
-    EXPECT_TRUE(played->autopilot && played->invincible && played->equipped);
+    EXPECT_TRUE(played->autopilot && played->invincible && played->equipped && played->soakCheck);
+    EXPECT_FALSE(o->soakCheck);
     EXPECT_EQ(played->record, "run.rec");
     auto replayed = parse({"--replay", "run.rec", "--verify"}, error);
     ASSERT_TRUE(replayed) << error;
