@@ -197,6 +197,7 @@ def main():
             break  # the first fault is the one to look at; the rest may follow from it
 
     wall = time.monotonic() - began
+    # A battle begun again after a game over counts as another stage played.
     print(f"soak: {totals['runs']} runs, {totals['stages']} stages played ({totals['boss']} boss fights, "
           f"{totals['cleared']} cleared, {totals['deaths']} game overs), highest stage {totals['highest']}, "
           f"{totals['frames']} frames ({totals['frames'] / 60 / 60:.1f} min of play), {wall:.0f} s, "
