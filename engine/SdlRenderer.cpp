@@ -115,13 +115,18 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Windo
     smoothPictures_ = !software;
     // Only the software rasteriser pays for scaling and tinting pixel by pixel; a graphics
     // card does both for free.
-    if (software) copies_ = std::make_unique<SdlTextureCopies>(renderer_);
+    if (software) {
+        copies_ = std::make_unique<SdlTextureCopies>(renderer_);
+        // Turned copies keep to their own bounds, so they never push an upright copy out.
+        turnedCopies_ = std::make_unique<SdlTextureCopies>(renderer_, kMaxTurnedCopies, kMaxTurnedPixels);
+    }
     refreshOutputSize();
 }
 
 SdlRenderer::~SdlRenderer() {
     Texture::releaseBackendHandlesOf(this);
     copies_.reset();
+    turnedCopies_.reset();
     releaseTargets();
     if (composeTexture_) SDL_DestroyTexture(composeTexture_);
     SDL_DestroyRenderer(renderer_);
@@ -185,6 +190,7 @@ void SdlRenderer::beginFrame() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     applyClip();
     if (copies_) copies_->nextFrame();
+    if (turnedCopies_) turnedCopies_->nextFrame();
     inFrame_ = true;
 }
 
@@ -217,9 +223,10 @@ SdlRenderer::Uploaded* SdlRenderer::uploadedFor(const Texture& texture) {
     auto* uploaded = new Uploaded{picture, nullptr, -1.0f, smoothPictures_};
     // The slot belongs to the texture, which the engine treats as immutable once made; the
     // backend only caches its own copy there.
-    const_cast<Texture&>(texture).setBackendHandle(this, uploaded, [copies = copies_.get()](void* handle) {
+    const_cast<Texture&>(texture).setBackendHandle(this, uploaded, [copies = copies_.get(), turned = turnedCopies_.get()](void* handle) {
         auto* dead = static_cast<Uploaded*>(handle);
         if (copies) copies->releaseCopiesOf(dead);
+        if (turned) turned->releaseCopiesOf(dead);
         SDL_DestroyTexture(dead->picture);
         if (dead->mask) SDL_DestroyTexture(dead->mask);
         delete dead;
@@ -332,6 +339,10 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
         }
         SDL_FRect dst{placed->centreX - placed->width * 0.5f, placed->centreY - placed->height * 0.5f, placed->width,
                       placed->height};
+        if (turnedCopies_ && !asMask && placed->degrees != 0.0 && drawTurnedCopy(quad, uploaded, picture, src, dst, *placed)) {
+            noteDrawn(box);
+            return;
+        }
         SDL_SetTextureColorMod(picture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(picture, color.a);
         if (placed->degrees == 0.0 && placed->flip == SDL_FLIP_NONE)
@@ -387,6 +398,31 @@ bool SdlRenderer::drawPreparedCopy(const TexturedQuad& quad, const void* source,
     };
     SDL_Rect dst{firstPixel(placed.centreX, key.width), firstPixel(placed.centreY, key.height), key.width, key.height};
     SDL_RenderCopy(renderer_, copy, nullptr, &dst);
+    return true;
+}
+
+// A turned picture that keeps its turn and size from one frame to the next (a splash fading
+// out) is blended from SDL's own turned surface, kept from before, with the tint and opacity
+// applied as SDL would apply them to the surface it turns anew.
+bool SdlRenderer::drawTurnedCopy(const TexturedQuad& quad, const void* source, SDL_Texture* picture, const SDL_Rect& src,
+                                 const SDL_FRect& dst, const Placement& placed) {
+    SdlTextureCopies::Key key;
+    key.source = source;
+    key.srcX = src.x, key.srcY = src.y, key.srcW = src.w, key.srcH = src.h;
+    key.degrees = placed.degrees;
+    key.turnedWidth = dst.w;
+    key.turnedHeight = dst.h;
+    key.flipX = (placed.flip & SDL_FLIP_HORIZONTAL) != 0;
+    key.flipY = (placed.flip & SDL_FLIP_VERTICAL) != 0;
+    SDL_Rect shown;
+    SDL_Texture* copy = turnedCopies_->turnedCopyFor(picture, key, shown);
+    if (!copy) return false;
+    // SDL puts a turned picture at the whole pixel its corner's coordinates truncate to.
+    auto corner = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
+    SDL_Rect at{corner(dst.x) + shown.x, corner(dst.y) + shown.y, shown.w, shown.h};
+    SDL_SetTextureColorMod(copy, quad.tint.r, quad.tint.g, quad.tint.b);
+    SDL_SetTextureAlphaMod(copy, quad.opacity);
+    SDL_RenderCopy(renderer_, copy, nullptr, &at);
     return true;
 }
 

@@ -26,7 +26,8 @@ class SdlTextureCopies;
 // The 1242 x 2208 design area fills the output as far as its aspect allows, centred, with black
 // borders; nothing the game draws spills into the borders. Pictures are uploaded the first time
 // they are drawn and kept in the texture's backend slot. On the software rasteriser, upright
-// pictures that are scaled, tinted, faded or mirrored are drawn from ready-made copies.
+// pictures that are scaled, tinted, faded or mirrored are drawn from ready-made copies, and a
+// turned picture seen again at the same turn and size from a kept copy of SDL's own turn.
 class SdlRenderer : public Renderer {
 public:
     // The design area's pixels as drawn, rows from the top, RGBA.
@@ -41,6 +42,9 @@ public:
     // read every label in a screenshot and quick to fill.
     static constexpr int kHeadlessWidth = 621;
     static constexpr int kHeadlessHeight = 1104;
+    // A busy fight leaves some 150 splashes fading at once, each at its own turn.
+    static constexpr std::size_t kMaxTurnedCopies = 512;
+    static constexpr std::size_t kMaxTurnedPixels = 2u << 20;  // 8 MB
 
     // creation: null (and a log line) when SDL cannot give a renderer
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
@@ -76,6 +80,7 @@ public:
     // The prepared copies that upright pictures are drawn from on the software rasteriser;
     // null on a renderer that scales and tints in hardware.
     const SdlTextureCopies* preparedCopies() const { return copies_.get(); }
+    const SdlTextureCopies* turnedCopies() const { return turnedCopies_.get(); }  // turned pictures kept as SDL turned them
 
     // pictures of the design area
     // Saved at the end of the next frame drawn (a window's picture is gone once shown).
@@ -127,6 +132,8 @@ private:
     std::optional<Placement> placementOf(const AffineTransform& m, Size size, bool flippedX) const;  // none when skewed
     void drawShape(const AffineTransform& m, Size size, const float (&xs)[4], const float (&ys)[4], SDL_Color color);
     bool drawPreparedCopy(const TexturedQuad& quad, const void* source, const SDL_Rect& src, const Placement& placed);
+    bool drawTurnedCopy(const TexturedQuad& quad, const void* source, SDL_Texture* picture, const SDL_Rect& src,
+                        const SDL_FRect& dst, const Placement& placed);
 
     // textures
     Uploaded* uploadedFor(const Texture& texture);
@@ -161,6 +168,7 @@ private:
     int composeWidth_ = 0, composeHeight_ = 0;
     bool smoothPictures_ = true;              // scaled pictures are filtered (not on the software rasteriser)
     std::unique_ptr<SdlTextureCopies> copies_;  // the software rasteriser's ready-made pictures
+    std::unique_ptr<SdlTextureCopies> turnedCopies_;  // and its turned ones
     bool inFrame_ = false;                    // between beginFrame and endFrame
     std::vector<std::string> pendingShots_;   // saved at the end of the next frame
     std::vector<std::string> savedShots_;     // written, not yet collected

@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <vector>
 
 namespace eng {
@@ -37,7 +39,9 @@ std::size_t SdlTextureCopies::KeyHash::operator()(const Key& key) const {
     uint64_t look = (u(key.width) << 48) ^ (u(key.height) << 32) ^ (uint64_t{key.tint.r} << 24) ^
                     (uint64_t{key.tint.g} << 16) ^ (uint64_t{key.tint.b} << 8) ^ key.opacity ^
                     (uint64_t{key.flipX} << 62) ^ (uint64_t{key.flipY} << 63);
-    uint64_t h = mix(reinterpret_cast<uintptr_t>(key.source) ^ mix(place) ^ (mix(look) * 3));
+    uint64_t turn = std::bit_cast<uint64_t>(key.degrees) ^
+                    (uint64_t{std::bit_cast<uint32_t>(key.turnedWidth)} << 32) ^ std::bit_cast<uint32_t>(key.turnedHeight);
+    uint64_t h = mix(reinterpret_cast<uintptr_t>(key.source) ^ mix(place) ^ (mix(look) * 3) ^ (mix(turn) * 5));
     return static_cast<std::size_t>(h);
 }
 
@@ -60,38 +64,71 @@ void SdlTextureCopies::nextFrame() {
 // ---------------------------------------------------------------- copies
 
 SDL_Texture* SdlTextureCopies::copyFor(const Texture& texture, const Key& key) {
-    auto found = copies_.find(key);
-    if (found != copies_.end()) {
-        Copy& copy = found->second;
-        if (copy.lastUsed != frame_) ++usedThisFrame_;
-        copy.lastUsed = frame_;
-        ++counts_.hits;
-        return copy.texture;
-    }
+    if (Copy* kept = reuse(key)) return kept->texture;
     if (key.width <= 0 || key.height <= 0 || key.srcW <= 0 || key.srcH <= 0) return nullptr;
-    // A one-off (a picture zooming through sizes) is cheaper drawn directly than copied first.
-    auto [seen, first] = recentMisses_.try_emplace(key, frame_);
-    if (first) {
-        ++counts_.declined;
-        return nullptr;
-    }
     std::size_t pixels = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
-    if (!makeRoom(pixels)) {
-        seen->second = frame_;
-        ++counts_.declined;
-        return nullptr;
-    }
-    recentMisses_.erase(seen);
+    if (!admit(key, pixels)) return nullptr;
     SDL_Texture* made = make(texture, key);
     if (!made) {
         ++counts_.declined;
         return nullptr;
     }
-    copies_.emplace(key, Copy{made, frame_, pixels});
-    pixels_ += pixels;
+    return keep(key, Copy{made, frame_, pixels, {0, 0, key.width, key.height}});
+}
+
+SDL_Texture* SdlTextureCopies::turnedCopyFor(SDL_Texture* picture, const Key& key, SDL_Rect& shown) {
+    if (Copy* kept = reuse(key)) {
+        shown = kept->shown;
+        return kept->texture;
+    }
+    if (!picture || key.srcW <= 0 || key.srcH <= 0 || !(key.turnedWidth >= 1.0f) || !(key.turnedHeight >= 1.0f))
+        return nullptr;
+    // Turned, the picture reaches at most half its diagonal from its centre.
+    double reach = std::ceil(std::hypot(static_cast<double>(key.turnedWidth), static_cast<double>(key.turnedHeight)));
+    if (reach > 4096.0) return nullptr;
+    std::size_t bound = static_cast<std::size_t>(reach) * static_cast<std::size_t>(reach);
+    if (!admit(key, bound)) return nullptr;
+    Copy made = makeTurned(picture, key);
+    if (!made.texture) {
+        ++counts_.declined;
+        return nullptr;
+    }
+    shown = made.shown;
+    return keep(key, made);
+}
+
+SdlTextureCopies::Copy* SdlTextureCopies::reuse(const Key& key) {
+    auto found = copies_.find(key);
+    if (found == copies_.end()) return nullptr;
+    Copy& copy = found->second;
+    if (copy.lastUsed != frame_) ++usedThisFrame_;
+    copy.lastUsed = frame_;
+    ++counts_.hits;
+    return &copy;
+}
+
+bool SdlTextureCopies::admit(const Key& key, std::size_t pixels) {
+    // A one-off (a picture zooming through sizes) is cheaper drawn directly than copied first.
+    auto [seen, first] = recentMisses_.try_emplace(key, frame_);
+    if (first) {
+        ++counts_.declined;
+        return false;
+    }
+    if (!makeRoom(pixels)) {
+        seen->second = frame_;
+        ++counts_.declined;
+        return false;
+    }
+    recentMisses_.erase(seen);
+    return true;
+}
+
+SDL_Texture* SdlTextureCopies::keep(const Key& key, const Copy& copy) {
+    copies_.emplace(key, copy);
+    pixels_ += copy.pixels;
     ++usedThisFrame_;
     ++counts_.made;
-    return made;
+    return copy.texture;
 }
 
 bool SdlTextureCopies::makeRoom(std::size_t pixels) {
@@ -171,6 +208,81 @@ SDL_Texture* SdlTextureCopies::make(const Texture& texture, const Key& key) cons
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
     return made;
+}
+
+// SDL turns the picture into a scratch target without blending, so the target holds its turned
+// surface exactly; only the part that is not fully transparent is kept, as blending the rest
+// would leave every pixel as it was. SDL places a turned picture from the whole pixel its
+// corner falls in, so one drawn at a whole-pixel corner serves every position.
+SdlTextureCopies::Copy SdlTextureCopies::makeTurned(SDL_Texture* picture, const Key& key) const {
+    const double reach = std::ceil(std::hypot(static_cast<double>(key.turnedWidth), static_cast<double>(key.turnedHeight)));
+    const int margin = static_cast<int>(reach) / 2 + 2;
+    const int side = 2 * margin + static_cast<int>(std::ceil(std::max(key.turnedWidth, key.turnedHeight))) + 2;
+    SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
+    if (!scratch) return {};
+
+    // Everything the owner set up is put back as it was.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip{0, 0, 0, 0};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_BlendMode drawMode = SDL_BLENDMODE_BLEND, pictureMode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer_, &drawMode);
+    Uint8 dr = 0, dg = 0, db = 0, da = 0, mr = 255, mg = 255, mb = 255, ma = 255;
+    SDL_GetRenderDrawColor(renderer_, &dr, &dg, &db, &da);
+    SDL_GetTextureBlendMode(picture, &pictureMode);
+    SDL_GetTextureColorMod(picture, &mr, &mg, &mb);
+    SDL_GetTextureAlphaMod(picture, &ma);
+
+    std::vector<Uint32> turned(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    SDL_SetRenderTarget(renderer_, scratch);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture, 255);
+    const SDL_Rect src{key.srcX, key.srcY, key.srcW, key.srcH};
+    const SDL_FRect dst{static_cast<float>(margin), static_cast<float>(margin), key.turnedWidth, key.turnedHeight};
+    const auto flip = static_cast<SDL_RendererFlip>((key.flipX ? SDL_FLIP_HORIZONTAL : 0) |
+                                                    (key.flipY ? SDL_FLIP_VERTICAL : 0));
+    const bool drawn = SDL_RenderCopyExF(renderer_, picture, &src, &dst, key.degrees, nullptr, flip) == 0 &&
+                       SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, turned.data(), side * 4) == 0;
+
+    SDL_SetTextureBlendMode(picture, pictureMode);
+    SDL_SetTextureColorMod(picture, mr, mg, mb);
+    SDL_SetTextureAlphaMod(picture, ma);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, drawMode);
+    SDL_SetRenderDrawColor(renderer_, dr, dg, db, da);
+    SDL_DestroyTexture(scratch);
+    if (!drawn) {
+        ENG_LOG("SdlTextureCopies: cannot turn a picture into a copy: %s", SDL_GetError());
+        return {};
+    }
+
+    int x0 = side, y0 = side, x1 = 0, y1 = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (turned[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) + static_cast<std::size_t>(x)] >> 24) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+            }
+    if (x1 <= x0) x0 = y0 = 0, x1 = y1 = 1;  // all transparent: one clear pixel draws nothing
+    const int w = x1 - x0, h = y1 - y0;
+    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!made) return {};
+    SDL_UpdateTexture(made, nullptr, turned.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(side) + x0,
+                      side * 4);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    Copy copy;
+    copy.texture = made;
+    copy.lastUsed = frame_;
+    copy.pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    copy.shown = SDL_Rect{x0 - margin, y0 - margin, w, h};
+    return copy;
 }
 
 }  // namespace eng

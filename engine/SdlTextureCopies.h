@@ -2,6 +2,8 @@
 
 #include "engine/Color3B.h"
 
+#include <SDL_rect.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -25,6 +27,12 @@ class Texture;
 // through a new size every frame is drawn directly instead of being copied once per frame; and
 // when every copy kept was used in the current frame, nothing is evicted for a newcomer, which
 // is drawn directly too. The owner frees a source's copies when the source dies.
+//
+// Turned pictures are the costliest of all: SDL turns a picture into a new surface at every
+// draw. A splash lies at one turn and size for most of its life while only its opacity fades, so
+// a turned copy is the picture exactly as SDL turns it, made by SDL itself once, trimmed to what
+// is not fully transparent, and left untinted: the tint and the opacity are applied as it is
+// blended, just as SDL applies them to its own turned surface.
 class SdlTextureCopies {
 public:
     // What one copy shows; the picture is sampled at the centres of its output pixels, as SDL
@@ -36,6 +44,8 @@ public:
         Color3B tint = Color3B::white();         // multiplies the colour
         uint8_t opacity = 255;                   // multiplies the alpha
         bool flipX = false, flipY = false;       // mirrored left to right, top to bottom
+        double degrees = 0;                      // turned clockwise; 0 for an upright copy
+        float turnedWidth = 0, turnedHeight = 0; // a turned copy's size before rounding: SDL turns about its exact centre
         bool operator==(const Key&) const = default;
     };
     struct Counts {           // since the cache was made
@@ -62,6 +72,11 @@ public:
     // The copy `key` describes, made from `texture`'s pixels when it is due one; null when the
     // picture is to be drawn directly this time.
     SDL_Texture* copyFor(const Texture& texture, const Key& key);
+    // The turned copy `key` describes (degrees, turnedWidth and turnedHeight set; tint and
+    // opacity are not part of it), made by turning `picture` as SDL would at a whole-pixel
+    // corner; `shown` is where the copy lands from the corner SDL would put the turned picture
+    // at, in output pixels. Null when the picture is to be turned directly this time.
+    SDL_Texture* turnedCopyFor(SDL_Texture* picture, const Key& key, SDL_Rect& shown);
     void releaseCopiesOf(const void* source);  // the source died or went away
     void clear();
 
@@ -80,9 +95,14 @@ private:
         SDL_Texture* texture = nullptr;  // owned
         uint64_t lastUsed = 0;           // frame number
         std::size_t pixels = 0;
+        SDL_Rect shown{0, 0, 0, 0};      // turned copies: where it lands from SDL's corner
     };
 
+    Copy* reuse(const Key& key);                    // a kept copy, marked as used this frame
+    bool admit(const Key& key, std::size_t pixels);  // whether a copy of that many pixels is due now
+    SDL_Texture* keep(const Key& key, const Copy& copy);
     SDL_Texture* make(const Texture& texture, const Key& key) const;
+    Copy makeTurned(SDL_Texture* picture, const Key& key) const;
     bool makeRoom(std::size_t pixels);  // false when all that could go was used this frame
     void drop(std::unordered_map<Key, Copy, KeyHash>::iterator it);
 

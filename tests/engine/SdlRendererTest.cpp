@@ -405,6 +405,83 @@ TEST_F(SdlRendererTest, PreparedCopiesLeaveWithTheirPicture) {
     EXPECT_EQ(copies->size(), before);
 }
 
+TEST_F(SdlRendererTest, TurnedCopiesShowExactlyWhatSdlTurnsDirectly) {
+    // A turned picture seen again at the same turn and size is blended from a kept copy of SDL's
+    // own turned surface; the frame must be the one SDL's direct turn gives, to the last bit,
+    // and stay so while the picture fades and takes another tint from the same copy.
+    const eng::SdlTextureCopies* turned = renderer->turnedCopies();
+    ASSERT_NE(turned, nullptr) << "the off-screen renderer rasterises in software";
+    // Speckled alpha, fully transparent in places, so any pixel turned or placed one off shows.
+    auto speckled = [] {
+        return pictureOf(48, 48, [](int x, int y) {
+            uint32_t h = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
+            h = (h ^ (h >> 13)) * 0x5bd1e995u;
+            uint8_t a = h % 4 == 0 ? 0 : h % 3 == 0 ? 255 : static_cast<uint8_t>(h >> 8);
+            return Color4B{static_cast<uint8_t>(h >> 16), static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(x * 5), a};
+        }, "speckled");
+    };
+    struct Case {
+        const char* name;
+        bool speckles;  // or the quadrant picture
+        float rotation;
+        float scale;
+        bool flipped;
+        Vec2 position;
+        eng::Rect part;  // empty: the whole picture
+    };
+    const Case cases[] = {
+        {"a splash at a whole degree, between pixels", true, 37, 0.9f, false, {100.3f, 200.6f}, {}},
+        {"a quarter turn", false, 90, 1, false, {100, 200}, {}},
+        {"mirrored, enlarged, half a degree", false, 123.5f, 1.3f, true, {99.7f, 201.2f}, {}},
+        {"a few pixels across", true, 200, 0.1f, false, {50.5f, 60.5f}, {}},
+        {"partly past the left edge", true, -61, 1, false, {3.4f, 200}, {}},
+        {"partly past the top edge", true, 15, 1.1f, false, {120, 396.8f}, {}},
+        {"a sheet's frame", true, 300, 1.5f, false, {100, 200}, eng::Rect(8, 8, 24, 16)},
+    };
+    auto differing = [](const eng::SdlRenderer::Image& a, const eng::SdlRenderer::Image& b) {
+        int n = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) n += !(a.at(x, y) == b.at(x, y));
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto show = [&](eng::Texture* picture, Color3B tint, uint8_t opacity) {
+            scene->removeAllChildren();
+            scene->addChild(eng::LayerColor::create({30, 60, 90, 255}));
+            eng::Sprite* sprite = c.part.size.width > 0 ? eng::Sprite::createWithTexture(picture, c.part)
+                                                        : eng::Sprite::createWithTexture(picture);
+            sprite->setPosition(c.position);
+            sprite->setRotation(c.rotation);
+            sprite->setScale(c.scale);
+            sprite->setFlippedX(c.flipped);
+            sprite->setColor(tint);
+            sprite->setOpacity(opacity);
+            scene->addChild(sprite);
+        };
+        eng::RefPtr<eng::Texture> picture = c.speckles ? speckled() : quadrantPicture();
+        show(picture.get(), {255, 80, 80}, 250);
+        eng::SdlTextureCopies::Counts before = turned->counts();
+        auto direct = frame();
+        ASSERT_EQ(turned->counts().made, before.made) << "a first sight is turned directly";
+        auto copied = frame();
+        ASSERT_EQ(turned->counts().made, before.made + 1) << "seen again, it is copied";
+        EXPECT_EQ(differing(direct, copied), 0);
+
+        // Fading, in another tint: the same copy, and the frame a fresh picture turned directly gives.
+        show(picture.get(), {80, 160, 255}, 97);
+        uint64_t hits = turned->counts().hits;
+        auto faded = frame();
+        EXPECT_EQ(turned->counts().hits, hits + 1);
+        EXPECT_EQ(turned->counts().made, before.made + 1);
+        eng::RefPtr<eng::Texture> fresh = c.speckles ? speckled() : quadrantPicture();
+        show(fresh.get(), {80, 160, 255}, 97);
+        auto fadedDirect = frame();
+        EXPECT_EQ(turned->counts().made, before.made + 1) << "the fresh picture is a first sight";
+        EXPECT_EQ(differing(faded, fadedDirect), 0);
+    }
+}
+
 // ---------------------------------------------------------------- letterboxing
 
 TEST(SdlRendererLetterbox, TheDesignAreaIsShownWholeWithBordersAtAnyAspect) {
