@@ -11,6 +11,7 @@ namespace eng {
 ActionManager::~ActionManager() {
     removeAllActions();
     for (Element* e : elements_) delete e;
+    for (Element* e : joining_) delete e;
     for (Element* e : spare_) delete e;
 }
 
@@ -21,7 +22,48 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
     return it == byTarget_.end() ? nullptr : it->second;
 }
 
+ActionManager::Element* ActionManager::listElement(Node* target, bool paused, uint64_t place) {
+    Element* e = nullptr;
+    if (spare_.empty()) {
+        e = new Element();
+    } else {
+        e = spare_.back();
+        spare_.pop_back();
+    }
+    e->target = target;
+    e->slots.clear();
+    e->live = 0;
+    e->paused = paused;
+    e->holey = false;
+    e->place = place;
+    target->retain();
+    byTarget_.emplace(target, e);
+    if (elements_.empty() || elements_.back()->place < place) {
+        elements_.push_back(e);
+    } else if (updating_) {
+        joining_.push_back(e);  // the walk goes by index: nothing moves under it
+    } else {
+        auto at = std::lower_bound(elements_.begin(), elements_.end(), place,
+                                   [](const Element* x, uint64_t p) { return x->place < p; });
+        elements_.insert(at, e);
+    }
+    return e;
+}
+
+void ActionManager::mergeJoining() {
+    for (Element* e : joining_) {
+        auto at = std::lower_bound(elements_.begin(), elements_.end(), e->place,
+                                   [](const Element* x, uint64_t p) { return x->place < p; });
+        elements_.insert(at, e);
+    }
+    joining_.clear();
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    addAction(action, target, paused, nextPlace_);
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused, uint64_t place) {
     if (!action || !target) {
         ENG_LOG("ActionManager: an action needs a target; ignored");
         return;
@@ -32,20 +74,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Element* e = find(target);
     if (!e) {
-        if (spare_.empty()) {
-            e = new Element();
-        } else {
-            e = spare_.back();
-            spare_.pop_back();
-        }
-        e->target = target;
-        e->slots.clear();
-        e->live = 0;
-        e->paused = paused;
-        e->holey = false;
-        target->retain();
-        elements_.push_back(e);
-        byTarget_.emplace(target, e);
+        if (place >= nextPlace_) place = nextPlace_++;
+        e = listElement(target, paused, place);
     }
     action->retain();
     // Stamped with this frame's update (running or still to come): that update passes it by,
@@ -119,6 +149,9 @@ void ActionManager::removeAllActions() {
     for (Element* e : elements_)
         for (std::size_t k = 0; k < e->slots.size(); ++k)
             if (e->slots[k].action) detach(e, k);
+    for (Element* e : joining_)
+        for (std::size_t k = 0; k < e->slots.size(); ++k)
+            if (e->slots[k].action) detach(e, k);
     if (!updating_) compact();
 }
 
@@ -183,6 +216,7 @@ void ActionManager::update(int64_t frames) {
         }
     }
     updating_ = false;
+    if (!joining_.empty()) mergeJoining();
     if (needsCompact_) compact();
 }
 

@@ -25,6 +25,11 @@ public:
 
     // running actions
     void addAction(Action* action, Node* target, bool paused);
+    // The same, for a node whose actions should step where they would have, had it started one
+    // when `place` was reserved: a node that keeps its own time and only now and then runs an
+    // action keeps its turn among the others.
+    void addAction(Action* action, Node* target, bool paused, uint64_t place);
+    uint64_t reservePlace() { return nextPlace_++; }
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
@@ -46,6 +51,10 @@ public:
         if (updatePending_) ++updateCount_;
         updatePending_ = false;
     }
+    // For whatever keeps time the way actions do without being one: an action added now would
+    // carry this stamp, and steps in every update numbered above it.
+    uint64_t stampForNewAction() const { return updatePending_ ? updateCount_ + 1 : updateCount_; }
+    uint64_t currentUpdate() const { return updateCount_; }  // inside update: the one running
 
 private:
     struct Slot {
@@ -58,9 +67,12 @@ private:
         std::size_t live = 0;      // slots still holding an action
         bool paused = false;       // the target's actions are frozen
         bool holey = false;        // some slots are empty
+        uint64_t place = 0;        // elements are walked by increasing place
     };
 
     Element* find(const Node* target) const;
+    Element* listElement(Node* target, bool paused, uint64_t place);  // a new element for the target
+    void mergeJoining();  // after an update: the elements that joined in the middle take their places
     void detach(Element* element, std::size_t slot);  // stops the action; releases it later
     void settle(Element* element);  // outside a frame: tidies one element and releases at once
     void compact();                 // after a frame: drops empty slots and finished elements
@@ -70,6 +82,8 @@ private:
                                       // a finished one has no target until compacted
     std::unordered_map<const Node*, Element*> byTarget_;  // the listed elements by target
     std::vector<Element*> spare_;     // emptied elements kept for reuse
+    std::vector<Element*> joining_;   // made during an update for a place before the last: listed after it
+    uint64_t nextPlace_ = 0;          // the place of the next element, or of the next reservation
     std::vector<Ref*> pendingRelease_;  // stopped actions and let-go targets owing a release
     std::vector<Ref*> releasing_;     // the batch being released
     uint64_t updateCount_ = 0;        // updates started so far, and frames that ran none

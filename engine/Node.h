@@ -112,7 +112,7 @@ public:
 
     // actions
     Action* runAction(Action* action);
-    void stopAllActions();
+    virtual void stopAllActions();  // a node that keeps time without actions stops that too
     void stopAction(Action* action);
     void stopActionByTag(int tag);
     Action* getActionByTag(int tag) const;

@@ -60,6 +60,35 @@ TEST_F(ActionManager, AnActionAddedDuringAFrameFirstStepsOnTheNext) {
     EXPECT_EQ(other->getPosition(), Vec2(1, 0));
 }
 
+TEST_F(ActionManager, AnActionForAReservedPlaceStepsInThatPlacesTurn) {
+    // Nodes step in the order they first ran an action; a node that reserved its turn early
+    // and acts only later (between frames, or from inside another node's step) still goes there.
+    eng::ActionManager& actions = director().actionManager();
+    eng::Node* early = addNode();
+    eng::Node* middle = addNode();
+    eng::Node* late = addNode();
+    eng::Node* insider = addNode();
+    const uint64_t earlyPlace = actions.reservePlace();
+    const uint64_t insiderPlace = actions.reservePlace();
+    std::vector<std::string> log;
+    auto every = [&](const char* who) {
+        return eng::Sequence::create(eng::CallFunc::create([&log, who] { log.push_back(who); }),
+                                     eng::DelayTime::create(2.0f / 60.0f),
+                                     eng::CallFunc::create([&log, who] { log.push_back(who); }));
+    };
+    middle->runAction(every("middle"));
+    late->runAction(eng::Sequence::create(eng::CallFunc::create([&] {
+        log.push_back("late");
+        actions.addAction(every("insider"), insider, false, insiderPlace);
+    }), eng::DelayTime::create(2.0f / 60.0f), eng::CallFunc::create([&] { log.push_back("late"); })));
+    actions.addAction(every("early"), early, false, earlyPlace);
+    stepFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "middle", "late"}));
+    log.clear();
+    stepFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "insider", "middle", "late"}));
+}
+
 TEST_F(ActionManager, ANodeRemovedInsideItsOwnCallbackStaysValidUntilTheStepReturns) {
     CountedNode* bullet = CountedNode::create();
     director().getRunningScene()->addChild(bullet);
