@@ -179,6 +179,8 @@ bool GameScene::init() {
     energies.clear();
     items.clear();
     bosses.clear();
+    bulletLife = BulletLife::create();
+    if (bulletLife) addChild(bulletLife.get(), kBackgroundZ);
 
     ship = Ship::createAtPosition("body.png", {w / 2, 20});
     if (!ship) {

@@ -5,6 +5,7 @@
 #include "battle/Ship.h"
 #include "battle/enemies/Boss.h"
 #include "battle/enemies/Bullet.h"
+#include "battle/enemies/BulletLife.h"
 #include "battle/enemies/Shooter.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Label.h"
@@ -142,6 +143,7 @@ public:
     std::vector<eng::RefPtr<Item>> items;        // every pickup, coins included
     std::vector<eng::RefPtr<Boss>> bosses;       // every boss (several after a split)
     std::vector<std::unique_ptr<Shooter>> shooters;  // the emitters, in firing order
+    eng::RefPtr<BulletLife> bulletLife;  // the clock the bullets swell, fly and expire by; a child of the battle
 
     // nodes
     eng::RefPtr<Ship> ship;                    // the player's ship; kept after it leaves the field

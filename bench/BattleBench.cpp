@@ -163,10 +163,10 @@ BENCHMARK(BM_BareLoopFrame)->Unit(benchmark::kMicrosecond);
 
 // Capacity: a battle whose emitters keep 20,000 bullets alive, every frame stepped by the
 // director as the game steps it (the per-frame work and the emitters on the battle's own clock,
-// the bullets' swell and life as actions, the scene walked as a headless run walks it). Twenty
-// fans of five bullets every four frames: 25 new bullets a frame, each living 13.5 s, so about
-// 20,250 at once; they circle near their emitter, so none leaves the field early. The ship
-// cannot die.
+// the bullets' swell and life on the battle's bullet clock, the scene walked as a headless run
+// walks it). Twenty fans of five bullets every four frames: 25 new bullets a frame, each living
+// 13.5 s, so about 20,250 at once; they circle near their emitter, so none leaves the field
+// early. The ship cannot die.
 void BM_Capacity20k(benchmark::State& state) {
     constexpr int kRings = 20;
     Battle battle;

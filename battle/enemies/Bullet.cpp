@@ -3,10 +3,9 @@
 #include "battle/GameScene.h"
 #include "battle/Ship.h"
 #include "battle/enemies/BulletColors.h"
+#include "battle/enemies/BulletLife.h"
 #include "engine/CallFunc.h"
-#include "engine/DelayTime.h"
 #include "engine/Director.h"
-#include "engine/Ease.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/ScaleTo.h"
@@ -22,9 +21,6 @@ namespace {
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr double kTwoPiDouble = 6.28318530717958647692;
 
-constexpr float kSwellSeconds = 1.0f;    // it grows into view, and only then starts to fly
-constexpr float kLifeSeconds = 13.0f;    // then it shrinks away ...
-constexpr float kFadeSeconds = 0.5f;     // ... over this long, and is done
 constexpr float kAbsorbSeconds = 0.3f;   // a bullet swallowed by the hole shrinks away this fast
 
 constexpr int kBlackholeTag = 6666;       // the hole's sprite on the battle
@@ -85,7 +81,9 @@ Bullet* Bullet::create(int kind) {
     return bullet;
 }
 
-Bullet::~Bullet() = default;
+Bullet::~Bullet() {
+    if (clock_) clock_->dismiss(this);
+}
 
 bool Bullet::initWithFile(const std::string& file, int kind) {
     if (!eng::Sprite::initWithFile(file)) return false;
@@ -104,14 +102,14 @@ bool Bullet::initWithFile(const std::string& file, int kind) {
     outerRadius = side * 0.5f;
 
     // It swells in where the emitter put it, starts to fly when it is fully there, and after
-    // thirteen seconds shrinks away and is taken off the field.
+    // thirteen seconds shrinks away and is taken off the field: the battle's clock sees to it,
+    // counting from the frame after this one, as an action started now would.
     setScale(0);
-    runAction(eng::Ease::backOut(eng::ScaleTo::create(kSwellSeconds, 1)));
-    runAction(eng::Sequence::create(eng::DelayTime::create(kSwellSeconds),
-                                    eng::CallFunc::create([this] { ChangeState(); })));
-    runAction(eng::Sequence::create(eng::DelayTime::create(kLifeSeconds),
-                                    eng::Ease::backIn(eng::ScaleTo::create(kFadeSeconds, 0)),
-                                    eng::CallFunc::create([this] { setSelfDie(); })));
+    eng::ActionManager& actions = eng::Director::instance().actionManager();
+    lifeStamp_ = actions.stampForNewAction();
+    actionPlace_ = actions.reservePlace();
+    lifeAged_ = lifeOver_ = false;
+    lifeAge_ = 0;
     return true;
 }
 
@@ -122,6 +120,25 @@ void Bullet::initState(eng::Vec2 at, float heading, float turning, float pace, f
     speed = pace;
     accel = speedUp;
     setPosition(position);
+}
+
+// ---------------------------------------------------------------- the scene
+
+void Bullet::onEnter() {
+    eng::Sprite::onEnter();
+    if (lifeOver_ || clock_) return;
+    if (GameScene* field = battle(); field && field->bulletLife) field->bulletLife->admit(this);
+}
+
+void Bullet::onExit() {
+    if (clock_) clock_->dismiss(this);
+    eng::Sprite::onExit();
+}
+
+void Bullet::stopAllActions() {
+    eng::Sprite::stopAllActions();
+    if (clock_) clock_->dismiss(this);
+    lifeOver_ = true;
 }
 
 // ---------------------------------------------------------------- motion
@@ -139,11 +156,14 @@ void Bullet::move() {
             setPosition(position);
             if (!absorbing && hole->distance(getPosition()) < kAbsorbDistance) {
                 // Swallowed: it keeps falling in while it shrinks, then leaves the field.
+                // It steps in its turn of birth among everything else that acts, so that bullets
+                // swallowed together leave the field in the order they were born.
                 absorbing = true;
-                runAction(eng::Sequence::create(eng::ScaleTo::create(kAbsorbSeconds, 0), eng::CallFunc::create([this] {
+                eng::Action* fall = eng::Sequence::create(eng::ScaleTo::create(kAbsorbSeconds, 0), eng::CallFunc::create([this] {
                     GameScene* on = battle();
                     if (!on || !on->removeFromField(on->bullets, this)) removeFromParent();
-                })));
+                }));
+                eng::Director::instance().actionManager().addAction(fall, this, paused_, actionPlace_);
             }
             return;
         }

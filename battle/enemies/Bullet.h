@@ -3,15 +3,19 @@
 #include "engine/Sprite.h"
 #include "engine/Vec2.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
+class BulletLife;
 class GameScene;
 
 // One enemy projectile: a small tinted sprite born at an emitter, that swells into view, starts
 // to fly one second later along its heading (turns, clockwise from +x: 0.25 is straight down),
 // and shrinks away after thirteen seconds unless something removed it first. The battle scene
 // lists it in `bullets` and steps it once per frame while it moves; the collision pass reads its
-// radii and flags. Speeds are pixels per frame, turning rates turns per frame.
+// radii and flags. Speeds are pixels per frame, turning rates turns per frame. Its life runs on
+// the battle's BulletLife clock while it is on the battle; stopping all its actions stops that too.
 class Bullet : public eng::Sprite {
 public:
     // the kinds an emitter asks for; only the homing kind flies differently
@@ -55,14 +59,33 @@ public:
     void Stop() { movingState = false; }  // frozen in place; its life still runs out on time
     void setSelfDie() { dieState = true; }
 
+    // the scene
+    void onEnter() override;         // on a battle, its life goes on (or starts) on the battle's clock
+    void onExit() override;          // off it, its age holds
+    void stopAllActions() override;  // and its life with them: it never swells, flies or dies on its own again
+
 protected:
     ~Bullet() override;
 
 private:
+    friend class BulletLife;
+
     GameScene* battle();       // the battle the bullet is on, or null on any other parent
     float slowedPace(const GameScene* field, float pace);  // the step once the smog has caught it
     void stepAlong(float pace);
 
     eng::Node* battleParent_ = nullptr;  // the parent `battle_` was worked out for
     GameScene* battle_ = nullptr;        // that parent as a battle, or null
+
+    // its life, kept by the clock
+    BulletLife* clock_ = nullptr;  // the clock it ages on, while it is on a battle
+    uint64_t lifeStamp_ = 0;       // the engine's update count when it was born: it ages from the next
+    uint64_t actionPlace_ = 0;     // its turn among the nodes that act, taken when it was born
+    int64_t lifeBase_ = 0;         // on a clock: the clock's tick at which it was 0 frames old
+    int64_t lifeAge_ = 0;          // off a clock: the frames it has lived
+    std::size_t lifeSlot_ = 0;     // its place in the clock's list
+    float fadeFromX_ = 1.0f;       // its scale when it started to shrink away
+    float fadeFromY_ = 1.0f;
+    bool lifeAged_ = false;        // a clock has counted its first frame (or found that frame still to come)
+    bool lifeOver_ = false;        // done, or stopped: no clock takes it again
 };

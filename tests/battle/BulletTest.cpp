@@ -2,14 +2,23 @@
 
 #include "battle/GameScene.h"
 #include "battle/enemies/BulletColors.h"
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/Director.h"
+#include "engine/Ease.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Random.h"
+#include "engine/ScaleTo.h"
+#include "engine/Sequence.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "support/BattleField.h"
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +170,75 @@ TEST_F(BulletTest, StoppedBulletHoldsStillButStillExpiresOnTime) {
     EXPECT_FALSE(bullet->getDieState());
     stepBullets();
     EXPECT_TRUE(bullet->getDieState());
+}
+
+TEST_F(BulletTest, LifeKeepsToTheFramesOfSwellFlightAndFadeActionsThroughPausesAndAbsences) {
+    // Each bullet has a twin: a plain sprite that runs the swell, the start and the fade as engine
+    // actions. Whenever and however the bullet is born, paused or taken off the field, it shows
+    // the twin's scale to the bit and starts and ends on the twin's frames.
+    struct Life {
+        eng::RefPtr<Bullet> bullet;
+        eng::RefPtr<eng::Sprite> twin;
+        bool twinFlies = false, twinDone = false;
+    };
+    std::vector<std::unique_ptr<Life>> lives;
+    auto born = [&] {
+        auto life = std::make_unique<Life>();
+        Life* l = life.get();
+        l->twin = eng::Sprite::create("bullet_2.png");
+        l->twin->setScale(0);
+        l->twin->runAction(eng::Ease::backOut(eng::ScaleTo::create(1.0f, 1)));
+        l->twin->runAction(eng::Sequence::create(eng::DelayTime::create(1.0f),
+                                                 eng::CallFunc::create([l] { l->twinFlies = true; })));
+        l->twin->runAction(eng::Sequence::create(eng::DelayTime::create(13.0f),
+                                                 eng::Ease::backIn(eng::ScaleTo::create(0.5f, 0)),
+                                                 eng::CallFunc::create([l] { l->twinDone = true; })));
+        battle->addChild(l->twin.get());
+        l->bullet = shot(Bullet::kMine, {600, 1000}, 0, 0);
+        lives.push_back(std::move(life));
+    };
+    auto bornInTheNextFrame = [&] { eng::MainThreadQueue::instance().post(born); };
+    eng::Director& director = eng::Director::instance();
+
+    born();                 // between frames
+    bornInTheNextFrame();   // inside frame 1, before its actions
+    for (int frame = 1; frame <= kDeathFrame + 120; ++frame) {
+        if (frame == 5) bornInTheNextFrame();  // inside a paused frame
+        const bool paused = frame == 5 || (frame >= 30 && frame < 40) || (frame >= 790 && frame < 796);
+        if (paused) director.pause();
+        if (frame == 100 || frame == 785) {
+            // taken off the field for a while, and put back
+            battle->removeChild(lives[0]->bullet.get(), false);
+            battle->removeChild(lives[0]->twin.get(), false);
+        }
+        if (frame == 150 || frame == 800) {
+            battle->addChild(lives[0]->bullet.get(), 99);
+            battle->addChild(lives[0]->twin.get());
+        }
+        stepBullets();
+        if (paused) director.resume();
+        for (std::size_t i = 0; i < lives.size(); ++i) {
+            const Life& l = *lives[i];
+            SCOPED_TRACE(testing::Message() << "bullet " << i << ", frame " << frame);
+            ASSERT_EQ(l.bullet->getScaleX(), l.twin->getScaleX());
+            ASSERT_EQ(l.bullet->getScaleY(), l.twin->getScaleY());
+            ASSERT_EQ(l.bullet->getMovingState(), l.twinFlies);
+            ASSERT_EQ(l.bullet->getDieState(), l.twinDone);
+        }
+    }
+    ASSERT_EQ(lives.size(), 3u);
+    for (const auto& l : lives) EXPECT_TRUE(l->bullet->getDieState());
+}
+
+TEST_F(BulletTest, StoppingEveryActionOfABulletStopsItsLife) {
+    Bullet* held = shot(Bullet::kStraight, {600, 1000}, 0, 0);
+    stepBullets(10);
+    const float scale = held->getScale();
+    held->stopAllActions();
+    stepBullets(kDeathFrame);
+    EXPECT_EQ(held->getScale(), scale);
+    EXPECT_FALSE(held->getMovingState());
+    EXPECT_FALSE(held->getDieState());
 }
 
 // ---------------------------------------------------------------- motion
@@ -377,6 +455,23 @@ TEST_F(BlackholeTest, BulletWithinFiftyPixelsIsSwallowedOnceAndLeavesTheField) {
     EXPECT_TRUE(listed(outside));
     EXPECT_FALSE(outside->absorbing);
     EXPECT_EQ(outside->getScale(), 1.0f);
+}
+
+TEST_F(BlackholeTest, BulletsSwallowedTogetherLeaveTheFieldInTheirOrderOfBirth) {
+    battle->blackholeActive = false;
+    Bullet* first = flying(Bullet::kStraight, {600, 1040}, 0, 0);
+    Bullet* second = flying(Bullet::kStraight, {640, 1000}, 0, 0);
+    Bullet* third = flying(Bullet::kStraight, {600, 100}, 0, 0);
+    Bullet* fourth = flying(Bullet::kStraight, {100, 1000}, 0, 0);
+    battle->blackholeActive = true;
+    second->move();  // caught first ...
+    first->move();   // ... but born first
+    ASSERT_TRUE(first->absorbing && second->absorbing);
+    stepBullets(18);
+    // Each leaves by swapping places with the last on the list: first, then second.
+    ASSERT_EQ(battle->bullets.size(), 2u);
+    EXPECT_EQ(battle->bullets[0].get(), fourth);
+    EXPECT_EQ(battle->bullets[1].get(), third);
 }
 
 TEST_F(BlackholeTest, BulletsGoBackToTheirOwnWayWhenTheHoleCloses) {
