@@ -183,18 +183,18 @@ void SdlRenderer::beginFrame() {
     stencils_.clear();
     clips_.clear();
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the borders
-    SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     applyClip();
+    // The output is cleared when the first draw comes, unless that draw covers it all.
+    clearPending_ = true;
     if (copies_) copies_->nextFrame();
     if (turnedCopies_) turnedCopies_->nextFrame();
     inFrame_ = true;
 }
 
 void SdlRenderer::endFrame() {
+    settleClear();
     while (!stencils_.empty()) {
         ENG_LOG("SdlRenderer: a stencil bracket was not closed; closing it");
         if (stencils_.back().drawingMask) beginStencilContent();
@@ -283,6 +283,7 @@ std::optional<SdlRenderer::Placement> SdlRenderer::placementOf(const AffineTrans
 
 void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     if (!quad.texture || !inFrame_) return;
+    settleClear();
     const AffineTransform& m = quad.nodeToWorld;
     const Vec2 corners[4] = {{0, 0}, {quad.size.width, 0}, {quad.size.width, quad.size.height}, {0, quad.size.height}};
     float xs[4], ys[4];
@@ -449,6 +450,39 @@ void SdlRenderer::drawShape(const AffineTransform& m, Size size, const float (&x
     SDL_RenderGeometry(renderer_, nullptr, vertices, 4, kIndices, 6);
 }
 
+// A frame's first draw is most often the screen's opaque backdrop, which covers the whole
+// output: clearing it first would fill every pixel twice, and on the software rasteriser each
+// fill of the output is as costly as a hundred splashes.
+void SdlRenderer::settleClear() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (target) SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the borders
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (target) SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    applyClip();
+}
+
+// Whether an upright opaque fill surely reaches every output pixel: one from the very corner,
+// or one reaching past every edge by more than any rounding of its corner could take away.
+bool SdlRenderer::fillsOutput(const AffineTransform& m, Size size, Color4B color, bool asMask) const {
+    if (!copies_ || asMask || color.a != 255 || !stencils_.empty() || SDL_GetRenderTarget(renderer_)) return false;
+    PixelBox clip = currentClip();
+    if (clip.x0 > 0 || clip.y0 > 0 || clip.x1 < outputWidth_ || clip.y1 < outputHeight_) return false;
+    std::optional<Placement> placed = placementOf(m, size, false);
+    if (!placed || !placed->visible || placed->degrees != 0.0) return false;
+    float x = placed->centreX - placed->width * 0.5f, y = placed->centreY - placed->height * 0.5f;
+    auto covers = [](float from, float extent, int whole) {
+        return (from == 0.0f && extent >= static_cast<float>(whole)) ||
+               (from <= -1.0f && from + extent >= static_cast<float>(whole) + 2.0f);
+    };
+    return covers(x, placed->width, outputWidth_) && covers(y, placed->height, outputHeight_);
+}
+
 void SdlRenderer::drawSolidRect(const AffineTransform& nodeToWorld, Size size, Color4B color) {
     if (!inFrame_ || color.a == 0) return;
     bool asMask = !stencils_.empty() && stencils_.back().drawingMask;
@@ -466,6 +500,12 @@ void SdlRenderer::drawSolidRect(const AffineTransform& nodeToWorld, Size size, C
     }
     PixelBox box = boxOf(xs, ys);
     if (box.empty()) return;
+    if (clearPending_) {
+        if (fillsOutput(nodeToWorld, size, color, asMask))
+            clearPending_ = false;  // an opaque fill of every pixel leaves nothing of the clear
+        else
+            settleClear();
+    }
     drawShape(nodeToWorld, size, xs, ys, SDL_Color{color.r, color.g, color.b, color.a});
     noteDrawn(box);
 }
@@ -561,6 +601,7 @@ void SdlRenderer::noteDrawn(const PixelBox& box) {
 }
 
 void SdlRenderer::beginStencil(float alphaThreshold) {
+    settleClear();
     StencilLevel level;
     level.threshold = alphaThreshold;
     level.outer = currentTarget();

@@ -132,6 +132,8 @@ private:
     std::optional<Placement> placementOf(const AffineTransform& m, Size size, bool flippedX) const;  // none when skewed
     void drawShape(const AffineTransform& m, Size size, const float (&xs)[4], const float (&ys)[4], SDL_Color color);
     bool drawPreparedCopy(const TexturedQuad& quad, const void* source, const SDL_Rect& src, const Placement& placed);
+    void settleClear();  // the frame's clear, if still owed
+    bool fillsOutput(const AffineTransform& m, Size size, Color4B color, bool asMask) const;
     bool drawTurnedCopy(const TexturedQuad& quad, const void* source, SDL_Texture* picture, const SDL_Rect& src,
                         const SDL_FRect& dst, const Placement& placed);
 
@@ -170,6 +172,7 @@ private:
     std::unique_ptr<SdlTextureCopies> copies_;  // the software rasteriser's ready-made pictures
     std::unique_ptr<SdlTextureCopies> turnedCopies_;  // and its turned ones
     bool inFrame_ = false;                    // between beginFrame and endFrame
+    bool clearPending_ = false;               // the output is still to be cleared this frame
     std::vector<std::string> pendingShots_;   // saved at the end of the next frame
     std::vector<std::string> savedShots_;     // written, not yet collected
 };

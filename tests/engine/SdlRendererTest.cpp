@@ -482,6 +482,41 @@ TEST_F(SdlRendererTest, TurnedCopiesShowExactlyWhatSdlTurnsDirectly) {
     }
 }
 
+TEST_F(SdlRendererTest, EachFrameStartsFromBlackUnlessItsBackdropCoversEverything) {
+    // The clear is left out only when the first draw fills every pixel opaquely; whatever
+    // else comes first, nothing of the frame before may show through.
+    struct Case {
+        const char* name;
+        Color4B backdrop;
+        float x, y, width, height;  // design pixels
+        Vec2 probe;                 // a design point to look at
+        Color4B want;
+    };
+    const Case cases[] = {
+        {"an opaque backdrop over all of it", {0, 0, 255, 255}, 0, 0, kW, kH, {kW - 0.5f, kH - 0.5f}, kBlue},
+        {"one pixel short on the right", {0, 0, 255, 255}, 0, 0, kW - 1, kH, {kW - 0.5f, 200}, kBlack},
+        {"one pixel short at the top", {0, 0, 255, 255}, 0, 0, kW, kH - 1, {100, kH - 0.5f}, kBlack},
+        {"starting a pixel and a half in", {0, 0, 255, 255}, 1.5f, 0, kW, kH, {0.2f, 200}, kBlack},
+        {"reaching past every edge", {0, 0, 255, 255}, -5, -5, kW + 10, kH + 10, {0.5f, 0.5f}, kBlue},
+        {"half see-through", {0, 0, 255, 128}, 0, 0, kW, kH, {100, 200}, {0, 0, 128, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        scene->addChild(eng::LayerColor::create(kRed));
+        frame();  // the frame before: red all over
+        scene->removeAllChildren();
+        eng::LayerColor* backdrop = eng::LayerColor::create(c.backdrop, c.width, c.height);
+        backdrop->setPosition(c.x, c.y);
+        scene->addChild(backdrop);
+        auto image = frame();
+        EXPECT_TRUE(near(at(image, c.probe), c.want, 2)) << str(at(image, c.probe));
+        int red = 0;
+        for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) red += image.rgba[i] == 255;
+        EXPECT_EQ(red, 0) << "pixels left from the frame before";
+    }
+}
+
 // ---------------------------------------------------------------- letterboxing
 
 TEST(SdlRendererLetterbox, TheDesignAreaIsShownWholeWithBordersAtAnyAspect) {
