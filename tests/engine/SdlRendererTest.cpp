@@ -414,7 +414,7 @@ TEST_F(SdlRendererTest, TurnedCopiesShowExactlyWhatSdlTurnsDirectly) {
     // Speckled alpha, fully transparent in places, so any pixel turned or placed one off shows.
     auto speckled = [] {
         return pictureOf(48, 48, [](int x, int y) {
-            uint32_t h = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
+            uint32_t h = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u);
             h = (h ^ (h >> 13)) * 0x5bd1e995u;
             uint8_t a = h % 4 == 0 ? 0 : h % 3 == 0 ? 255 : static_cast<uint8_t>(h >> 8);
             return Color4B{static_cast<uint8_t>(h >> 16), static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(x * 5), a};
