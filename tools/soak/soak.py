@@ -99,12 +99,12 @@ def plan(index, stages_left, autopilot):
             "args": args}
 
 
-def run_one(program, index, spec, seed, out):
+def run_one(program, index, run_plan, seed, out):
     data = tempfile.mkdtemp(prefix=f"run{index:03d}-", dir=out)
     report_path = os.path.join(out, f"run{index:03d}.json")
     log_path = os.path.join(out, f"run{index:03d}.log")
     cmd = [program, "--headless", "--soak-check", "--seed", str(seed), "--data-dir", data,
-           "--report", report_path] + spec["args"]
+           "--report", report_path] + run_plan["args"]
     began = time.monotonic()
     with open(log_path, "w") as log:
         done = subprocess.run(cmd, env=sanitizer_env(), stdout=log, stderr=subprocess.STDOUT)
@@ -167,12 +167,12 @@ def main():
     failures = []
     index = 0
     while totals["stages"] < opts.stages:
-        spec = plan(index, opts.stages - totals["stages"], autopilot)
-        result = run_one(program, index, spec, opts.seed + index, out)
+        run_plan = plan(index, opts.stages - totals["stages"], autopilot)
+        result = run_one(program, index, run_plan, opts.seed + index, out)
         totals["runs"] += 1
         report = result["report"]
-        line = (f"soak: run {index + 1}: stage {spec['start']}, {'equipped' if spec['equipped'] else 'fresh save'}"
-                f"{', invincible' if spec['invincible'] else ''}{', autopilot' if spec['piloted'] else ', finger'}, seed {opts.seed + index}: ")
+        line = (f"soak: run {index + 1}: stage {run_plan['start']}, {'equipped' if run_plan['equipped'] else 'fresh save'}"
+                f"{', invincible' if run_plan['invincible'] else ''}{', autopilot' if run_plan['piloted'] else ', finger'}, seed {opts.seed + index}: ")
         if report:
             stages, boss, highest, cleared, deaths = played(report)
             totals["stages"] += stages
