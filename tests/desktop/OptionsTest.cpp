@@ -111,4 +111,20 @@ TEST(Options, BadValuesAreRefusedWithWhatWasWrong) {
     }
 }
 
+TEST(Options, EveryOptionHelpListsIsOneTheParserKnows) {
+    std::string help = Options::usage();
+    EXPECT_EQ(help.rfind("usage: zelbrin [options]\n", 0), 0u);
+    int listed = 0;
+    for (std::size_t at = help.find("\n  --"); at != std::string::npos; at = help.find("\n  --", at + 1)) {
+        std::string name = help.substr(at + 3, help.find_first_of(" \n", at + 3) - at - 3);
+        std::string error;
+        parse({name}, error);
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << name << ": " << error;
+        ++listed;
+    }
+    EXPECT_GT(listed, 20);
+    std::string error;
+    EXPECT_TRUE(parse({"-h"}, error)->help);
+}
+
 }  // namespace
