@@ -1,5 +1,6 @@
 #include "desktop/HeadlessRunner.h"
 
+#include "desktop/OutputFile.h"
 #include "desktop/RunRecorder.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -55,11 +56,12 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
         if (shot != shots.end()) {
             if (auto image = pictures->readDesignArea())
                 for (const std::string& path : shot->second)
-                    if (eng::SdlRenderer::savePng(*image, path)) written.push_back(path);
+                    if (OutputFile::writeScreenshot(path, eng::SdlRenderer::encodePng(*image))) written.push_back(path);
         }
         if (finished) break;
     }
     director.setRenderer(nullptr);
+    recorder.finishFrameLog();
     RunReport report = recorder.report("headless", seed);
     report.screenshots = std::move(written);
     for (FrameDriver* driver : drivers_) driver->addToReport(report);

@@ -35,14 +35,16 @@ std::unique_ptr<InputRecorder> InputRecorder::create(Options& options, std::stri
     launch.freshSave = saveIsFresh(options);
 
     const std::string& path = *options.record;
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    // Written in place as it goes, so that a run that is cut off leaves what it had recorded.
+    std::unique_ptr<OutputFile> file = OutputFile::open("--record", path, OutputFile::Mode::AsItGoes);
     if (!file) {
         error = "--record: '" + path + "' cannot be written";
         return nullptr;
     }
-    std::unique_ptr<InputRecorder> recorder(new InputRecorder(file, path));
+    std::unique_ptr<InputRecorder> recorder(new InputRecorder(std::move(file)));
     recorder->write(Recording::headerLines(*options.seed, launch));
     if (options.autopilot) recorder->write("# the autopilot played this run\n");
+    recorder->flush();
     if (recorder->writeFailed_) {
         error = "--record: '" + path + "' cannot be written";
         return nullptr;
@@ -66,15 +68,22 @@ InputRecorder::~InputRecorder() {
     eng::Director& director = eng::Director::instance();
     director.eventDispatcher().setInputObserver(nullptr);
     director.setAnimationObserver(nullptr);
-    if (file_) std::fclose(file_);
+    flush();
 }
 
 void InputRecorder::write(const std::string& line) const {
     if (writeFailed_ || !file_) return;
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) {
+    held_ += line;
+}
+
+void InputRecorder::flush() const {
+    if (writeFailed_ || !file_ || held_.empty()) return;
+    if (!file_->write(held_)) {
         writeFailed_ = true;
-        std::fprintf(stderr, "zelbrin: --record: writing '%s' failed; the recording is incomplete\n", path_.c_str());
+        std::fprintf(stderr, "zelbrin: --record: writing '%s' failed; the recording is incomplete\n",
+                     file_->path().c_str());
     }
+    held_.clear();
 }
 
 void InputRecorder::heard(const Recording::Event& event) {
@@ -97,10 +106,7 @@ void InputRecorder::afterFrame(int64_t frame) {
     if (frame % Recording::kCheckpointFrames != 0) return;
     write(Recording::line(Recording::Checkpoint{frame, BattleStateHash::ofRunningGame()}));
     ++checkpoints_;
-    if (file_ && std::fflush(file_) != 0 && !writeFailed_) {
-        writeFailed_ = true;
-        std::fprintf(stderr, "zelbrin: --record: writing '%s' failed; the recording is incomplete\n", path_.c_str());
-    }
+    flush();
 }
 
 // ---------------------------------------------------------------- the outcome
@@ -109,11 +115,7 @@ void InputRecorder::addToReport(RunReport& report) const {
     if (!ended_ && lastFrame_ > 0) {
         ended_ = true;
         write(Recording::endLine(lastFrame_));
-        if (file_ && std::fflush(file_) != 0 && !writeFailed_) {
-            writeFailed_ = true;
-            std::fprintf(stderr, "zelbrin: --record: writing '%s' failed; the recording is incomplete\n",
-                         path_.c_str());
-        }
+        flush();
     }
     report.sections.push_back({"recording", "{\"frames\": " + std::to_string(lastFrame_) +
                                                 ", \"inputs\": " + std::to_string(events_) +

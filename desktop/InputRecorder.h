@@ -2,6 +2,7 @@
 
 #include "desktop/FrameDriver.h"
 #include "desktop/Options.h"
+#include "desktop/OutputFile.h"
 #include "desktop/Recording.h"
 
 #include <cstdint>
@@ -31,12 +32,13 @@ public:
     int exitCode() const override { return writeFailed_ ? 1 : 0; }
 
 private:
-    InputRecorder(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+    explicit InputRecorder(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
     void write(const std::string& line) const;
+    void flush() const;  // what is held goes to the file
     void heard(const Recording::Event& event);
 
-    std::FILE* file_ = nullptr;        // the recording, open for the whole run
-    std::string path_;                 // where it goes, for messages
+    std::unique_ptr<OutputFile> file_; // the recording, open for the whole run
+    mutable std::string held_;         // lines not yet written to the file
     int64_t events_ = 0;               // inputs written
     int64_t checkpoints_ = 0;          // digests written
     int64_t lastFrame_ = 0;            // the latest frame stepped

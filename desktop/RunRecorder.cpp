@@ -32,6 +32,8 @@ std::string demangled(const std::type_info& type) {
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
+constexpr std::size_t kFrameLogChunk = 64 * 1024;  // bytes of frame lines held before they are written
+
 int64_t percentile(std::vector<uint32_t> sorted, double share) {
     if (sorted.empty()) return 0;
     std::sort(sorted.begin(), sorted.end());
@@ -62,9 +64,17 @@ void RunRecorder::frameDone(std::chrono::nanoseconds simulation) {
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(simulation).count();
     micros_.push_back(static_cast<uint32_t>(std::clamp<int64_t>(us, 0, UINT32_MAX)));
     GameScene* battle = runningBattle();
-    if (frameLog_)
-        std::fprintf(frameLog_.get(), "%lld %zu %.3f\n", static_cast<long long>(frames_),
-                     battle ? battle->bullets.size() : std::size_t{0}, static_cast<double>(simulation.count()) / 1000.0);
+    if (frameLog_) {
+        char line[96];
+        int n = std::snprintf(line, sizeof line, "%lld %zu %.3f\n", static_cast<long long>(frames_),
+                              battle ? battle->bullets.size() : std::size_t{0},
+                              static_cast<double>(simulation.count()) / 1000.0);
+        frameLines_.append(line, static_cast<std::size_t>(std::clamp<int>(n, 0, sizeof line - 1)));
+        if (frameLines_.size() >= kFrameLogChunk) {
+            frameLog_->write(frameLines_);
+            frameLines_.clear();
+        }
+    }
     if (battle) {
         peaks_.bullets = std::max(peaks_.bullets, battle->bullets.size());
         peaks_.energies = std::max(peaks_.energies, battle->energies.size());
@@ -74,9 +84,16 @@ void RunRecorder::frameDone(std::chrono::nanoseconds simulation) {
 }
 
 bool RunRecorder::logFramesTo(const std::string& path) {
-    frameLog_.reset(std::fopen(path.c_str(), "w"));
-    if (!frameLog_) ENG_LOG("RunRecorder: cannot write the frame log %s", path.c_str());
+    frameLog_ = OutputFile::open("--frame-log", path);
     return frameLog_ != nullptr;
+}
+
+void RunRecorder::finishFrameLog() {
+    if (!frameLog_) return;
+    frameLog_->write(frameLines_);
+    frameLines_.clear();
+    frameLog_->close();
+    frameLog_.reset();
 }
 
 RunReport RunRecorder::report(const std::string& mode, uint64_t seed) const {

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "desktop/GameLaunch.h"
+#include "desktop/OutputFile.h"
 #include "desktop/RunRecorder.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -33,6 +34,9 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
         std::fprintf(stderr, "zelbrin: the window gives no renderer (%s)\n", SDL_GetError());
         return std::nullopt;
     }
+    renderer->setScreenshotWriter([](const eng::SdlRenderer::Image& image, const std::string& path) {
+        return OutputFile::writeScreenshot(path, eng::SdlRenderer::encodePng(image));
+    });
     eng::Director& director = eng::Director::instance();
     director.setWindowSize(window->width(), window->height());
     auto previousAudio = eng::AudioEngine::install(eng::SdlAudioEngine::createOrSilent());
@@ -101,6 +105,7 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
             }
         }
         director.setRenderer(nullptr);
+        recorder.finishFrameLog();
         report = recorder.report("window", seed);
         report->screenshots = renderer->takeSavedScreenshots();
         for (FrameDriver* driver : drivers_) driver->addToReport(*report);

@@ -4,6 +4,7 @@
 #include "desktop/GameLaunch.h"
 #include "desktop/HeadlessRunner.h"
 #include "desktop/Options.h"
+#include "desktop/OutputFile.h"
 #include "desktop/RunDrivers.h"
 #include "desktop/RunReport.h"
 #include "desktop/WindowRunner.h"
@@ -35,9 +36,16 @@ bool writeReport(const RunReport& report, const std::string& target) {
         std::fflush(stdout);
         return true;
     }
-    if (eng::FileUtils::instance().writeStringToFile(json, target)) return true;
-    std::fprintf(stderr, "zelbrin: the report cannot be written to '%s'\n", target.c_str());
-    return false;
+    return OutputFile::writeWhole("--report", target, json);
+}
+
+// Every output the user asked for that could not be written, named once the run is over; the
+// run then ends in failure, as a script relying on those files needs to know.
+int outputsExitCode() {
+    for (const OutputFile::Failure& failure : OutputFile::failures())
+        std::fprintf(stderr, "zelbrin: %s: '%s' was not written: %s\n", failure.what.c_str(), failure.path.c_str(),
+                     failure.reason.c_str());
+    return OutputFile::failures().empty() ? 0 : 1;
 }
 
 // A screenshot that cannot be written should be said before the run, not after it.
@@ -141,8 +149,15 @@ int main(int argc, char** argv) {
     } else {
         report = WindowRunner(options, drivers.list()).run(app, seed);
     }
-    if (!report) return 1;
+    if (!report) {
+        outputsExitCode();
+        return 1;
+    }
     eng::KeyValueStore::instance().flush();
-    if (options.report && !writeReport(*report, *options.report)) return 1;
-    return drivers.exitCode();
+    if (options.report) writeReport(*report, *options.report);
+    if (int code = drivers.exitCode()) {
+        outputsExitCode();
+        return code;
+    }
+    return outputsExitCode();
 }

@@ -748,6 +748,61 @@ bool SdlRenderer::savePng(const Image& image, const std::string& path) {
     return true;
 }
 
+namespace {
+
+// An SDL stream that appends whatever is written to a byte vector.
+size_t appendToVector(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::vector<uint8_t>*>(stream->hidden.unknown.data1);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size * count);
+    return count;
+}
+
+Sint64 vectorSize(SDL_RWops* stream) {
+    return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(stream->hidden.unknown.data1)->size());
+}
+
+Sint64 vectorSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+    // Only asked where it stands; a PNG is written front to back.
+    return whence == RW_SEEK_CUR && offset == 0 ? vectorSize(stream) : -1;
+}
+
+int closeVectorStream(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> SdlRenderer::encodePng(const Image& image) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                              image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        ENG_LOG("SdlRenderer: cannot wrap a picture: %s", SDL_GetError());
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) {
+        SDL_FreeSurface(surface);
+        return std::nullopt;
+    }
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = vectorSize;
+    stream->seek = vectorSeek;
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = appendToVector;
+    stream->close = closeVectorStream;
+    stream->hidden.unknown.data1 = &bytes;
+    int rc = IMG_SavePNG_RW(surface, stream, 1);
+    SDL_FreeSurface(surface);
+    if (rc != 0) {
+        ENG_LOG("SdlRenderer: cannot encode a picture: %s", IMG_GetError());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 void SdlRenderer::takeRequestedScreenshots() {
     if (pendingShots_.empty()) return;
     std::vector<std::string> paths = std::move(pendingShots_);
@@ -755,7 +810,7 @@ void SdlRenderer::takeRequestedScreenshots() {
     std::optional<Image> image = readDesignArea();
     if (!image) return;
     for (const std::string& path : paths)
-        if (savePng(*image, path)) savedShots_.push_back(path);
+        if (screenshotWriter_ ? screenshotWriter_(*image, path) : savePng(*image, path)) savedShots_.push_back(path);
 }
 
 std::vector<std::string> SdlRenderer::takeSavedScreenshots() {

@@ -5,6 +5,7 @@
 #include <SDL_render.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +91,11 @@ public:
     // is presented, after which its buffer is undefined.
     std::optional<Image> readDesignArea();
     static bool savePng(const Image& image, const std::string& path);
+    static std::optional<std::vector<uint8_t>> encodePng(const Image& image);  // the PNG file's bytes
+    // Who writes the requested screenshots (savePng unless set): the program hands its own
+    // output files in here.
+    using ScreenshotWriter = std::function<bool(const Image& image, const std::string& path)>;
+    void setScreenshotWriter(ScreenshotWriter writer) { screenshotWriter_ = std::move(writer); }
 
 private:
     struct Uploaded;      // a texture's pictures on the SDL side
@@ -175,6 +181,7 @@ private:
     bool clearPending_ = false;               // the output is still to be cleared this frame
     std::vector<std::string> pendingShots_;   // saved at the end of the next frame
     std::vector<std::string> savedShots_;     // written, not yet collected
+    ScreenshotWriter screenshotWriter_;       // empty: savePng
 };
 
 }  // namespace eng

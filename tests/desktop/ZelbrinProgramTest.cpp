@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #ifndef ZELBRIN_PROGRAM
 #error "the tests need the path of the zelbrin program"
@@ -170,7 +175,7 @@ TEST_F(ZelbrinProgram, TheFrameLogHasALineForEveryFrameWithItsBullets) {
 
     o = run("--headless --seed 3 --frames 10 --frame-log " + dir.file("no/such/folder/frames.txt"));
     EXPECT_NE(o.status, 0);
-    EXPECT_NE(readFile(errFile()).find("frame log"), std::string::npos);
+    EXPECT_NE(readFile(errFile()).find("--frame-log"), std::string::npos);
 }
 
 TEST_F(ZelbrinProgram, TheSameSeedTellsTheSameStory) {
@@ -204,6 +209,77 @@ TEST_F(ZelbrinProgram, BadArgumentsEndTheProgramBeforeItStarts) {
     o = run("--headless --screenshot 5:" + dir.file("no/such/folder/x.png"));
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(readFile(errFile()).find("there is no folder"), std::string::npos);
+}
+
+// An output the user names is written through what sits at its name: a link is followed and
+// stays a link, a pipe and a device are written into and stay what they were.
+TEST_F(ZelbrinProgram, OutputsAreWrittenThroughLinksPipesAndDevices) {
+    struct Case {
+        const char* option;  // the output
+        const char* arg;     // its argument, "@" standing for the path
+    };
+    const Case cases[] = {
+        {"--report", "@"}, {"--frame-log", "@"}, {"--record", "@"}, {"--screenshot", "5:@"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        std::string target = dir.file(std::string("target") + c.option), link = dir.file(std::string("link") + c.option);
+        { std::ofstream(target) << "old"; }
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        std::string arg = c.arg;
+        arg.replace(arg.find('@'), 1, link);
+        Outcome o = run(std::string("--headless --seed 1 --frames 10 ") + c.option + " " + arg);
+        EXPECT_EQ(o.status, 0) << readFile(errFile());
+        struct stat st {};
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+        std::string written = readFile(target);
+        EXPECT_GT(written.size(), 3u);
+        EXPECT_NE(written, "old");
+    }
+
+    // A pipe: the report arrives whole at its reader.
+    std::string pipe = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string heard;
+    std::thread reader([&] { heard = readFile(pipe); });
+    Outcome o = run("--headless --seed 1 --frames 10 --report " + pipe);
+    reader.join();
+    EXPECT_EQ(o.status, 0) << readFile(errFile());
+    EXPECT_NE(heard.find("\"frames\": 10"), std::string::npos) << heard;
+    struct stat st {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // A device of our own making (a null device, which needs root to make).
+    std::string device = dir.file("null");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        o = run("--headless --seed 1 --frames 10 --report " + device + " --frame-log " + device);
+        EXPECT_EQ(o.status, 0) << readFile(errFile());
+        ASSERT_EQ(::lstat(device.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device was replaced";
+    }
+}
+
+// Outputs that cannot be written end the run in failure, each named, after the run has played
+// and written what it could.
+TEST_F(ZelbrinProgram, OutputsThatCannotBeWrittenFailTheRunAndAreNamed) {
+    std::string folderInTheWay = dir.file("shot.png");
+    std::filesystem::create_directories(folderInTheWay);
+    std::string tooLong = dir.file(std::string(300, 'x') + ".png");
+    std::string good = dir.file("good.png");
+    Outcome o = run("--headless --seed 1 --frames 10 --screenshot 5:" + folderInTheWay + " --screenshot 5:" + tooLong +
+                    " --screenshot 5:" + good + " --report -");
+    EXPECT_EQ(o.status, 1);
+    std::string err = readFile(errFile());
+    EXPECT_NE(err.find("'" + folderInTheWay + "' was not written"), std::string::npos) << err;
+    EXPECT_NE(err.find("'" + tooLong + "' was not written"), std::string::npos) << err;
+    rapidjson::Document r = report(o.out);
+    ASSERT_EQ(r["screenshots"].Size(), 1u);
+    EXPECT_EQ(std::string(r["screenshots"][0].GetString()), good);
+
+    o = run("--headless --seed 1 --frames 10 --report " + folderInTheWay);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(readFile(errFile()).find("--report: '" + folderInTheWay + "' was not written"), std::string::npos);
 }
 
 TEST_F(ZelbrinProgram, TheDemoLeavesPicturesAndAReportButNotItsSave) {
