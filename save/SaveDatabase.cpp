@@ -45,6 +45,22 @@ bool inTransaction(sqlite3* db) {
     return db && sqlite3_get_autocommit(db) == 0;
 }
 
+// Runs a "select count(*)" into `rows`; false when it did not run to its end.
+bool countRows(sqlite3* db, const char* statement, int& rows, bool logRows) {
+    sqlite3_stmt* count = nullptr;
+    bool done = false;
+    if (sqlite3_prepare_v2(db, statement, -1, &count, nullptr) == SQLITE_OK) {
+        int step = SQLITE_OK;
+        while ((step = sqlite3_step(count)) == SQLITE_ROW) {
+            rows = sqlite3_column_int(count, 0);
+            if (logRows) ENG_LOG("rows : %d", rows);
+        }
+        done = step == SQLITE_DONE;
+    }
+    sqlite3_finalize(count);
+    return done;
+}
+
 }  // namespace
 
 std::string SaveDatabase::path() {
@@ -79,30 +95,33 @@ bool SaveDatabase::createDefaults() {
         }
     }
 
-    // The player record alone tells whether the rows are there.
+    // The player record alone tells whether the rows are there; when it is missing, the other
+    // tables gain a default row only if they have none, so that equipment and upgrades a
+    // player record was lost beside are kept, and stay the rows that every update addresses.
     int rows = 0;
-    sqlite3_stmt* count = nullptr;
-    if (sqlite3_prepare_v2(db, SaveStatements::kCountUserRows, -1, &count, nullptr) == SQLITE_OK) {
-        int step = SQLITE_OK;
-        while ((step = sqlite3_step(count)) == SQLITE_ROW) {
-            rows = sqlite3_column_int(count, 0);
-            ENG_LOG("rows : %d", rows);
-        }
-        if (step != SQLITE_DONE) whole = false;
-    } else {
-        whole = false;
-    }
-    sqlite3_finalize(count);
+    if (!countRows(db, SaveStatements::kCountUserRows, rows, true)) whole = false;
 
     if (rows == 0) {
-        for (const char* insertion : {SaveStatements::kInsertUserRow, SaveStatements::kInsertCharacterRow,
-                                      SaveStatements::kInsertUpgradeRow}) {
+        struct Default {
+            const char* count;      // rows already there; null: the player record, known empty
+            const char* insertion;  // the default row
+        };
+        const Default defaults[] = {{nullptr, SaveStatements::kInsertUserRow},
+                                    {SaveStatements::kCountCharacterRows, SaveStatements::kInsertCharacterRow},
+                                    {SaveStatements::kCountUpgradeRows, SaveStatements::kInsertUpgradeRow}};
+        for (const Default& d : defaults) {
             if (!transaction || !inTransaction(db)) {
                 ENG_LOG("Insert skipped : the default rows are only written together");
                 whole = false;
                 break;
             }
-            const ExecResult inserted(db, insertion);
+            int present = 0;
+            if (d.count && !countRows(db, d.count, present, false)) {
+                whole = false;
+                break;
+            }
+            if (present > 0) continue;
+            const ExecResult inserted(db, d.insertion);
             if (!inserted.ok()) {
                 ENG_LOG("Insert Error : Code:%d  Msg:%s", inserted.code(), inserted.message());
                 whole = false;

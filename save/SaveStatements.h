@@ -19,6 +19,9 @@ struct SaveStatements {
         "item_13 integer, item_14 integer, item_15 integer, item_16 integer, item_17 integer, item_18 integer, "
         "item_19 integer)";
     static constexpr const char* kCountUserRows = "select count(*) from UserTable";
+    // a player record made again beside equipment and upgrades already there keeps them
+    static constexpr const char* kCountCharacterRows = "select count(*) from CharacterTable";
+    static constexpr const char* kCountUpgradeRows = "select count(*) from UpgradeTable";
 
     // the first launch's rows: stage 1 of 1 with 3000 coins, no parts, no skills, no upgrades
     static constexpr const char* kInsertUserRow =
@@ -31,15 +34,17 @@ struct SaveStatements {
         "item_11,item_12,item_13,item_14,item_15,item_16,item_17,item_18,item_19) "
         "values (0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0)";
 
-    // readers, named after the screen that reads
+    // readers, named after the screen that reads; each reads the row that every update
+    // addresses, so a save with more rows still shows what is written
     static constexpr const char* kSelectBattleInfo =  // GameScene::GetInfoFromDB
         "select top_stage, now_stage, coin, get_coin, bg_sound, effect_sound, boss, bonus from UserTable "
         "where ID = 1";
     static constexpr const char* kSelectUpgrades =  // GameScene / UpgradeScene ::GetUpgradeFromDB
         "select ID, shop, item_1, item_2, item_3, item_4, item_5, item_6, item_7, item_8, item_9, item_10, "
-        "item_11, item_12, item_13, item_14, item_15, item_16, item_17, item_18, item_19 from UpgradeTable";
+        "item_11, item_12, item_13, item_14, item_15, item_16, item_17, item_18, item_19 from UpgradeTable "
+        "where ID = 1";
     static constexpr const char* kSelectCharacter =  // Ship / UpgradeScene ::GetCharacterFromDB
-        "select ID, front, middle, back, skill_1, skill_2, skill_3, skill_4 from CharacterTable";
+        "select ID, front, middle, back, skill_1, skill_2, skill_3, skill_4 from CharacterTable where ID = 1";
     static constexpr const char* kSelectTitleInfo =  // ReadyScene::GetInfoFromDB
         "select top_stage, now_stage, coin, effect_sound from UserTable where ID = 1";
     static constexpr const char* kSelectUpgradeSceneInfo =  // UpgradeScene::GetInfoFromDB

@@ -360,15 +360,24 @@ TEST_F(SaveDatabaseTest, ReadersTakeTheirColumnsInOrder) {
     for (const auto& c : cases) EXPECT_EQ(c.read(), c.expected) << c.statement;
 }
 
-TEST_F(SaveDatabaseTest, ReaderKeepsTheLastRowAndKeepsFieldsWhenThereIsNone) {
+// A hand-made save with a second row: what is read is the row every update writes, so a
+// purchase shows at once instead of seeming to vanish behind the other row.
+TEST_F(SaveDatabaseTest, ReadersTakeTheRowWritersAddressAndKeepFieldsWhenThereIsNone) {
     ASSERT_TRUE(SaveDatabase::createDefaults());
     {
         RawFile raw(file());
         ASSERT_EQ(raw.exec("insert into CharacterTable values (2, 5, 6, 7, 1, 1, 1, 1)"), SQLITE_OK);
+        ASSERT_EQ(raw.exec("insert into UpgradeTable(ID, shop, item_1) values (2, 1, 9)"), SQLITE_OK);
     }
     int id = -1, front = -1, middle = -1;
     EXPECT_TRUE(SaveDatabase::read(SaveStatements::kSelectCharacter, id, front, middle));
-    EXPECT_EQ((Row{id, front, middle}), (Row{2, 5, 6}));
+    EXPECT_EQ((Row{id, front, middle}), (Row{1, 0, 0}));
+    ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateCharacter, 3, 0, 0, 1, 0, 0, 0));
+    EXPECT_TRUE(SaveDatabase::read(SaveStatements::kSelectCharacter, id, front, middle));
+    EXPECT_EQ((Row{id, front, middle}), (Row{1, 3, 0}));
+    int shop = -1, item1 = -1;
+    EXPECT_TRUE(SaveDatabase::read(SaveStatements::kSelectUpgrades, id, shop, item1));
+    EXPECT_EQ((Row{id, shop, item1}), (Row{1, 0, 0}));
 
     {
         RawFile raw(file());
@@ -377,6 +386,26 @@ TEST_F(SaveDatabaseTest, ReaderKeepsTheLastRowAndKeepsFieldsWhenThereIsNone) {
     int boss = -7, effects = -7;
     EXPECT_TRUE(SaveDatabase::read(SaveStatements::kSelectCollectInfo, boss, effects));
     EXPECT_EQ((Row{boss, effects}), (Row{-7, -7}));
+}
+
+// A save that lost its player record keeps the equipment and upgrades beside it: the boot makes
+// the player record again and no second rows.
+TEST_F(SaveDatabaseTest, ABootWithoutThePlayerTableKeepsTheOtherRows) {
+    ASSERT_TRUE(SaveDatabase::createDefaults());
+    ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateCharacter, 2, 1, 0, 1, 0, 0, 0));
+    {
+        RawFile raw(file());
+        ASSERT_EQ(raw.exec("update UpgradeTable set shop = 1, item_4 = 3"), SQLITE_OK);
+        ASSERT_EQ(raw.exec("drop table UserTable"), SQLITE_OK);
+    }
+    EXPECT_TRUE(SaveDatabase::createDefaults());
+    RawFile raw(file());
+    EXPECT_EQ(raw.rows("select * from UserTable"), std::vector<Row>{kDefaultUser});
+    EXPECT_EQ(raw.rows("select * from CharacterTable"), (std::vector<Row>{{1, 2, 1, 0, 1, 0, 0, 0}}));
+    Row upgrades = kDefaultUpgrade;
+    upgrades[1] = 1;
+    upgrades[5] = 3;
+    EXPECT_EQ(raw.rows("select * from UpgradeTable"), std::vector<Row>{upgrades});
 }
 
 TEST_F(SaveDatabaseTest, EveryUpdateRoundTripsItsValues) {
