@@ -187,6 +187,49 @@ TEST_F(AssetPack, TintedPicturesAreGreyWithAWhiteCore) {
     }
 }
 
+// The relative-luminance contrast ratio of two sRGB colours (channels 0 … 255).
+double contrast(const double a[3], const double b[3]) {
+    auto luminance = [](const double c[3]) {
+        double lin[3];
+        for (int i = 0; i < 3; ++i) {
+            double v = c[i] / 255.0;
+            lin[i] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        }
+        return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2];
+    };
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A bullet has to read as danger against the pale floor in every colour it can wear: the mean
+// colour of its opaque pixels, multiplied by the tint as the game draws it, keeps a contrast of at
+// least 3:1 with the floor. The tints are the battle's table, the slowed grey-green included.
+TEST_F(AssetPack, BulletsStandOutFromTheFloorInEveryTint) {
+    const int tints[][3] = {{245, 170, 10}, {245, 100, 160}, {175, 135, 80}, {80, 150, 226}, {65, 158, 111},
+                            {255, 70, 14},  {228, 8, 119},   {191, 12, 71},  {86, 114, 67},  {0, 74, 143},
+                            {180, 190, 160}};
+    const double floor[3] = {228, 234, 237};
+    for (const char* name : {"bullet_1.png", "bullet_2.png"}) {
+        withPicture(row(name).file, [&](const eng::Texture& t) {
+            double sum[3] = {0, 0, 0};
+            int opaque = 0;
+            for (int y = 0; y < t.getPixelsHigh(); ++y)
+                for (int x = 0; x < t.getPixelsWide(); ++x) {
+                    const uint8_t* p = t.pixelAt(x, y);
+                    if (p[3] < 250) continue;
+                    ++opaque;
+                    for (int c = 0; c < 3; ++c) sum[c] += p[c];
+                }
+            ASSERT_GT(opaque, 0) << name;
+            for (const auto& tint : tints) {
+                double mean[3];
+                for (int c = 0; c < 3; ++c) mean[c] = sum[c] / opaque * tint[c] / 255.0;
+                EXPECT_GE(contrast(mean, floor), 3.0) << name << " tinted " << tint[0] << "," << tint[1] << "," << tint[2];
+            }
+        });
+    }
+}
+
 TEST_F(AssetPack, BorderFramesTheScreenAndLeavesTheFieldClear) {
     withPicture(row("background_border.png").file, [](const eng::Texture& t) {
         ASSERT_EQ(t.getPixelsWide(), 1242);

@@ -43,22 +43,25 @@ bool SpritePainter::paint(PaintJob& job) {
     return true;
 }
 
-// Enemy bullets are white with a grey body and a darker rim: the game multiplies them by one of
-// ten colours, so the core comes out in the full colour, the rim darker, and the bullet reads
-// against the pale floor.
+// Enemy bullets are greys the game multiplies by one of ten colours. Danger has to read against
+// the pale floor at a glance, whatever the tint, so most of a bullet is a dark rim and a mid-grey
+// body (the tint comes out deep and saturated) around a small white core that shows the tint at
+// full strength. The streaming kind keeps a faint halo outside its solid disc.
 void SpritePainter::bullet(PaintJob& j) {
     Canvas& c = j.canvas;
     float cx = j.w * 0.5f, cy = j.h * 0.5f, r = std::min(j.w, j.h) * 0.5f - 1.f;
     if (j.look.text("style") == "glow") {
-        glow(c, cx, cy, r, Color::white(), 1.f);
-        c.circle(cx, cy, r * 0.62f, Color::grey(150));
-        c.radialCircle(cx, cy, r * 0.62f - 2.5f, Color::white(), Color::grey(225));
+        glow(c, cx, cy, r, Color::white(), 0.55f);
+        float core = r * 0.66f;
+        c.circle(cx, cy, core, Color::grey(70));
+        c.radialCircle(cx, cy, core - 2.5f, Color::grey(215), Color::grey(140));
+        c.circle(cx, cy, core * 0.32f, Color::white());
     } else {
-        c.circle(cx, cy, r, Color::grey(110));
-        c.radialCircle(cx, cy, r - 3.f, Color::white(), Color::grey(210));
-        c.circle(cx, cy, r * 0.42f, Color::white());
+        c.circle(cx, cy, r, Color::grey(62));
+        c.radialCircle(cx, cy, r - 4.5f, Color::grey(205), Color::grey(135));
+        c.circle(cx, cy, r * 0.3f, Color::white());
     }
-    c.ellipse(cx - r * 0.32f, cy - r * 0.34f, r * 0.2f, r * 0.13f, Color::white(0.9f));
+    c.ellipse(cx - r * 0.3f, cy - r * 0.32f, r * 0.16f, r * 0.1f, Color::white(0.85f));
 }
 
 // A splat where a bullet burst: a blob with droplets, light grey so the bullet's tint shows.
