@@ -230,6 +230,38 @@ TEST_F(AssetPack, BulletsStandOutFromTheFloorInEveryTint) {
     }
 }
 
+// No item may pass for a bullet: their shapes, both pictures scaled to one size, overlap by no
+// more than 80 % (intersection over union of the opaque halves of their alpha).
+TEST_F(AssetPack, NoItemHasTheShapeOfABullet) {
+    constexpr int kGrid = 64;
+    auto mask = [](const eng::Texture& t) {
+        std::vector<bool> m(kGrid * kGrid);
+        for (int y = 0; y < kGrid; ++y)
+            for (int x = 0; x < kGrid; ++x) {
+                int sx = (2 * x + 1) * t.getPixelsWide() / (2 * kGrid), sy = (2 * y + 1) * t.getPixelsHigh() / (2 * kGrid);
+                m[y * kGrid + x] = t.pixelAt(sx, sy)[3] >= 128;
+            }
+        return m;
+    };
+    std::vector<std::pair<std::string, std::vector<bool>>> bullets;
+    for (const char* name : {"bullet_1.png", "bullet_2.png"})
+        withPicture(row(name).file, [&](const eng::Texture& t) { bullets.emplace_back(name, mask(t)); });
+    for (int kind = 1; kind <= 19; ++kind) {
+        std::string name = "icon_" + std::to_string(kind) + ".png";
+        withPicture(row(name).file, [&](const eng::Texture& t) {
+            std::vector<bool> item = mask(t);
+            for (const auto& [bulletName, bullet] : bullets) {
+                int both = 0, either = 0;
+                for (int i = 0; i < kGrid * kGrid; ++i) {
+                    both += item[i] && bullet[i];
+                    either += item[i] || bullet[i];
+                }
+                EXPECT_LE(static_cast<double>(both) / either, 0.8) << name << " against " << bulletName;
+            }
+        });
+    }
+}
+
 TEST_F(AssetPack, BorderFramesTheScreenAndLeavesTheFieldClear) {
     withPicture(row("background_border.png").file, [](const eng::Texture& t) {
         ASSERT_EQ(t.getPixelsWide(), 1242);

@@ -1,6 +1,7 @@
 #include "tools/assetgen/MenuPainter.h"
 
 #include "tools/assetgen/Draw.h"
+#include "tools/assetgen/ItemPainter.h"
 #include "tools/assetgen/Palette.h"
 
 #include <cmath>
@@ -28,34 +29,10 @@ Tone tone(const std::string& name) {
     return {palette::kLabel, Color::white()};
 }
 
-// A hue around the colour wheel, spread by the golden ratio so neighbours differ.
-Color wheel(int n) {
-    float hue = std::fmod(n * 0.618034f + 0.05f, 1.f) * 6.f;
-    int sector = static_cast<int>(hue);
-    float f = hue - sector, v = 0.84f, s = 0.62f;
-    float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    switch (sector) {
-        case 0: return {v, t, p, 1.f};
-        case 1: return {q, v, p, 1.f};
-        case 2: return {p, v, t, 1.f};
-        case 3: return {p, q, v, 1.f};
-        case 4: return {t, p, v, 1.f};
-        default: return {v, p, q, 1.f};
-    }
-}
-
 // A tick mark from the lower left up to the right.
 void tick(Canvas& c, float cx, float cy, float s, float width, Color color) {
     c.line({cx - s * 0.42f, cy + s * 0.02f}, {cx - s * 0.12f, cy + s * 0.3f}, width, color);
     c.line({cx - s * 0.12f, cy + s * 0.3f}, {cx + s * 0.45f, cy - s * 0.32f}, width, color);
-}
-
-void numberDisc(Canvas& c, TextPainter& text, float cx, float cy, float r, int n) {
-    Color fill = n == 1 ? palette::kCoin : wheel(n);
-    c.circle(cx, cy, r, fill.shade(0.6f));
-    c.radialCircle(cx, cy, r - r * 0.08f, fill.shade(1.3f), fill, -0.25f, -0.25f);
-    c.ring(cx, cy, r * 0.8f, r * 0.06f, Color::white(0.7f));
-    text.drawCentred(c, std::to_string(n), cx, cy, r * 1.05f, r * 1.35f, Color::white());
 }
 
 }  // namespace
@@ -63,7 +40,7 @@ void numberDisc(Canvas& c, TextPainter& text, float cx, float cy, float r, int n
 bool MenuPainter::paint(PaintJob& job) {
     static const std::map<std::string, void (*)(PaintJob&)> looks = {
         {"button", button}, {"sign", sign},     {"door", door},     {"border", border}, {"page", page},
-        {"splash", splash}, {"logo", logo},     {"panel", panel},   {"arrow", arrow},   {"icon", icon},
+        {"splash", splash}, {"logo", logo},     {"panel", panel},   {"arrow", arrow},
         {"coin", coin},     {"info", info},     {"badge", badge},   {"stamp", stamp},   {"dot", dot},
         {"play-icon", playIcon}, {"leader", leader}, {"shop-icon", shopIcon},
     };
@@ -253,14 +230,6 @@ void MenuPainter::arrow(PaintJob& j) {
     }
 }
 
-// An item's icon: a disc in the kind's colour with its kind number, big enough to read on the
-// field and in the upgrade list.
-void MenuPainter::icon(PaintJob& j) {
-    int n = j.look.integer("n", 1);
-    float r = std::min(j.w, j.h) * 0.5f - 1.f;
-    numberDisc(j.canvas, j.text, j.w * 0.5f, j.h * 0.5f, r, n);
-}
-
 // A coin, alone or with a word beside it (the battle's doubled-reward badge).
 void MenuPainter::coin(PaintJob& j) {
     Canvas& c = j.canvas;
@@ -285,8 +254,8 @@ void MenuPainter::info(PaintJob& j) {
         return std::min(box, shapes::polygon(x, y, t));
     };
     draw::outlined(c, 0, 0, w, h, bubble, Color::white(), palette::kLabel, 4.f);
-    float r = bh * 0.36f;
-    numberDisc(c, j.text, 14.f + r, bh * 0.5f, r, j.look.integer("n", 1));
+    float r = bh * 0.38f;
+    ItemPainter::tile(c, j.look.integer("n", 1), 14.f + r, bh * 0.5f, 2.f * r);
     float left = 28.f + 2.f * r;
     j.text.drawLeft(c, "NEW ITEM", left, bh * 0.3f, bh * 0.18f, w - left - 14.f, palette::kCoin, Weight::Bold);
     j.text.drawLeft(c, j.look.text("word"), left, bh * 0.64f, bh * 0.32f, w - left - 14.f, palette::kLabel, Weight::Bold);

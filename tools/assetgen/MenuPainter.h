@@ -5,7 +5,7 @@
 namespace assetgen {
 
 // The menus' and the battle's furniture: buttons with their word, signs, doors, the border
-// frame, full-screen pages, panels, arrows, item icons, coins and badges, in the menus' flat
+// frame, full-screen pages, panels, arrows, coins and badges, in the menus' flat
 // slate-on-pale style.
 class MenuPainter {
 public:
@@ -21,7 +21,6 @@ private:
     static void logo(PaintJob& j);
     static void panel(PaintJob& j);
     static void arrow(PaintJob& j);
-    static void icon(PaintJob& j);
     static void coin(PaintJob& j);
     static void info(PaintJob& j);
     static void badge(PaintJob& j);
