@@ -9,6 +9,7 @@
 #include "arsenal/ItemDrops.h"
 #include "arsenal/MissileMotion.h"
 #include "battle/BattleHud.h"
+#include "battle/HitMarker.h"
 #include "battle/PauseLayer.h"
 #include "battle/ShopLayer.h"
 #include "battle/enemies/BulletColors.h"
@@ -51,6 +52,7 @@ namespace {
 // z-orders of the battle's own layers
 constexpr int kBackgroundZ = 0;
 constexpr int kShipZ = 98;
+constexpr int kHitMarkerZ = 103;  // over the bullets (99), under the HUD (104)
 constexpr int kBorderZ = 104;
 constexpr int kDoorZ = 105;
 constexpr int kEmoticonZ = 105;
@@ -189,6 +191,7 @@ bool GameScene::init() {
     }
     ship->setScale(Ship::kBattleScale);
     addChild(ship.get(), kShipZ);
+    if (HitMarker* marker = HitMarker::create()) addChild(marker, kHitMarkerZ);
     shipOuterRadius = ship->outerRadius;
     shipHitRadius = ship->hitRadius;
     ship->runAction(eng::Sequence::create(

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -151,6 +152,59 @@ TEST_F(ZelbrinProgram, TheBattleShowsTheShipWhereItIs) {
     EXPECT_GT(marked(px, py), 40) << "no ship at " << px << "," << py;
     int elsewhere = py > 552 ? py - 250 : py + 250;
     EXPECT_LT(marked(px, elsewhere), 5) << "the field above or below the ship is not empty";
+}
+
+// In a swarm the ship's deadly core is marked over the bullets: a white dot in a dark ring, as wide
+// as the hit circle, where the report says the ship is. The autopilot plays (invincible, so the
+// battle goes on) and the pictured frame is one of the busiest of its stage.
+TEST_F(ZelbrinProgram, TheHitMarkerShowsTheShipsCoreInTheThickOfTheBullets) {
+    struct Case {
+        int stage, frame;
+        long long bullets;  // at least this many on the field in the pictured frame
+        const char* size;
+    };
+    for (const Case& c : {Case{1, 1350, 30, ""}, Case{50, 1800, 200, ""}, Case{200, 630, 300, " --size 1242x2208"},
+                          Case{400, 600, 500, ""}}) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage));
+        const std::string shot = dir.file("marker" + std::to_string(c.stage) + ".png");
+        const std::string log = dir.file("frames" + std::to_string(c.stage) + ".txt");
+        Outcome o = runProgram("--data-dir " + dir.file("data" + std::to_string(c.stage)) + " --headless --seed 3 --stage " +
+                                   std::to_string(c.stage) + " --autopilot --invincible --frames " + std::to_string(c.frame) +
+                                   " --screenshot " + std::to_string(c.frame) + ":" + shot + " --frame-log " + log + c.size +
+                                   " --report -",
+                               errFile());
+        ASSERT_EQ(o.status, 0) << readFile(errFile());
+        rapidjson::Document r = report(o.out);
+        ASSERT_TRUE(r["ship"].IsObject());
+        std::istringstream lines(readFile(log));
+        long long frame = 0, bullets = 0, last = 0;
+        double micros = 0;
+        while (lines >> frame >> bullets >> micros) last = bullets;
+        EXPECT_GE(last, c.bullets) << "the pictured frame is not a busy one";
+
+        eng::Texture* picture = eng::ImageDecoder::decodeFile(shot);
+        ASSERT_NE(picture, nullptr);
+        const double k = picture->getPixelsWide() / 1242.0;  // picture pixels per design pixel
+        const double cx = r["ship"]["x"].GetDouble() * k, cy = (2208 - r["ship"]["y"].GetDouble()) * k;
+        const double radius = 200 * 0.2 / 3 * k;  // the hit circle: a third of the 200 px hull, shown at 0.2
+        auto at = [&](double x, double y) { return pixel(*picture, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))); };
+        // The marker is looked for within a pixel of the reported point (the picture rounds).
+        auto marked = [&](double x, double y) {
+            Rgb centre = at(x, y);
+            if (std::min({centre.r, centre.g, centre.b}) < 225) return false;
+            int dark = 0;
+            for (int i = 0; i < 24; ++i) {
+                double a = i * 3.14159265 / 12;
+                Rgb p = at(x + std::cos(a) * radius * 0.69, y + std::sin(a) * radius * 0.69);  // the ring's middle
+                dark += std::max({p.r, p.g, p.b}) < 100;
+            }
+            return dark >= 18;
+        };
+        bool found = false;
+        for (double dy = -1; dy <= 1 && !found; ++dy)
+            for (double dx = -1; dx <= 1 && !found; ++dx) found = marked(cx + dx, cy + dy);
+        EXPECT_TRUE(found) << "no white dot in a dark ring at " << cx << "," << cy;
+    }
 }
 
 // The frame log is what the performance report plots: a line for every frame, counted from 1,

@@ -35,7 +35,7 @@ bool SpritePainter::paint(PaintJob& job) {
         {"aim", aim},       {"smog", smog},     {"skull", skull},       {"stun", stun},     {"blackhole", blackhole},
         {"caution", caution}, {"guide", guide}, {"shell", shell},       {"pulse", pulse},   {"storm", storm},
         {"mine", mine},     {"flame", flame},   {"blast", blast},       {"missile", missile}, {"knives", knives},
-        {"swiper", swiper}, {"pacman", pacman}, {"halo", halo},
+        {"swiper", swiper}, {"pacman", pacman}, {"halo", halo},     {"hit-marker", hitMarker},
     };
     auto it = looks.find(job.look.keyword());
     if (it == looks.end()) return false;
@@ -62,6 +62,16 @@ void SpritePainter::bullet(PaintJob& j) {
         c.circle(cx, cy, r * 0.3f, Color::white());
     }
     c.ellipse(cx - r * 0.3f, cy - r * 0.32f, r * 0.16f, r * 0.1f, Color::white(0.85f));
+}
+
+// The ship's hit circle: a white dot in a dark ring with a thin light rim, so it shows over dark
+// and light bullets alike; the picture's edge is the circle's rim.
+void SpritePainter::hitMarker(PaintJob& j) {
+    Canvas& c = j.canvas;
+    float cx = j.w * 0.5f, cy = j.h * 0.5f, r = std::min(j.w, j.h) * 0.5f;
+    c.circle(cx, cy, r - 0.5f, Color::white());
+    c.circle(cx, cy, r * 0.88f, Color::rgb(24, 30, 38));
+    c.circle(cx, cy, r * 0.5f, Color::white());
 }
 
 // A splat where a bullet burst: a blob with droplets, light grey so the bullet's tint shows.

@@ -36,6 +36,7 @@ private:
     static void swiper(PaintJob& j);
     static void pacman(PaintJob& j);
     static void halo(PaintJob& j);
+    static void hitMarker(PaintJob& j);
 };
 
 }  // namespace assetgen
