@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "app/SplashScene.h"
+#include "battle/GameScene.h"
+#include "battle/PauseLayer.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -27,4 +29,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
 // was when the player comes back.
 void AppDelegate::applicationDidEnterBackground() { eng::Director::instance().stopAnimation(); }
 
-void AppDelegate::applicationWillEnterForeground() { eng::Director::instance().startAnimation(); }
+// A player who comes back to a battle finds it paused, with time to find the ship again before
+// the bullets move. A scene still sliding in is no battle yet: it has not started.
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director& director = eng::Director::instance();
+    director.startAnimation();
+    if (director.getNextScene()) return;  // the battle on screen is on its way out
+    if (eng::Scene* scene = director.getRunningScene())
+        for (eng::Node* child : scene->getChildren())
+            if (auto* battle = dynamic_cast<GameScene*>(child)) PauseLayer::PauseOnReturn(*battle);
+}

@@ -25,7 +25,7 @@ public:
     // lifecycle
     bool applicationDidFinishLaunching();   // display settings, then the boot screen; true
     void applicationDidEnterBackground();   // frames stop (the music goes on)
-    void applicationWillEnterForeground();  // frames go on where they stopped
+    void applicationWillEnterForeground();  // frames go on where they stopped; a battle comes back paused
 
     // display settings shared by every way into the game
     static void configureDisplay();

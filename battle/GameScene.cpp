@@ -23,6 +23,7 @@
 #include "engine/DelayTime.h"
 #include "engine/Director.h"
 #include "engine/Ease.h"
+#include "engine/EventListenerKeyboard.h"
 #include "engine/FadeIn.h"
 #include "engine/FadeOut.h"
 #include "engine/LayerColor.h"
@@ -219,6 +220,12 @@ void GameScene::onEnter() {
     touchListener->onTouchMoved = [this](eng::Touch* touch) { onTouchMoved(touch); };
     touchListener->onTouchEnded = [this](eng::Touch* touch) { onTouchEnded(touch); };
     eng::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+    // The back key pauses the battle, and in the pause menu plays on.
+    eng::EventListenerKeyboard* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](int keyCode) {
+        if (keyCode == static_cast<int>(eng::KeyCode::Back)) PauseLayer::onBackKey(*this);
+    };
+    eng::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 }
 
 // ---------------------------------------------------------------- progress in the save file

@@ -53,10 +53,29 @@ eng::MenuItemToggle* soundSwitch(const char* on, const char* onPressed, const ch
 
 bool PauseLayer::pageOpen(const GameScene& battle) { return battle.isTutorialOpen || battle.isCreditOpen; }
 
-void PauseLayer::PauseGame(GameScene& battle) {
+void PauseLayer::PauseGame(GameScene& battle) { open(battle, true); }
+
+void PauseLayer::PauseOnReturn(GameScene& battle) {
+    if (battle.isOver) return;
+    open(battle, false);
+}
+
+void PauseLayer::onBackKey(GameScene& battle) {
+    if (!battle.isPaused) {
+        if (!battle.isOver) open(battle, true);
+    } else if (battle.isCreditOpen) {
+        HideCredit(battle);
+    } else if (battle.isTutorialOpen) {
+        HideTutorial(battle);
+    } else {
+        ResumeGame(battle);
+    }
+}
+
+void PauseLayer::open(GameScene& battle, bool pressed) {
     // The shop freezes the battle itself and keeps the pause button out of play.
     if (battle.isPaused || battle.shipFrozen) return;
-    click();
+    if (pressed) click();
     battle.isPaused = true;
     eng::Director::instance().pause();
     eng::AudioEngine::instance().pauseBackgroundMusic();

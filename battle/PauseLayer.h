@@ -15,6 +15,11 @@ public:
 
     // the menu
     static void PauseGame(GameScene& battle);
+    // A player coming back from another app finds the battle paused, not under live bullets;
+    // nothing happens when it is paused already, the stage is over or the shop is open.
+    static void PauseOnReturn(GameScene& battle);
+    // The back key: opens the pause menu, closes an open page, or plays on as the play button does.
+    static void onBackKey(GameScene& battle);
     static void ResumeGame(GameScene& battle);
     static void ResetGame(GameScene& battle);
 
@@ -30,5 +35,6 @@ public:
 
 private:
     static bool pageOpen(const GameScene& battle);
+    static void open(GameScene& battle, bool pressed);  // `pressed`: a button or key did it, with its click
     static void showPage(GameScene& battle, const char* picture, int tag, void (*hide)(GameScene&));
 };

@@ -107,8 +107,8 @@ void ReplayPlayer::beforeFrame(int64_t frame) {
     for (; nextEvent_ < events.size() && events[nextEvent_].frame == frame; ++nextEvent_) {
         const Recording::Event& e = events[nextEvent_];
         if (e.isInput()) dispatcher.queueInput(e.input());
-        else if (e.kind == Recording::Event::Kind::Background) director.stopAnimation();
-        else director.startAnimation();
+        else if (e.kind == Recording::Event::Kind::Background) app_.applicationDidEnterBackground();
+        else app_.applicationWillEnterForeground();
     }
     // Frames only ran in the foreground; a recording that was cut off in the background still
     // plays on.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppDelegate.h"
 #include "desktop/FrameDriver.h"
 #include "desktop/Options.h"
 #include "desktop/Recording.h"
@@ -51,4 +52,5 @@ private:
     uint64_t found_ = 0;                    // ... and the replay's
     bool windowInputNoted_ = false;         // the window's input was set aside and that was said
     std::string saveFolder_;                // a fresh save made for the replay, removed after it
+    AppDelegate app_;                       // the window's trips away and back go through it, as they did
 };

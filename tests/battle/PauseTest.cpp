@@ -1,3 +1,4 @@
+#include "app/AppDelegate.h"
 #include "app/GameEvents.h"
 #include "battle/GameScene.h"
 #include "battle/PauseLayer.h"
@@ -203,3 +204,93 @@ TEST_F(PauseTest, ASwitchPressedUnderAPageKeepsShowingTheSettingThatHolds) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- away and back, the back key
+
+TEST_F(PauseTest, ABattleBroughtBackFromTheBackgroundShowsThePauseMenuAndPlayResumesIt) {
+    GameScene* b = start();
+    ASSERT_NE(b, nullptr);
+    silenceEnemies();
+    AppDelegate app;
+    app.applicationDidEnterBackground();
+    stepSeconds(1);  // nothing runs meanwhile
+    EXPECT_EQ(pauseLayer(), nullptr);
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(b->isPaused);
+    EXPECT_TRUE(eng::Director::instance().isPaused());
+    ASSERT_NE(pauseLayer(), nullptr);
+    EXPECT_EQ(audio().count(Kind::PlayEffect, "btn.wav"), 0u);  // no button was pressed
+    const int timeLeft = b->timeLeft;
+    stepSeconds(3);
+    EXPECT_EQ(b->timeLeft, timeLeft);
+
+    tap(kPlayButton);
+    EXPECT_FALSE(b->isPaused);
+    EXPECT_EQ(pauseLayer(), nullptr);
+    stepSeconds(2);
+    EXPECT_LT(b->timeLeft, timeLeft);
+}
+
+TEST_F(PauseTest, ComingBackLeavesAPausedAFinishedOrAShoppingBattleAsItWas) {
+    struct Case {
+        const char* name;
+        void (*arrange)(GameScene&);
+        bool pausedAfter;
+    };
+    const Case cases[] = {
+        {"already paused", [](GameScene& b) { b.PauseGame(); }, true},
+        {"stage over", [](GameScene& b) { b.isOver = true; }, false},
+        {"shop open", [](GameScene& b) { b.OpenShop(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameScene* b = start();
+        ASSERT_NE(b, nullptr);
+        silenceEnemies();
+        c.arrange(*b);
+        const std::size_t layers = pauseLayer() ? 1 : 0;
+        const std::size_t clicks = audio().count(Kind::PlayEffect, "btn.wav");
+        AppDelegate app;
+        app.applicationDidEnterBackground();
+        app.applicationWillEnterForeground();
+        stepFrames(1);
+        EXPECT_EQ(b->isPaused, c.pausedAfter);
+        std::size_t found = 0;
+        for (eng::Node* child : b->getChildren()) found += child->getTag() == GameScene::kPauseLayerTag;
+        EXPECT_EQ(found, layers);
+        EXPECT_EQ(audio().count(Kind::PlayEffect, "btn.wav"), clicks);
+        eng::Director::instance().resume();
+    }
+}
+
+TEST_F(PauseTest, TheBackKeyOpensThePauseMenuClosesItsPagesAndPlaysOn) {
+    GameScene* b = start();
+    ASSERT_NE(b, nullptr);
+    silenceEnemies();
+    auto back = [this] {
+        backKey();
+        stepFrames(1);
+    };
+    back();
+    EXPECT_TRUE(b->isPaused);
+    ASSERT_NE(pauseLayer(), nullptr);
+
+    tap(kCreditButton);
+    ASSERT_TRUE(b->isCreditOpen);
+    back();  // the page closes first; the menu stays
+    EXPECT_FALSE(b->isCreditOpen);
+    EXPECT_EQ(pauseLayer()->getChildByTag(PauseLayer::kCreditPageTag), nullptr);
+    EXPECT_TRUE(b->isPaused);
+
+    back();  // as the play button does
+    EXPECT_FALSE(b->isPaused);
+    EXPECT_FALSE(eng::Director::instance().isPaused());
+    EXPECT_EQ(pauseLayer(), nullptr);
+    EXPECT_EQ(audio().count(Kind::ResumeBackgroundMusic), 1u);
+
+    // Once the stage is over the back key leaves the battle alone.
+    b->isOver = true;
+    back();
+    EXPECT_FALSE(b->isPaused);
+    EXPECT_EQ(pauseLayer(), nullptr);
+}

@@ -278,7 +278,8 @@ private:
 };
 
 // A finger that plays stage 1: it weaves the ship from side to side while the clock runs, the
-// window goes to the background and back once, and once the door has opened (the 20 s stage
+// window goes to the background and back once (and the back key closes the pause menu that
+// brought), and once the door has opened (the 20 s stage
 // opens it at frame 1350) it pushes the ship up through it, then weaves on in stage 2.
 void finger(int64_t frame) {
     eng::EventDispatcher& input = eng::Director::instance().eventDispatcher();
@@ -292,9 +293,11 @@ void finger(int64_t frame) {
     };
     weave(160, 1340);
     if (frame == 700) {
-        eng::Director::instance().stopAnimation();  // as the window does when it is minimised
-        eng::Director::instance().startAnimation();
+        AppDelegate app;  // as the window does when it is minimised and brought back
+        app.applicationDidEnterBackground();
+        app.applicationWillEnterForeground();  // the battle comes back paused ...
     }
+    if (frame == 702) input.queueKeyReleased(6);  // ... and the back key plays on
     // to the middle first, where the door is, then up
     static float across = 621;
     if (frame == 1400) {
@@ -330,6 +333,7 @@ TEST_F(Replays, AMinuteAcrossAStageChangePlaysBackCheckpointForCheckpoint) {
     EXPECT_TRUE(recording->launch.invincible);
     EXPECT_TRUE(recording->launch.freshSave);
     EXPECT_NE(text.find("window 700 background\nwindow 700 foreground\n"), std::string::npos);
+    EXPECT_NE(text.find("key 702 6\n"), std::string::npos);
     // an input queued before a frame is handed out by that frame
     EXPECT_NE(text.find("touch 160 began 0 621 500\n"), std::string::npos);
     const auto inputs = std::count_if(recording->events.begin(), recording->events.end(),
