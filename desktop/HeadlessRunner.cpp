@@ -1,9 +1,12 @@
 #include "desktop/HeadlessRunner.h"
 
+#include "app/MessageBoxLook.h"
 #include "desktop/OutputFile.h"
 #include "desktop/RunRecorder.h"
 #include "engine/Director.h"
+#include "engine/InGameMessageBox.h"
 #include "engine/Log.h"
+#include "engine/MessageBox.h"
 #include "engine/NullRenderer.h"
 #include "engine/SdlRenderer.h"
 #include "engine/WallClock.h"
@@ -34,6 +37,8 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
     RunRecorder recorder;
     if (options_.frameLog && !recorder.logFramesTo(*options_.frameLog)) return std::nullopt;
     std::vector<std::string> written;
+    // Boxes are drawn over the game as in the window, so that a picture shows them.
+    auto previousBoxes = eng::MessageBox::install(std::make_unique<eng::InGameMessageBox>(MessageBoxLook::style()));
     for (int64_t frame = 1; frame <= frames; ++frame) {
         auto shot = shots.find(frame);
         bool drawn = pictures && (options_.drawAll || shot != shots.end());
@@ -66,5 +71,6 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
     report.screenshots = std::move(written);
     for (FrameDriver* driver : drivers_) driver->addToReport(report);
     eng::WallClock::setOverride(std::nullopt);
+    eng::MessageBox::install(std::move(previousBoxes));
     return report;
 }

@@ -1,14 +1,15 @@
 #include "desktop/WindowRunner.h"
 
 #include "app/AppDelegate.h"
+#include "app/MessageBoxLook.h"
 #include "desktop/GameLaunch.h"
 #include "desktop/OutputFile.h"
 #include "desktop/RunRecorder.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/InGameMessageBox.h"
 #include "engine/MessageBox.h"
 #include "engine/SdlAudioEngine.h"
-#include "engine/SdlMessageBox.h"
 #include "engine/SdlPlatform.h"
 #include "engine/SdlRenderer.h"
 #include "engine/SdlWindow.h"
@@ -40,7 +41,7 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
     eng::Director& director = eng::Director::instance();
     director.setWindowSize(window->width(), window->height());
     auto previousAudio = eng::AudioEngine::install(eng::SdlAudioEngine::createOrSilent());
-    auto previousBoxes = eng::MessageBox::install(std::make_unique<eng::SdlMessageBox>(window->sdlWindow()));
+    auto previousBoxes = eng::MessageBox::install(std::make_unique<eng::InGameMessageBox>(MessageBoxLook::style()));
 
     eng::SdlPlatform platform({[&app] { app.applicationDidEnterBackground(); },
                                [&app] { app.applicationWillEnterForeground(); }, nullptr},

@@ -4,6 +4,7 @@
 #include "engine/FrameTime.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/TransitionScene.h"
@@ -79,6 +80,19 @@ void Director::swapScenes() {
     if (!enteredAlready) next->onEnter();
 }
 
+void Director::setOverlay(Node* overlay) {
+    if (overlay == overlay_) return;
+    if (overlay) overlay->retain();
+    Node* old = overlay_;
+    overlay_ = overlay;
+    if (old) {
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    if (overlay_) overlay_->onEnter();
+}
+
 // ---------------------------------------------------------------- frame loop
 
 void Director::stepFrame() {
@@ -98,6 +112,7 @@ void Director::stepFrame() {
     if (renderer_) {
         renderer_->beginFrame();
         if (running_) running_->visit(*renderer_, AffineTransform::identity());
+        if (overlay_) overlay_->visit(*renderer_, AffineTransform::identity());
         renderer_->endFrame();
     }
     actionManager_.endFrame();
@@ -169,6 +184,7 @@ Vec2 Director::windowToDesign(float px, float py) const {
 // ---------------------------------------------------------------- tests
 
 void Director::reset() {
+    setOverlay(nullptr);
     if (next_) {
         Scene* pending = next_;
         next_ = nullptr;

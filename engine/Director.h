@@ -12,6 +12,7 @@
 
 namespace eng {
 
+class Node;
 class Renderer;
 class Scene;
 
@@ -35,6 +36,10 @@ public:
     void replaceScene(Scene* scene);   // the old one exits, is cleaned up and let go
     Scene* getRunningScene() const { return running_; }
     Scene* getNextScene() const { return next_; }
+    // A node drawn over whatever scene runs, through scene changes, until it is taken away
+    // (a dialog); null: none. It enters as it is set and exits as it goes.
+    void setOverlay(Node* overlay);
+    Node* getOverlay() const { return overlay_; }
 
     // frame loop
     void stepFrame();            // one frame; does nothing while the animation is stopped
@@ -79,6 +84,7 @@ private:
     EventDispatcher eventDispatcher_;  // touches and keys
     Scene* running_ = nullptr;       // retained: what is on screen
     Scene* next_ = nullptr;          // retained: takes over at the start of the next frame
+    Node* overlay_ = nullptr;        // retained: drawn over the running scene
     Renderer* renderer_ = nullptr;   // where frames are drawn (not owned)
     int64_t totalFrames_ = 0;        // frames stepped since start (or reset)
     std::function<void(bool)> animationObserver_;  // watches the stops and starts

@@ -253,6 +253,7 @@ void EventDispatcher::dispatchKeyReleased(int keyCode) {
         if (!keyListener || !keyListener->onKeyReleased) continue;
         if (!isEligible(*keyListener)) continue;
         keyListener->onKeyReleased(keyCode);
+        if (keyListener->isSwallowKeys()) break;
     }
 }
 

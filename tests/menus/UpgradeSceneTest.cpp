@@ -1,14 +1,19 @@
 #include "menus/UpgradeScene.h"
 
+#include "app/MessageBoxLook.h"
+
 #include "engine/Director.h"
+#include "engine/InGameMessageBox.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/MenuItemImage.h"
+#include "engine/MessageBox.h"
 #include "engine/TransitionScene.h"
 #include "engine/RecordingAudioEngine.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
+#include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "menus/ReadyScene.h"
@@ -21,6 +26,8 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -633,6 +640,67 @@ TEST_F(UpgradeSceneTest, APurchaseTheSaveCannotHoldIsNotMadeAndCostsNothing) {
                      nullptr);
         sqlite3_close(db);
     }
+}
+
+// ---------------------------------------------------------------- the dialog as the player sees it
+
+TEST_F(UpgradeSceneTest, TooFewCoinsShowTheDialogInTheGamesPictureAndOkClosesIt) {
+    auto recorder = eng::MessageBox::install(std::make_unique<eng::InGameMessageBox>(MessageBoxLook::style()));
+    setCoins(4999);
+    UpgradeScene* s = open();
+    ASSERT_NE(s, nullptr);
+    std::unique_ptr<eng::SdlRenderer> pictures = eng::SdlRenderer::createOffscreen();
+    ASSERT_NE(pictures, nullptr);
+    eng::Director::instance().setRenderer(pictures.get());
+    int shots = 0;
+    auto picture = [&] {
+        stepFrames(1);
+        ++shots;
+        std::optional<eng::SdlRenderer::Image> image = pictures->readDesignArea();
+        EXPECT_TRUE(image.has_value());
+        if (image && std::getenv("ZELBRIN_TEST_SHOTS"))
+            eng::SdlRenderer::savePng(*image, std::string(std::getenv("ZELBRIN_TEST_SHOTS")) + "/upgrade-dialog-" +
+                                                  std::to_string(shots) + ".png");
+        return image.value_or(eng::SdlRenderer::Image{});
+    };
+    // design pixels to the half-size picture's pixels (y down)
+    auto at = [](const eng::SdlRenderer::Image& image, eng::Vec2 p) {
+        return image.at(static_cast<int>(p.x / 2), static_cast<int>((kH - p.y) / 2));
+    };
+    auto near = [](eng::Color4B a, eng::Color4B b) {
+        return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
+    };
+    const eng::MessageBoxStyle look = MessageBoxLook::style();
+    const eng::Vec2 onPanel{kW / 2 - 400, kH / 2};  // inside the box, clear of its words
+    const eng::Vec2 corner{20, 20};
+    stepFrames(30);
+    const eng::SdlRenderer::Image before = picture();
+
+    eng::MenuItemImage* get = s->partRows[UpgradeScene::kFront].button;
+    ASSERT_NE(get, nullptr);
+    tap(get->convertToWorldSpace({get->getContentSize().width / 2, get->getContentSize().height / 2}));
+    eng::MessageBoxPanel* box = eng::InGameMessageBox::installed()->panel();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title(), "Not Enough Coins");
+    EXPECT_EQ(box->message(), "Not Enough Coins");
+    const eng::Vec2 ok = box->okButtonCentre();
+    const eng::SdlRenderer::Image shown = picture();
+    EXPECT_TRUE(near(at(shown, onPanel), look.panel));
+    EXPECT_TRUE(near(at(shown, {ok.x - 130, ok.y}), look.button));
+    EXPECT_LT(at(shown, corner).r + 30, at(before, corner).r) << "the screen under the box is veiled";
+
+    // Under the box the screen's buttons are out of reach.
+    tap(get->convertToWorldSpace({get->getContentSize().width / 2, get->getContentSize().height / 2}));
+    EXPECT_EQ(eng::InGameMessageBox::installed()->panel(), box);
+    EXPECT_EQ(eng::InGameMessageBox::installed()->waiting(), 0u);
+
+    tap(ok);
+    EXPECT_EQ(eng::InGameMessageBox::installed()->panel(), nullptr);
+    const eng::SdlRenderer::Image closed = picture();
+    EXPECT_TRUE(near(at(closed, onPanel), at(before, onPanel)));
+    EXPECT_TRUE(near(at(closed, corner), at(before, corner)));
+    EXPECT_EQ(s->DecodeCoin(s->coin), 4999);
+    eng::Director::instance().setRenderer(nullptr);
 }
 
 }  // namespace
