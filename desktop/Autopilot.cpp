@@ -9,6 +9,7 @@
 #include "desktop/RunReport.h"
 #include "engine/Director.h"
 #include "engine/EventListenerKeyboard.h"
+#include "engine/InGameMessageBox.h"
 #include "engine/MenuItem.h"
 #include "engine/MenuItemImage.h"
 #include "engine/Scene.h"
@@ -78,6 +79,16 @@ void Autopilot::beforeFrame(int64_t frame) {
         input().queueTouchEnded(kFinger, fingerAt_);
         tapHeld_ = false;
         fingerDown_ = false;
+        return;
+    }
+    // A message box over whatever runs: read it a moment, then OK.
+    if (eng::InGameMessageBox* boxes = eng::InGameMessageBox::installed(); boxes && boxes->panel()) {
+        if (fingerDown_) lift();
+        if (settled(boxes->panel(), frame)) {
+            touchDown(boxes->panel()->okButtonCentre());
+            tapHeld_ = true;
+            lastTapFrame_ = frame;
+        }
         return;
     }
     eng::Scene* scene = eng::Director::instance().getRunningScene();

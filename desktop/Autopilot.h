@@ -19,7 +19,7 @@ class Node;
 
 // The game playing itself, as a player's one finger would: in a battle it drags the ship out of
 // the way of what the planner sees coming, towards items, and up through the door once it opens;
-// on the title it presses start, on the game-over layer replay, and after every few game overs it
+// on the title it presses start, on the game-over layer replay, on a message box OK, and after every few game overs it
 // goes by the upgrade screen to buy what the coins allow. It touches the screen only through the
 // engine's input queue, exactly where the buttons are drawn, and never moves anything itself. A
 // screen it does not know gets a while to go away, then the back key.

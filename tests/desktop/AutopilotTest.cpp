@@ -2,11 +2,14 @@
 
 #include "app/AppDelegate.h"
 #include "app/DirectStart.h"
+#include "app/MessageBoxLook.h"
 #include "app/GameEvents.h"
 #include "battle/GameScene.h"
 #include "desktop/RunRecorder.h"
 #include "desktop/RunReport.h"
 #include "engine/Director.h"
+#include "engine/InGameMessageBox.h"
+#include "engine/MessageBox.h"
 #include "menus/UpgradeScene.h"
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
@@ -14,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -69,6 +73,17 @@ TEST_F(AutopilotTest, PressesStartOnTheTitleAndReachesABattle) {
     ASSERT_NE(battle, nullptr);
     const eng::Vec2 parked = battle->getMyShipPosition();
     ASSERT_TRUE(playUntil([&] { return battle->getMyShipPosition().distance(parked) > 20; }, 10));
+}
+
+TEST_F(AutopilotTest, ClosesMessageBoxesWithOkBeforeItGoesOn) {
+    eng::MessageBox::install(std::make_unique<eng::InGameMessageBox>(MessageBoxLook::style()));
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    eng::MessageBox::show("Thank you so much!", "Bravo");
+    eng::MessageBox::show("Get 5000Coin!", "Bravo");
+    ASSERT_TRUE(playUntil([] { return started() == 1; }, 40));
+    EXPECT_EQ(eng::InGameMessageBox::installed()->panel(), nullptr);
+    EXPECT_EQ(eng::InGameMessageBox::installed()->waiting(), 0u);
 }
 
 TEST_F(AutopilotTest, GoesFromAGameOverBackIntoABattleAndTellsHowLongTheShipLasted) {
