@@ -3,7 +3,6 @@
 #include "app/GameEvents.h"
 #include "arsenal/Assistants.h"
 #include "arsenal/Emoticons.h"
-#include "arsenal/EnergyKind.h"
 #include "arsenal/EquipmentWeapons.h"
 #include "arsenal/ItemEffects.h"
 #include "arsenal/ItemDrops.h"
@@ -73,8 +72,6 @@ constexpr float kDoorHalfWidth = 100;  // the open door lets the ship up this cl
 constexpr float kExitHeight = 2100;    // a target above this in the open door leaves the stage
 
 // The collision pass.
-constexpr float kNoBulletYet = 2208;   // the pac-man's quarry before any bullet is measured
-constexpr float kQuarryStepDivisor = 50;  // the pac-man closes a fiftieth of the gap per step of its own
 constexpr int kBlastZ = 70;
 constexpr int kCoinPictureZ = 5;
 constexpr int kBulletCoins = 2;        // a destroyed bullet is worth this much
@@ -677,79 +674,7 @@ void GameScene::change_avoid_state() { avoidCooling = false; }
 
 void GameScene::change_coin_state() { coinSoundCooling = false; }
 
-void GameScene::CheckCollide() {
-    nearestBulletDist = kNoBulletYet;
-    // The moon is one child among thousands of bullets: it is looked up once for the pass.
-    eng::RefPtr<eng::Node> moon = getChildByTag(kMoonTag);
-
-    // Every bullet on the list when the pass starts is examined once. The list stays in three
-    // stretches: [0, next) examined and kept, [next, unexamined) not examined yet, and behind
-    // them whatever joined during the pass, left for the next one. A bullet that leaves takes the
-    // last unexamined one into its place, and that one the last newcomer's, so the stretches hold
-    // and, with nothing new, the removal is the list's usual swap with its last entry. Only the
-    // pass itself takes bullets off the list while it runs.
-    std::size_t next = 0;
-    std::size_t unexamined = bullets.size();
-    while (next < unexamined) {
-        if (next + 4 < unexamined) __builtin_prefetch(&bullets[next + 4]->movingState);
-        if (collideBullet(bullets[next].get(), moon.get())) {
-            ++next;
-            continue;
-        }
-        --unexamined;
-        std::swap(bullets[next], bullets[unexamined]);
-        std::swap(bullets[unexamined], bullets.back());
-        eng::RefPtr<Bullet> gone = std::move(bullets.back());  // alive until it has left the scene too
-        bullets.pop_back();
-        if (gone->getParent() == this) removeChild(gone.get());
-    }
-}
-
-bool GameScene::collideBullet(Bullet* bullet, const eng::Node* moon) {
-    if (bullet->getMovingState()) bullet->move();
-    const eng::Vec2 at = bullet->getPosition();
-    if (isOut(at) || bullet->getDieState()) return false;
-
-    // The wide circle first: the shield and the deadly core are tested only for bullets near the ship.
-    if (!isStealth && bullet->getMovingState() && isHit(shipPos, at, 2 * shipOuterRadius, bullet->hitRadius))
-        bulletMeetsShip(bullet);
-    // The battle goes on to its end after a death: this bullet and the rest still meet the weapons.
-
-    if (moon && moon->getParent() == this && moon->getBoundingBox().containsPoint(at)) {
-        splashBullet(bullet);
-        coinReward(at, true);
-        return false;
-    }
-
-    // By index: a mine that bursts leaves the list and its blast joins it, and the bullet is
-    // gone with it, so nothing is visited after a change.
-    for (std::size_t i = 0; i < energies.size(); ++i) {
-        Energy* weapon = energies[i].get();
-        const eng::Vec2 weaponAt = weapon->getPosition();
-        if (weapon->type == EnergyKind::kPacman) {
-            const float distance = at.distance(weaponAt);
-            if (distance <= nearestBulletDist) {
-                nearestBulletDist = distance;
-                nearestBulletPos = at;
-                nearestBulletStep = (at - weaponAt) / kQuarryStepDivisor;
-            }
-        } else if (weapon->type == EnergyKind::kSwiper) {
-            if (!weapon->getBoundingBox().containsPoint(at)) continue;
-            const bool shown = eng::Random::randomInt(1, 3) == 1;
-            if (shown) slashBullet(bullet);
-            coinReward(at, shown);
-            return false;
-        }
-        if (!isHit(at, weaponAt, bullet->outerRadius, weapon->radius)) continue;
-        if (weapon->type == EnergyKind::kMine) explode(weapon, EnergyKind::kMineBlast);
-        else if (weapon->type == EnergyKind::kFlyingBody) explode(weapon, EnergyKind::kBodyBlast);
-        const bool shown = eng::Random::randomInt(1, 2) == 1;
-        if (shown) splashBullet(bullet);
-        coinReward(at, shown);
-        return false;
-    }
-    return true;
-}
+void GameScene::CheckCollide() { collisionPass.run(*this); }
 
 void GameScene::bulletMeetsShip(Bullet* bullet) {
     if (!ship) return;

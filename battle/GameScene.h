@@ -2,6 +2,7 @@
 
 #include "arsenal/Energy.h"
 #include "arsenal/Item.h"
+#include "battle/CollisionPass.h"
 #include "battle/Ship.h"
 #include "battle/enemies/Boss.h"
 #include "battle/enemies/Bullet.h"
@@ -144,6 +145,7 @@ public:
     std::vector<eng::RefPtr<Boss>> bosses;       // every boss (several after a split)
     std::vector<std::unique_ptr<Shooter>> shooters;  // the emitters, in firing order
     eng::RefPtr<BulletLife> bulletLife;  // the clock the bullets swell, fly and expire by; a child of the battle
+    CollisionPass collisionPass;         // the collision pass and the grid it sorts the weapons into
 
     // nodes
     eng::RefPtr<Ship> ship;                    // the player's ship; kept after it leaves the field
@@ -345,12 +347,13 @@ protected:
     ~GameScene() override;
 
 private:
+    friend class CollisionPass;  // the pass sets off the battle's own reactions to a hit
+
     void rollAssistant();  // a random assistant for a player who keeps dying
     void anchorDrag();     // the drag starts again from here
     void burstBullet(Bullet* bullet);
 
-    // the collision pass
-    bool collideBullet(Bullet* bullet, const eng::Node* moon);  // false: the bullet leaves the field
+    // what the collision pass sets off
     void bulletMeetsShip(Bullet* bullet);
     void coinReward(eng::Vec2 at, bool shown);    // coins for a destroyed bullet; the picture and sound when shown
     void splashBullet(Bullet* bullet);            // the splash of a bullet that a weapon or the moon destroyed

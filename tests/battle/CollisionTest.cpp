@@ -1,10 +1,13 @@
 #include "battle/GameScene.h"
 
+#include "battle/CollisionPass.h"
+
 #include "app/GameEvents.h"
 #include "arsenal/Energy.h"
 #include "battle/Ship.h"
 #include "battle/enemies/Bullet.h"
 #include "engine/Director.h"
+#include "engine/Random.h"
 #include "engine/RecordingAudioEngine.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -15,6 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -538,6 +545,125 @@ TEST_F(CollisionTest, ACoinRingsAtMostOnceInAShortWhile) {
     battle->CheckCollide();
     EXPECT_EQ(audio().count(Kind::PlayEffect, "coin.wav"), 2u);
     EXPECT_EQ(battle->coin - before, 6);
+}
+
+// ---------------------------------------------------------------- the grid against every weapon
+
+// The pass sorts the weapons into a grid so that a bullet meets only those near it. On random
+// fields, frame after frame, it must leave exactly what the walk over every weapon leaves: the
+// same bullets in the same order at the same places, the same weapons (mines and flying bodies
+// burst into their blasts, shields break into their bursts mid-pass), the same coins, sounds,
+// splashes, random draws and pac-man quarry. The fields crowd every kind of weapon together,
+// some far outside the field, some huge, the swiper turned; a few bullets are bigger than the
+// grid first allows for.
+class CollisionGridTest : public CollisionTest {
+protected:
+    void TearDown() override {
+        CollisionPass::setBroadPhase(true);
+        GameScene::setInvincible(false);
+        CollisionTest::TearDown();
+    }
+
+    static std::string bits(float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        std::ostringstream out;
+        out << std::hex << u;
+        return out.str();
+    }
+
+    // One line per frame of what the field holds after it.
+    std::vector<std::string> play(uint32_t seed, bool grid) {
+        CollisionPass::setBroadPhase(grid);
+        build();
+        eng::Random::seed(seed);
+        std::mt19937 fate(seed);
+        auto between = [&fate](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(fate); };
+        auto chance = [&fate](int percent) { return static_cast<int>(fate() % 100) < percent; };
+
+        GameScene::setInvincible(seed % 2 == 0);  // odd seeds may die, and the pass goes on
+        const int coinsBefore = battle->coin;      // a death saves the coins of the run before
+        battle->nowStage = chance(70) ? 1 : 5;    // boss stages pay no coins
+        const eng::Vec2 shipAt(between(100, kW - 100), between(300, kH - 300));
+        battle->ship->setPosition(shipAt);
+        battle->ship->setDestination(shipAt);
+        battle->shipPos = shipAt;
+        if (chance(60)) battle->ship->setShield();
+        if (chance(50)) moonAt({between(0, kW), between(0, kH)});
+
+        const int kinds[] = {1, 1, 1, 3, 7, 101, 101, 12, 12, 6, 8, 10, 5, 2, 100};
+        auto addWeapon = [&] {
+            const int kind = kinds[fate() % std::size(kinds)];
+            const eng::Vec2 at(between(-300, kW + 300), between(-300, kH + 300));
+            float radius = chance(10) ? between(200, 700) : between(0, 90);
+            if (chance(3)) radius = -radius;
+            Energy* weapon = weaponAt(kind, at, radius, {between(20, 500), between(20, 300)});
+            if (kind == 6 && chance(50)) weapon->setRotation(between(0, 360));
+        };
+        auto addBullet = [&] {
+            Bullet* b = bulletAt({between(-80, kW + 80), between(-80, kH + 80)}, between(0, 8), chance(90));
+            b->angle = between(0, 1);
+            b->angleSpeed = between(-0.01f, 0.01f);
+            if (chance(5)) b->outerRadius = between(0, 120);
+            if (chance(2)) b->setSelfDie();
+        };
+        for (int i = 0; i < 45; ++i) addWeapon();
+        for (int i = 0; i < 1200; ++i) addBullet();
+        onlyTheFieldHoldsThem();
+
+        std::vector<std::string> frames;
+        for (int frame = 0; frame < 45; ++frame) {
+            // The field changes between passes: weapons move, come and go, bullets join.
+            if (!battle->energies.empty() && chance(40)) {
+                Energy* moved = battle->energies[fate() % battle->energies.size()].get();
+                moved->setPosition({between(0, kW), between(0, kH)});
+            }
+            if (chance(20)) addWeapon();
+            for (int i = 0; i < 20; ++i) addBullet();
+            battle->moveObject(1.0f / 60);
+            stepFrames(1);
+
+            std::ostringstream line;
+            for (const auto& b : battle->bullets)
+                line << bits(b->getPositionX()) << ',' << bits(b->getPositionY()) << ',' << b->color << ' ';
+            line << "| ";
+            for (const auto& e : battle->energies)
+                line << e->type << ',' << bits(e->getPositionX()) << ',' << bits(e->getPositionY()) << ' ';
+            line << "| coins " << battle->coin - coinsBefore << " quarry " << bits(battle->nearestBulletDist)
+                 << ',' << bits(battle->nearestBulletPos.x) << ',' << bits(battle->nearestBulletPos.y) << ','
+                 << bits(battle->nearestBulletStep.x) << ',' << bits(battle->nearestBulletStep.y) << " flags "
+                 << battle->isImmortal << battle->isOver << battle->ship->shieldOn << " children "
+                 << battle->getChildren().size() << " sounds " << audio().calls().size() << " draw "
+                 << eng::Random::random32();
+            frames.push_back(line.str());
+        }
+        return frames;
+    }
+};
+
+TEST_F(CollisionGridTest, GridLeavesWhatEveryWeaponWalkLeavesFrameByFrame) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const std::vector<std::string> everyWeapon = play(seed, false);
+        const std::size_t blastsWithout = energiesOfKind(102) + energiesOfKind(13);
+        const std::vector<std::string> grid = play(seed, true);
+        ASSERT_EQ(grid.size(), everyWeapon.size());
+        for (std::size_t frame = 0; frame < grid.size(); ++frame) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame + 1);
+            // The lines are long: the first difference and a little round it.
+            const std::string& a = grid[frame];
+            const std::string& b = everyWeapon[frame];
+            if (a == b) continue;
+            const std::size_t at = static_cast<std::size_t>(
+                std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin()).first - a.begin());
+            const std::size_t from = at > 60 ? at - 60 : 0;
+            FAIL() << "with the grid: ..." << a.substr(from, 160) << "\nevery weapon:  ..." << b.substr(from, 160);
+        }
+        // The fields are busy enough to mean something: bullets were destroyed, bursts happened.
+        EXPECT_LT(battle->bullets.size(), 1200u + 45 * 20);
+        EXPECT_EQ(energiesOfKind(102) + energiesOfKind(13), blastsWithout);
+        EXPECT_GT(blastsWithout, 0u);
+    }
 }
 
 }  // namespace

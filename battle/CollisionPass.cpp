@@ -1,0 +1,247 @@
+#include "battle/CollisionPass.h"
+
+#include "arsenal/Energy.h"
+#include "arsenal/EnergyKind.h"
+#include "battle/GameScene.h"
+#include "battle/enemies/Bullet.h"
+#include "engine/Random.h"
+#include "engine/RefPtr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr float kNoBulletYet = 2208;      // the pac-man's quarry before any bullet is measured
+constexpr float kQuarryStepDivisor = 50;  // the pac-man closes a fiftieth of the gap per step of its own
+
+// A weapon's reach in the grid is a little more than its circle and the largest bullet's
+// together, so that rounding in the circle test can never touch a bullet the grid left out.
+constexpr float kReachSlack = 1.0f;
+constexpr float kReachGrowth = 1.001f;
+
+bool broadPhaseOn = true;
+
+bool sameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameRect(const eng::Rect& a, const eng::Rect& b) {
+    return sameFloat(a.origin.x, b.origin.x) && sameFloat(a.origin.y, b.origin.y) &&
+           sameFloat(a.size.width, b.size.width) && sameFloat(a.size.height, b.size.height);
+}
+
+}  // namespace
+
+void CollisionPass::setBroadPhase(bool on) { broadPhaseOn = on; }
+bool CollisionPass::broadPhase() { return broadPhaseOn; }
+
+// ---------------------------------------------------------------- the pass
+
+void CollisionPass::run(GameScene& battle) {
+    battle.nearestBulletDist = kNoBulletYet;
+    // The moon is one child among thousands of bullets: it is looked up once for the pass.
+    eng::RefPtr<eng::Node> moon = battle.getChildByTag(GameScene::kMoonTag);
+    moon_ = moon.get();
+    if (moon_) moonBox_ = moon_->getBoundingBox();
+    gridOn_ = broadPhaseOn;
+    reachSeen_ = 0;
+    if (gridOn_) build(battle);
+
+    // Every bullet on the list when the pass starts is examined once. The list stays in three
+    // stretches: [0, next) examined and kept, [next, unexamined) not examined yet, and behind
+    // them whatever joined during the pass, left for the next one. A bullet that leaves takes the
+    // last unexamined one into its place, and that one the last newcomer's, so the stretches hold
+    // and, with nothing new, the removal is the list's usual swap with its last entry. Only the
+    // pass itself takes bullets off the list while it runs.
+    auto& bullets = battle.bullets;
+    std::size_t next = 0;
+    std::size_t unexamined = bullets.size();
+    while (next < unexamined) {
+        if (next + 4 < unexamined) __builtin_prefetch(&bullets[next + 4]->movingState);
+        if (collide(battle, bullets[next].get())) {
+            ++next;
+            continue;
+        }
+        --unexamined;
+        std::swap(bullets[next], bullets[unexamined]);
+        std::swap(bullets[unexamined], bullets.back());
+        eng::RefPtr<Bullet> gone = std::move(bullets.back());  // alive until it has left the scene too
+        bullets.pop_back();
+        if (gone->getParent() == &battle) battle.removeChild(gone.get());
+    }
+
+    moon_ = nullptr;
+    // A bigger bullet than the grid allowed for met every weapon; the next grid allows for it.
+    if (reachSeen_ > reach_) reach_ = reachSeen_;
+}
+
+bool CollisionPass::collide(GameScene& battle, Bullet* bullet) {
+    if (bullet->getMovingState()) bullet->move();
+    const eng::Vec2 at = bullet->getPosition();
+    if (battle.isOut(at) || bullet->getDieState()) return false;
+
+    // The wide circle first: the shield and the deadly core are tested only for bullets near the ship.
+    if (!battle.isStealth && bullet->getMovingState() &&
+        battle.isHit(battle.shipPos, at, 2 * battle.shipOuterRadius, bullet->hitRadius)) {
+        battle.bulletMeetsShip(bullet);
+        afterEvent(battle);  // a shield that breaks leaves its burst among the weapons
+    }
+    // The battle goes on to its end after a death: this bullet and the rest still meet the weapons.
+
+    if (moon_ && moon_->getParent() == &battle && moonBox_.containsPoint(at)) {
+        battle.splashBullet(bullet);
+        battle.coinReward(at, true);
+        afterEvent(battle);
+        return false;
+    }
+
+    bool destroyed = false;
+    const float outer = bullet->outerRadius;
+    if (!gridOn_ || !(std::fabs(outer) <= reach_)) {
+        // Bigger than the grid allows for (or no grid): every weapon, in list order.
+        if (gridOn_ && std::isfinite(outer)) reachSeen_ = std::max(reachSeen_, std::fabs(outer));
+        destroyed = meetEvery(battle, bullet, at);
+    } else {
+        const auto cell = static_cast<std::size_t>(row(at.y) * columns_ + column(at.x));
+        // By place: a mine that bursts changes the list, but the bullet is gone with it, so
+        // nothing is read from the grid after a change.
+        for (uint32_t k = cellStart_[cell], end = cellStart_[cell + 1]; k < end; ++k) {
+            if (meet(battle, bullet, at, cellWeapons_[k])) {
+                destroyed = true;
+                break;
+            }
+        }
+    }
+    if (!destroyed) return true;
+    afterEvent(battle);
+    return false;
+}
+
+bool CollisionPass::meetEvery(GameScene& battle, Bullet* bullet, eng::Vec2 at) {
+    // By index: a mine that bursts leaves the list and its blast joins it, and the bullet is
+    // gone with it, so nothing is visited after a change.
+    for (std::size_t i = 0; i < battle.energies.size(); ++i)
+        if (meet(battle, bullet, at, i)) return true;
+    return false;
+}
+
+bool CollisionPass::meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, std::size_t index) {
+    Energy* weapon = battle.energies[index].get();
+    const eng::Vec2 weaponAt = weapon->getPosition();
+    if (weapon->type == EnergyKind::kPacman) {
+        const float distance = at.distance(weaponAt);
+        if (distance <= battle.nearestBulletDist) {
+            battle.nearestBulletDist = distance;
+            battle.nearestBulletPos = at;
+            battle.nearestBulletStep = (at - weaponAt) / kQuarryStepDivisor;
+        }
+    } else if (weapon->type == EnergyKind::kSwiper) {
+        if (!weapon->getBoundingBox().containsPoint(at)) return false;
+        const bool shown = eng::Random::randomInt(1, 3) == 1;
+        if (shown) battle.slashBullet(bullet);
+        battle.coinReward(at, shown);
+        return true;
+    }
+    if (!battle.isHit(at, weaponAt, bullet->outerRadius, weapon->radius)) return false;
+    if (weapon->type == EnergyKind::kMine) battle.explode(weapon, EnergyKind::kMineBlast);
+    else if (weapon->type == EnergyKind::kFlyingBody) battle.explode(weapon, EnergyKind::kBodyBlast);
+    const bool shown = eng::Random::randomInt(1, 2) == 1;
+    if (shown) battle.splashBullet(bullet);
+    battle.coinReward(at, shown);
+    return true;
+}
+
+// ---------------------------------------------------------------- the grid
+
+int CollisionPass::column(float x) const {
+    // Rounding down is monotonic, so a weapon listed from its reach's left cell to its right
+    // one is listed in the cell of every point between; points off the grid go to its edge.
+    const float f = (x - originX_) * (1.0f / kCellSize);
+    if (!(f >= 0)) return 0;  // and a point that is not a number: nothing finds it but a pac-man
+    if (f >= static_cast<float>(columns_)) return columns_ - 1;
+    return static_cast<int>(f);
+}
+
+int CollisionPass::row(float y) const {
+    const float f = (y - originY_) * (1.0f / kCellSize);
+    if (!(f >= 0)) return 0;
+    if (f >= static_cast<float>(rows_)) return rows_ - 1;
+    return static_cast<int>(f);
+}
+
+void CollisionPass::build(const GameScene& battle) {
+    // The grid covers the field a bullet may be on: the visible area and the margin round it.
+    originX_ = -kFieldMargin;
+    originY_ = -kFieldMargin;
+    columns_ = std::max(1, static_cast<int>(std::ceil((battle.visibleSize.width + 2 * kFieldMargin) / kCellSize)));
+    rows_ = std::max(1, static_cast<int>(std::ceil((battle.visibleSize.height + 2 * kFieldMargin) / kCellSize)));
+    const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+
+    const auto& energies = battle.energies;
+    listed_.clear();
+    spans_.clear();
+    for (const auto& entry : energies) {
+        const Energy* weapon = entry.get();
+        Listed l{weapon, weapon->getPositionX(), weapon->getPositionY(), weapon->radius, weapon->type, {}};
+        float left, right, bottom, top;
+        if (l.type == EnergyKind::kSwiper) {
+            l.box = weapon->getBoundingBox();
+            left = l.box.getMinX() - kReachSlack;
+            right = l.box.getMaxX() + kReachSlack;
+            bottom = l.box.getMinY() - kReachSlack;
+            top = l.box.getMaxY() + kReachSlack;
+        } else {
+            // Two circles touch when their centres are closer than the radii together (of
+            // whatever sign), so this far round the centre covers every bullet the grid allows for.
+            const float reach = (std::fabs(l.radius) + reach_) * kReachGrowth + kReachSlack;
+            left = l.x - reach;
+            right = l.x + reach;
+            bottom = l.y - reach;
+            top = l.y + reach;
+        }
+        const bool everywhere = l.type == EnergyKind::kPacman || !std::isfinite(left) || !std::isfinite(right) ||
+                                !std::isfinite(bottom) || !std::isfinite(top);
+        if (everywhere) {
+            spans_.insert(spans_.end(), {0, columns_ - 1, 0, rows_ - 1});
+        } else {
+            spans_.insert(spans_.end(), {column(left), column(right), row(bottom), row(top)});
+        }
+        listed_.push_back(l);
+    }
+
+    // Counted, then placed: walking the weapons in list order leaves each cell's list ascending.
+    cellStart_.assign(cells + 1, 0);
+    for (std::size_t i = 0; i < listed_.size(); ++i) {
+        const int* s = &spans_[4 * i];
+        for (int r = s[2]; r <= s[3]; ++r)
+            for (int c = s[0]; c <= s[1]; ++c) ++cellStart_[static_cast<std::size_t>(r * columns_ + c) + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    cellWeapons_.resize(cellStart_[cells]);
+    std::vector<uint32_t>& fill = cellFill_;
+    fill.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::size_t i = 0; i < listed_.size(); ++i) {
+        const int* s = &spans_[4 * i];
+        for (int r = s[2]; r <= s[3]; ++r)
+            for (int c = s[0]; c <= s[1]; ++c) cellWeapons_[fill[static_cast<std::size_t>(r * columns_ + c)]++] = static_cast<uint32_t>(i);
+    }
+}
+
+bool CollisionPass::builtFrom(const GameScene& battle) const {
+    const auto& energies = battle.energies;
+    if (energies.size() != listed_.size()) return false;
+    for (std::size_t i = 0; i < listed_.size(); ++i) {
+        const Energy* weapon = energies[i].get();
+        const Listed& l = listed_[i];
+        if (weapon != l.weapon || weapon->type != l.type || !sameFloat(weapon->radius, l.radius) ||
+            !sameFloat(weapon->getPositionX(), l.x) || !sameFloat(weapon->getPositionY(), l.y))
+            return false;
+        if (l.type == EnergyKind::kSwiper && !sameRect(weapon->getBoundingBox(), l.box)) return false;
+    }
+    return true;
+}
+
+void CollisionPass::afterEvent(GameScene& battle) {
+    if (moon_) moonBox_ = moon_->getBoundingBox();
+    if (gridOn_ && !builtFrom(battle)) build(battle);
+}
