@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/MessageBox.h"
 #include "engine/NullRenderer.h"
+#include "engine/PendingWork.h"
 #include "engine/SdlRenderer.h"
 #include "engine/WallClock.h"
 
@@ -45,6 +46,9 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
         director.setRenderer(drawn ? static_cast<eng::Renderer*>(pictures.get()) : &walker);
         eng::WallClock::setOverride(startSecond + (frame - 1) / 60);
 
+        // What the last frame asked of the outside (the network, the host) is answered before
+        // this one, as a player's device would have it by then.
+        eng::PendingWork::instance().waitUntilSettled();
         const int64_t stepping = director.getTotalFrames() + 1;
         for (FrameDriver* driver : drivers_) driver->beforeFrame(stepping);
         auto before = std::chrono::steady_clock::now();

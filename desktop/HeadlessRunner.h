@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
-// The game without a window, frames back to back as fast as the machine allows. Frames are
+// The game without a window, frames back to back as fast as the machine allows, except that
+// before each frame it waits (a few seconds at most per request) until whatever the game asked
+// of the network or the host has answered: an answer always reaches the game in the frame
+// after its request, at any machine speed, as a player in real time would see it. Frames are
 // walked through a renderer that only counts, except those a screenshot asks for (or every
 // one with --draw-all), which the SDL software renderer draws off-screen. The wall clock the
 // game reads follows game time, so a run of 30 s takes 30 s by the game's clock too, however

@@ -23,6 +23,7 @@ bool parseSeconds(const std::string& text, double& out) {
 
 constexpr int64_t kMaxFrames = int64_t{60} * 60 * 60 * 24 * 30;  // a month of play
 constexpr int kMaxRenderSide = 8192;
+constexpr int kMaxNetLatency = 60 * 60;  // a minute: slower than any network worth playing
 
 // One command-line option: how it is spelt, what --help says about it, and what it does to the
 // options. `apply` gets the value (empty for a flag) and returns what was wrong with it, or
@@ -116,6 +117,15 @@ const OptionRow kOptionRows[] = {
          if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
              return "wants an http or https address, not '" + v + "'";
          o.promoServer = v;
+         return std::string();
+     }},
+    {"--net-latency", nullptr, "FRAMES",
+     "hand every HTTP answer to the game FRAMES frames late\n(headless, an answer comes in the frame after its request)",
+     [](Options& o, const std::string& v) {
+         int n = 0;
+         if (!parseInteger(v, n) || n < 0 || n > kMaxNetLatency)
+             return "wants a whole number of frames from 0 to " + std::to_string(kMaxNetLatency) + ", not '" + v + "'";
+         o.netLatency = n;
          return std::string();
      }},
     {"--java-host", nullptr, nullptr,

@@ -37,6 +37,7 @@ struct Options {
     std::optional<std::string> record;    // write the seed and every input with its frame to this file
     std::optional<std::string> replay;    // play back a recorded file: its seed and inputs, nothing else
     bool verify = false;                  // with --replay: compare the battle's state with the recording
+    int netLatency = 0;                   // frames every HTTP answer is held back: a slow network on purpose
     bool soakCheck = false;               // fail the run on objects a gone scene left behind or a stalled game
     bool help = false;
 

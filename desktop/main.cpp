@@ -9,6 +9,7 @@
 #include "desktop/RunReport.h"
 #include "desktop/WindowRunner.h"
 #include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
 #include "engine/KeyValueStore.h"
 #include "platform/DesktopJavaHost.h"
 
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
                      options.promoServer->c_str());
         return 2;
     }
+    eng::HttpClient::instance().setAnswerDelayFrames(options.netLatency);
     uint64_t seed = GameLaunch::seedRandom(options);
     // Before the boot, which asks the host to sign in; the host keeps its id beside the save.
     if (options.javaHost && !DesktopJavaHost::start(eng::FileUtils::instance().getWritablePath())) {

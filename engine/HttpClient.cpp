@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/PendingWork.h"
 
 #include <curl/curl.h>
 
@@ -17,6 +18,7 @@ constexpr int kPollMs = 1000;  // the worker's longest sleep; a wake-up or a soc
 // One transfer under way on the worker.
 struct Transfer {
     uint64_t id = 0;
+    uint64_t ticket = 0;               // the pending work it holds until its answer is queued
     CURL* easy = nullptr;
     std::vector<uint8_t> body;         // what has arrived so far
     std::size_t maxBodyBytes = 0;      // the cap this transfer was sent with
@@ -110,9 +112,10 @@ void HttpClient::send(HttpRequest* request) {
     }
     uint64_t id = nextId_++;
     pending_.emplace(id, RefPtr<HttpRequest>(request));
+    uint64_t ticket = PendingWork::instance().begin("HTTP GET " + request->getUrl(), [this, id] { giveUp(id); });
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(Job{id, request->getUrl(), connectTimeoutMs_, totalTimeoutMs_, maxBodyBytes_});
+        jobs_.push_back(Job{id, ticket, request->getUrl(), connectTimeoutMs_, totalTimeoutMs_, maxBodyBytes_});
     }
     wakeWorker();
 }
@@ -134,21 +137,45 @@ void HttpClient::setMaxBodyBytes(std::size_t bytes) {
     maxBodyBytes_ = bytes;
 }
 
+void HttpClient::setAnswerDelayFrames(int frames) {
+    if (frames < 0) {
+        ENG_LOG("HttpClient: a delay of %d frames is no delay; kept %d", frames, answerDelayFrames_);
+        return;
+    }
+    answerDelayFrames_ = frames;
+}
+
 void HttpClient::restoreDefaultLimits() {
     connectTimeoutMs_ = kConnectTimeoutMs;
     totalTimeoutMs_ = kTotalTimeoutMs;
     maxBodyBytes_ = kMaxBodyBytes;
+    answerDelayFrames_ = 0;
 }
 
 void HttpClient::cancelAll() {
     pending_.clear();
+    held_.clear();
+    std::vector<Job> unstarted;
     {
         std::lock_guard lock(mutex_);
         abortBelow_ = nextId_;
-        jobs_.clear();
+        unstarted.swap(jobs_);
         finished_.clear();
     }
+    // Transfers under way end their tickets when the worker stops them.
+    for (const Job& job : unstarted) PendingWork::instance().end(job.ticket);
     wakeWorker();
+}
+
+void HttpClient::giveUp(uint64_t id) {
+    if (!pending_.count(id)) return;
+    {
+        std::lock_guard lock(mutex_);
+        abandoned_.push_back(id);
+        finished_.push_back(Finished{id, false, 0, {}, "no answer in time (the run stopped waiting for it)"});
+    }
+    wakeWorker();
+    MainThreadQueue::instance().post([this] { deliverFinished(); });
 }
 
 // ---------------------------------------------------------------- worker
@@ -172,28 +199,43 @@ void HttpClient::runWorker() {
         curl_easy_cleanup(transfers[index]->easy);
         transfers.erase(transfers.begin() + static_cast<std::ptrdiff_t>(index));
     };
+    auto abandon = [&](std::size_t index) {
+        PendingWork::instance().end(transfers[index]->ticket);
+        end(index);
+    };
 
     for (;;) {
         std::vector<Job> jobs;
+        std::vector<uint64_t> abandoned;
         uint64_t abortBelow = 0;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) break;
             jobs.swap(jobs_);
+            abandoned.swap(abandoned_);
             abortBelow = abortBelow_;
         }
         for (std::size_t i = transfers.size(); i-- > 0;)
-            if (transfers[i]->id < abortBelow) end(i);
+            if (transfers[i]->id < abortBelow ||
+                std::find(abandoned.begin(), abandoned.end(), transfers[i]->id) != abandoned.end())
+                abandon(i);
 
         std::vector<Finished> done;
+        std::vector<uint64_t> doneTickets;
         for (Job& job : jobs) {
+            if (std::find(abandoned.begin(), abandoned.end(), job.id) != abandoned.end()) {
+                PendingWork::instance().end(job.ticket);
+                continue;
+            }
             auto transfer = std::make_unique<Transfer>();
             transfer->id = job.id;
+            transfer->ticket = job.ticket;
             transfer->maxBodyBytes = job.maxBodyBytes;
             transfer->easy = makeEasy(*transfer, job.url, job.connectTimeoutMs, job.totalTimeoutMs);
             if (!transfer->easy || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
                 if (transfer->easy) curl_easy_cleanup(transfer->easy);
                 done.push_back(Finished{job.id, false, 0, {}, "the transfer could not be started"});
+                doneTickets.push_back(job.ticket);
                 continue;
             }
             transfers.push_back(std::move(transfer));
@@ -221,6 +263,7 @@ void HttpClient::runWorker() {
             else
                 f.succeed = true;
             done.push_back(std::move(f));
+            doneTickets.push_back(t.ticket);
             end(static_cast<std::size_t>(found - transfers.begin()));
         }
 
@@ -231,19 +274,40 @@ void HttpClient::runWorker() {
                     if (f.id >= abortBelow_) finished_.push_back(std::move(f));
             }
             MainThreadQueue::instance().post([this] { deliverFinished(); });
+            // Only now: a run waiting for these answers finds them queued when it goes on.
+            for (uint64_t ticket : doneTickets) PendingWork::instance().end(ticket);
         }
         curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
     }
-    while (!transfers.empty()) end(transfers.size() - 1);
+    while (!transfers.empty()) abandon(transfers.size() - 1);
 }
 
 // ---------------------------------------------------------------- delivery
 
 void HttpClient::deliverFinished() {
-    std::vector<Finished> done;
+    std::vector<Finished> arrived;
     {
         std::lock_guard lock(mutex_);
-        done.swap(finished_);
+        arrived.swap(finished_);
+    }
+    MainThreadQueue& queue = MainThreadQueue::instance();
+    const uint64_t drain = queue.drains();
+    for (Finished& f : arrived)
+        held_.push_back(Held{drain + static_cast<uint64_t>(answerDelayFrames_), std::move(f)});
+    // Answers that arrived together are handed out in the order they were asked for, whichever
+    // transfer happened to end first.
+    std::stable_sort(held_.begin(), held_.end(), [](const Held& a, const Held& b) {
+        return a.dueDrain != b.dueDrain ? a.dueDrain < b.dueDrain : a.answer.id < b.answer.id;
+    });
+    std::vector<Finished> done;
+    auto firstLater = std::find_if(held_.begin(), held_.end(), [drain](const Held& h) { return h.dueDrain > drain; });
+    for (auto h = held_.begin(); h != firstLater; ++h) done.push_back(std::move(h->answer));
+    held_.erase(held_.begin(), firstLater);
+    // Work posted while the queue drains runs in the next frame's drain: the held answers look
+    // again then.
+    if (!held_.empty() && recheckDrain_ != drain + 1) {
+        recheckDrain_ = drain + 1;
+        queue.post([this] { deliverFinished(); });
     }
     for (Finished& f : done) {
         auto found = pending_.find(f.id);

@@ -18,7 +18,9 @@ namespace eng {
 // the client's own; each answer is handed to the main thread and its callback runs there while
 // the frame drains the main-thread queue. Only http and https are fetched, certificates are
 // checked, and every transfer is bounded in time and in size, so a server that stalls or floods
-// costs the game nothing but the failed request.
+// costs the game nothing but the failed request. Every transfer holds a ticket of the pending
+// work until its answer is queued, so a headless run can wait for it; when that wait gives up,
+// the request fails as a time-out would.
 class HttpClient {
 public:
     static constexpr long kConnectTimeoutMs = 10'000;         // to reach the server
@@ -34,10 +36,13 @@ public:
     // sending (main thread): the client holds the request until its callback has run
     void send(HttpRequest* request);
 
-    // limits for the requests sent from now on
+    // limits for the requests sent from now on (the defaults also take the delay below back to 0)
     void setTimeouts(long connectMs, long totalMs);
     void setMaxBodyBytes(std::size_t bytes);
     void restoreDefaultLimits();
+    // Answers wait this many frames more before their callbacks run: a slow network on purpose.
+    void setAnswerDelayFrames(int frames);
+    int answerDelayFrames() const { return answerDelayFrames_; }
 
     // Tests that must not touch the network switch sending off: requests are then dropped
     // with a log line, unsent and unanswered.
@@ -53,6 +58,7 @@ public:
 private:
     struct Job {       // a transfer the worker is to start
         uint64_t id = 0;
+        uint64_t ticket = 0;  // the pending work it holds
         std::string url;
         long connectTimeoutMs = 0;
         long totalTimeoutMs = 0;
@@ -65,12 +71,17 @@ private:
         std::vector<uint8_t> body;
         std::string error;
     };
+    struct Held {      // an answer waiting out the delay
+        uint64_t dueDrain = 0;  // the main-thread queue's drain it is handed out in
+        Finished answer;
+    };
 
     HttpClient();
     void startWorker();   // on first use
     void runWorker();     // the worker thread's loop
     void wakeWorker();
     void deliverFinished();  // main thread: callbacks of everything the worker ended
+    void giveUp(uint64_t id);  // main thread: the run stopped waiting; fails as a time-out
 
     // main thread only
     std::unordered_map<uint64_t, RefPtr<HttpRequest>> pending_;  // by job id, until delivered
@@ -79,12 +90,16 @@ private:
     long totalTimeoutMs_ = kTotalTimeoutMs;
     std::size_t maxBodyBytes_ = kMaxBodyBytes;
     bool networkEnabled_ = true;  // off: nothing is sent
+    int answerDelayFrames_ = 0;   // frames every answer is held back
+    std::vector<Held> held_;      // answers arrived, not yet due
+    uint64_t recheckDrain_ = 0;   // the drain a look at the held answers is queued for
 
     // shared with the worker, under mutex_
     std::mutex mutex_;
     std::vector<Job> jobs_;            // sent, not yet picked up
     std::vector<Finished> finished_;   // ended, not yet delivered
     uint64_t abortBelow_ = 0;          // transfers with a smaller id are stopped where they are
+    std::vector<uint64_t> abandoned_;  // transfers given up one by one, to be stopped
     bool stopping_ = false;            // the worker ends its loop
 
     void* multi_ = nullptr;  // the worker's transfers; only its wake-up is touched from outside

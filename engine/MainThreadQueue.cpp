@@ -13,6 +13,7 @@ void MainThreadQueue::post(std::function<void()> work) {
 }
 
 void MainThreadQueue::drain() {
+    ++drains_;
     {
         std::lock_guard lock(mutex_);
         running_.swap(queue_);

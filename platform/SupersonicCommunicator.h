@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -28,4 +29,5 @@ private:
 
     mutable std::mutex mutex_;  // the slot is filled on the main thread and emptied on the host's
     Callback pending_;          // what a watched ad earns; empty when nothing waits
+    uint64_t awaited_ = 0;      // the pending-work ticket of the report the host owes; 0: none
 };

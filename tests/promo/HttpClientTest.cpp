@@ -2,6 +2,7 @@
 
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+#include "engine/PendingWork.h"
 #include "support/EngineFixture.h"
 #include "support/PromoWorld.h"
 
@@ -51,6 +52,44 @@ TEST_F(HttpClientTest, AnAnswerArrivesOnTheMainThreadInALaterFrameWithItsTag) {
     EXPECT_NE(answer->body.find("\"badgePool\""), std::string::npos);
     EXPECT_GE(answer->frame, 1);
     EXPECT_EQ(requests(), std::vector<std::string>{"/v3/l/30719/u-7/a"});
+}
+
+// A run that waits for the outside before each frame gets every answer in the frame after its
+// request, or as many frames later as the delay says; the order of the requests holds.
+TEST_F(HttpClientTest, AWaitedAnswerComesInTheNextFrameOrAsManyLaterAsTheDelaySays) {
+    startServer("default");
+    for (int delay : {0, 3}) {
+        SCOPED_TRACE(delay);
+        eng::HttpClient::instance().setAnswerDelayFrames(delay);
+        std::optional<Answer> first, second;
+        const int64_t next = frame() + 1;  // sent between frames: the first after them answers
+        get(base() + "/img/200x200/3366cc/big.png", first, "first");
+        get(base() + "/v3/l/30719/u-7/a", second, "second");
+        for (int i = 0; i < 6; ++i) {
+            eng::PendingWork::instance().waitUntilSettled();
+            stepFrames(1);
+        }
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE(first->succeed && second->succeed);
+        EXPECT_EQ(first->frame + 1, next + delay);  // the callback's frame() is the frame before its own
+        EXPECT_EQ(second->frame + 1, next + delay);
+    }
+}
+
+// When the wait gives a request up, it fails as a time-out would, in the next frame, and the
+// transfer's late answer never reaches the game.
+TEST_F(HttpClientTest, ARequestTheWaitGivesUpFailsInTheNextFrame) {
+    startServer("hang");
+    std::optional<Answer> answer;
+    get(base() + "/v3/l/30719/u-7/a", answer);
+    EXPECT_EQ(eng::PendingWork::instance().waitUntilSettled(std::chrono::milliseconds(300)), 1u);
+    stepFrames(1);
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->succeed);
+    EXPECT_NE(answer->error.find("no answer in time"), std::string::npos) << answer->error;
+    EXPECT_EQ(eng::HttpClient::instance().pendingCount(), 0u);
+    stepFrames(5);
+    EXPECT_EQ(eng::PendingWork::instance().count(), 0u);
 }
 
 TEST_F(HttpClientTest, WhatIsNotACompleteTwoHundredAnswerIsAFailure) {
