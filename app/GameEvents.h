@@ -42,6 +42,8 @@ public:
     static constexpr const char* kEndLayerShown = "end layer shown";    // the game-over layer appeared; detail = stage
     static constexpr const char* kSceneReplaced = "scene replaced";     // the battle asked for the next scene
     static constexpr const char* kBootHandedOver = "boot handed over";  // the splash gave way to the title scene
+    static constexpr const char* kPromotionExposed = "promotion exposed";  // a promotion view was made and its exposure reported; detail = its rid
+    static constexpr const char* kPromotionShown = "promotion shown";    // its pictures arrived and it opened; detail = pages
 
     // recording
     static void record(const char* name);

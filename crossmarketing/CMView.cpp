@@ -1,5 +1,6 @@
 #include "crossmarketing/CMView.h"
 
+#include "app/GameEvents.h"
 #include "crossmarketing/CMDeviceCommunicator.h"
 #include "crossmarketing/CMWebSprite.h"
 #include "crossmarketing/CrossMarketing.h"
@@ -153,6 +154,7 @@ void CMView::onView() {
     if (showDots)
         for (eng::Sprite* dot : dots) dot->setVisible(true);
     client->viewShown = true;
+    GameEvents::record(GameEvents::kPromotionShown, static_cast<int>(pages.size()));
 }
 
 void CMView::offView() {

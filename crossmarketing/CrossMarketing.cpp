@@ -1,6 +1,7 @@
 #include "crossmarketing/CrossMarketing.h"
 
 #include "app/DeploymentSettings.h"
+#include "app/GameEvents.h"
 #include "crossmarketing/CMDeviceCommunicator.h"
 #include "crossmarketing/CMHttpResponse.h"
 #include "crossmarketing/CMView.h"
@@ -172,6 +173,7 @@ bool CrossMarketing::createView(eng::Node* parent) {
     parent->addChild(made, kViewZOrder);
     view = made;
     cpExposeLogging(viewData.type, viewData.gameId, viewData.rid);
+    GameEvents::record(GameEvents::kPromotionExposed, viewData.rid);
     return true;
 }
 

@@ -1,12 +1,35 @@
 #include "support/PromoWorld.h"
 
+#include <rapidjson/document.h>
+
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-class ProgramLoginTest : public test::PromoWorld {};
+class ProgramLoginTest : public test::PromoWorld {
+protected:
+    // The program's report on standard output for a headless run from a fresh save of its own.
+    std::string headlessReport(const std::string& data, const std::string& extra = "") {
+        const std::string command = std::string(ZELBRIN_PROGRAM) + " --headless --seed 5 --seconds 8 --report - --data-dir " +
+                                    dataDir() + "/" + data + " --promo-server " + base() + " " + extra + " 2>/dev/null";
+        std::string out;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return out;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        return out;
+    }
+};
 
 // The desktop program started from outside logs in at boot to the server its environment
 // names, and keeps the id it is given.
@@ -20,6 +43,53 @@ TEST_F(ProgramLoginTest, TheProgramRegistersWithTheServerItsEnvironmentNames) {
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths[0], "/v3/l/30719/i/android/ZZ/00000000-0000-0000-0000-000000000000")
         << "no host: the unknown country and installation";
+}
+
+// Headless, a first launch sees what a player in real time sees: the install answer before the
+// title is built, the promotion on the title, its exposure reported. The story is the same
+// on every run and on a machine busy with other work, and a slow network only moves it later.
+TEST_F(ProgramLoginTest, AHeadlessFirstLaunchShowsThePromotionTheSameWayAtAnyMachineSpeed) {
+    startServer("default");
+    auto story = [](const std::string& json) {
+        rapidjson::Document d;
+        d.Parse(json.c_str());
+        EXPECT_FALSE(d.HasParseError()) << json;
+        std::string out;
+        if (d.HasParseError() || !d.HasMember("events")) return out;
+        for (const auto& e : d["events"].GetArray()) {
+            out += std::to_string(e["frame"].GetInt64()) + " " + e["name"].GetString();
+            if (e.HasMember("detail")) out += " " + std::to_string(e["detail"].GetInt());
+            out += "\n";
+        }
+        return out + "scene " + d["scene"].GetString() + "\n";
+    };
+    const std::string calm = story(headlessReport("calm"));
+    EXPECT_NE(calm.find("promotion exposed 7"), std::string::npos) << calm;
+    EXPECT_NE(calm.find("promotion shown 1"), std::string::npos) << calm;
+    std::vector<std::string> paths = requests();
+    ASSERT_GE(paths.size(), 4u);
+    EXPECT_EQ(paths[1], "/v3/l/30719/u-1/a");
+    EXPECT_EQ(paths.back(), "/v3/l/30719/u-1/e/c/12?rid=7");
+
+    EXPECT_EQ(story(headlessReport("again")), calm);
+    {
+        // Every core and more kept busy while the program runs.
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> busy;
+        unsigned n = std::max(2u, std::thread::hardware_concurrency()) * 2;
+        for (unsigned i = 0; i < n; ++i)
+            busy.emplace_back([&stop] {
+                volatile uint64_t x = 0;
+                while (!stop.load(std::memory_order_relaxed)) x = x + 1;
+            });
+        const std::string loaded = story(headlessReport("loaded"));
+        stop = true;
+        for (std::thread& t : busy) t.join();
+        EXPECT_EQ(loaded, calm);
+    }
+    const std::string slow = story(headlessReport("slow", "--net-latency 30"));
+    EXPECT_NE(slow, calm);
+    EXPECT_NE(slow.find("promotion shown 1"), std::string::npos) << slow;
 }
 
 }  // namespace
