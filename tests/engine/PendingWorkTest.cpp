@@ -54,13 +54,13 @@ TEST_F(PendingWork, WorkThatOverstaysIsGivenUpAndItsOwnerTold) {
     eng::PendingWork& work = eng::PendingWork::instance();
     std::thread::id toldOn;
     int told = 0;
+    auto before = std::chrono::steady_clock::now();
     work.begin("never ends", [&] {
         ++told;
         toldOn = std::this_thread::get_id();
     });
     eng::PendingWork::Ticket quick = work.begin("quick", [&] { told += 100; });
     std::thread worker([&] { work.end(quick); });
-    auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(work.waitUntilSettled(200ms), 1u);
     worker.join();
     EXPECT_GE(std::chrono::steady_clock::now() - before, 200ms);

@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -16,8 +18,8 @@ namespace {
 class ProgramLoginTest : public test::PromoWorld {
 protected:
     // The program's report on standard output for a headless run from a fresh save of its own.
-    std::string headlessReport(const std::string& data, const std::string& extra = "") {
-        const std::string command = std::string(ZELBRIN_PROGRAM) + " --headless --seed 5 --seconds 8 --report - --data-dir " +
+    std::string headlessReport(const std::string& data, const std::string& extra = "", const std::string& prefix = "") {
+        const std::string command = prefix + std::string(ZELBRIN_PROGRAM) + " --headless --seed 5 --seconds 8 --report - --data-dir " +
                                     dataDir() + "/" + data + " --promo-server " + base() + " " + extra + " 2>/dev/null";
         std::string out;
         FILE* pipe = popen(command.c_str(), "r");
@@ -73,16 +75,28 @@ TEST_F(ProgramLoginTest, AHeadlessFirstLaunchShowsThePromotionTheSameWayAtAnyMac
 
     EXPECT_EQ(story(headlessReport("again")), calm);
     {
-        // Every core and more kept busy while the program runs.
+        // The program shares one core with three threads that never rest. Only that core is
+        // loaded, so that tests running beside this one keep their pace.
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        int core = -1;
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &allowed)) core = c;
+        ASSERT_GE(core, 0);
         std::atomic<bool> stop{false};
         std::vector<std::thread> busy;
-        unsigned n = std::max(2u, std::thread::hardware_concurrency()) * 2;
-        for (unsigned i = 0; i < n; ++i)
+        for (int i = 0; i < 3; ++i) {
             busy.emplace_back([&stop] {
                 volatile uint64_t x = 0;
                 while (!stop.load(std::memory_order_relaxed)) x = x + 1;
             });
-        const std::string loaded = story(headlessReport("loaded"));
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(core, &one);
+            pthread_setaffinity_np(busy.back().native_handle(), sizeof one, &one);
+        }
+        const std::string loaded = story(headlessReport("loaded", "", "taskset -c " + std::to_string(core) + " "));
         stop = true;
         for (std::thread& t : busy) t.join();
         EXPECT_EQ(loaded, calm);
