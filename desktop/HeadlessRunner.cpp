@@ -25,7 +25,7 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
     for (const Options::Screenshot& shot : options_.screenshots) shots[shot.frame].push_back(shot.path);
 
     std::unique_ptr<eng::SdlRenderer> pictures;
-    if (!shots.empty() || options_.drawAll) {
+    if (!shots.empty() || options_.drawAll || options_.video) {
         pictures = eng::SdlRenderer::createOffscreen(options_.renderWidth, options_.renderHeight);
         if (!pictures) return std::nullopt;
     }
@@ -41,15 +41,17 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
     // Boxes are drawn over the game as in the window, so that a picture shows them.
     auto previousBoxes = eng::MessageBox::install(std::make_unique<eng::InGameMessageBox>(MessageBoxLook::style()));
     for (int64_t frame = 1; frame <= frames; ++frame) {
+        const int64_t stepping = director.getTotalFrames() + 1;
         auto shot = shots.find(frame);
-        bool drawn = pictures && (options_.drawAll || shot != shots.end());
+        bool wanted = false;
+        for (FrameDriver* driver : drivers_) wanted = driver->wantsPicture(stepping) || wanted;
+        bool drawn = pictures && (options_.drawAll || shot != shots.end() || wanted);
         director.setRenderer(drawn ? static_cast<eng::Renderer*>(pictures.get()) : &walker);
         eng::WallClock::setOverride(startSecond + (frame - 1) / 60);
 
         // What the last frame asked of the outside (the network, the host) is answered before
         // this one, as a player's device would have it by then.
         eng::PendingWork::instance().waitUntilSettled();
-        const int64_t stepping = director.getTotalFrames() + 1;
         for (FrameDriver* driver : drivers_) driver->beforeFrame(stepping);
         auto before = std::chrono::steady_clock::now();
         director.stepFrame();
@@ -62,6 +64,9 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
         }
 
         // Read back outside the timed step: a picture is no part of what a frame costs.
+        if (drawn && wanted)
+            for (FrameDriver* driver : drivers_)
+                if (driver->wantsPicture(stepping)) driver->pictureDrawn(stepping, *pictures);
         if (shot != shots.end()) {
             if (auto image = pictures->readDesignArea())
                 for (const std::string& path : shot->second)
@@ -71,6 +76,7 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
     }
     director.setRenderer(nullptr);
     recorder.finishFrameLog();
+    for (FrameDriver* driver : drivers_) driver->runEnded();
     RunReport report = recorder.report("headless", seed);
     report.screenshots = std::move(written);
     for (FrameDriver* driver : drivers_) driver->addToReport(report);

@@ -1,6 +1,7 @@
 #include "desktop/Options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,17 @@ bool parseSeconds(const std::string& text, double& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0;
+}
+
+// The container follows the name: what a player opens the file with goes by it too.
+bool hasVideoExtension(const std::string& path) {
+    auto endsWith = [&](const char* ending) {
+        std::string e(ending);
+        if (path.size() <= e.size()) return false;
+        return std::equal(e.rbegin(), e.rend(), path.rbegin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return endsWith(".webm") || endsWith(".mp4");
 }
 
 constexpr int64_t kMaxFrames = int64_t{60} * 60 * 60 * 24 * 30;  // a month of play
@@ -112,6 +124,24 @@ const OptionRow kOptionRows[] = {
      }},
     {"--draw-all", nullptr, nullptr, "headless: draw every frame, not only the pictured ones",
      [](Options& o, const std::string&) { o.drawAll = true; return std::string(); }},
+    {"--video", nullptr, "PATH",
+     "film the run into PATH: .webm (VP9 and Opus) or .mp4 (H.264 and\n"
+     "AAC), with the game's sound; headless runs draw every filmed frame",
+     [](Options& o, const std::string& v) {
+         if (!hasVideoExtension(v)) return "wants a file ending in .webm or .mp4, not '" + v + "'";
+         o.video = v;
+         return std::string();
+     }},
+    {"--video-fps", nullptr, "N",
+     "the film's frames per second, 1 to 60 (default 60); below 60\n"
+     "each film frame shows the game frame of its moment",
+     [](Options& o, const std::string& v) {
+         int n = 0;
+         if (!parseInteger(v, n) || n < 1 || n > Options::kMaxVideoFps)
+             return "wants frames per second from 1 to " + std::to_string(Options::kMaxVideoFps) + ", not '" + v + "'";
+         o.videoFps = n;
+         return std::string();
+     }},
     {"--promo-server", nullptr, "URL", "send the promotion client's requests to this http(s) origin",
      [](Options& o, const std::string& v) {
          if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
@@ -229,6 +259,10 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
     // Options that only make sense together, checked once every option is known.
     if (o.demoDir && !o.headless) {
         error = "--demo-dir is the headless demo; give --headless too";
+        return std::nullopt;
+    }
+    if (o.videoFps != Options::kMaxVideoFps && !o.video) {
+        error = "--video-fps sets the film's rate; give --video PATH too";
         return std::nullopt;
     }
     if (o.verify && !o.replay) {

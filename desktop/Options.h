@@ -14,6 +14,7 @@ struct Options {
 
     static constexpr int64_t kDemoFrames = 30 * 60;  // the demo and a headless run without a length: 30 s
     static constexpr int kMaxStage = 100000;          // far beyond the stage table; guards typos
+    static constexpr int kMaxVideoFps = 60;           // a film cannot show more frames than the game steps
 
     bool headless = false;                // no window: frames back to back
     std::optional<int64_t> frames;        // how long the run lasts; absent: the window until closed,
@@ -29,6 +30,8 @@ struct Options {
     int renderWidth = 621;                // headless pictures: the off-screen size
     int renderHeight = 1104;
     bool drawAll = false;                 // headless: draw every frame, not only those pictured
+    std::optional<std::string> video;     // a WebM (VP9) or MP4 (H.264) film of the run, by its extension
+    int videoFps = 60;                    // the film's frames per second: 60, or fewer game frames kept
     std::optional<std::string> promoServer;  // the promotion server for this run (an http(s) origin)
     bool javaHost = false;                // links, sign-in, ads and device facts through a Java host in the game
     bool autopilot = false;               // the game plays itself through touches, as a finger would

@@ -5,6 +5,7 @@
 #include "desktop/ReplayPlayer.h"
 #include "desktop/SoakFinger.h"
 #include "desktop/SoakWatch.h"
+#include "desktop/VideoCapture.h"
 
 bool RunDrivers::prepare(Options& options, std::string& error) {
     if (options.replay) {
@@ -21,6 +22,12 @@ bool RunDrivers::prepare(Options& options, std::string& error) {
     if (options.soakCheck) {
         if (!options.autopilot) drivers_.push_back(std::make_unique<SoakFinger>());
         drivers_.push_back(std::make_unique<SoakWatch>());
+    }
+    // Last, so that the film's sound and picture are those of the frame as the others left it.
+    if (options.video) {
+        std::unique_ptr<VideoCapture> capture = VideoCapture::create(options, error);
+        if (!capture) return false;
+        drivers_.push_back(std::move(capture));
     }
     return true;
 }

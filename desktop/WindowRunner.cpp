@@ -40,7 +40,9 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
     });
     eng::Director& director = eng::Director::instance();
     director.setWindowSize(window->width(), window->height());
-    auto previousAudio = eng::AudioEngine::install(eng::SdlAudioEngine::createOrSilent());
+    // A film mixes the sound itself, through the audio engine it installed.
+    std::unique_ptr<eng::AudioEngine> previousAudio;
+    if (!options_.video) previousAudio = eng::AudioEngine::install(eng::SdlAudioEngine::createOrSilent());
     auto previousBoxes = eng::MessageBox::install(std::make_unique<eng::InGameMessageBox>(MessageBoxLook::style()));
 
     eng::SdlPlatform platform({[&app] { app.applicationDidEnterBackground(); },
@@ -86,12 +88,14 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
             if (options_.frames) due = static_cast<int>(std::min<int64_t>(due, *options_.frames - stepped));
             for (int i = 0; i < due; ++i) {
                 // A frame that is to be pictured is drawn even when others follow it.
-                auto shot = shots.find(director.getTotalFrames() + 1);
-                bool drawn = i == due - 1 || shot != shots.end();
+                const int64_t stepping = director.getTotalFrames() + 1;
+                auto shot = shots.find(stepping);
+                bool wanted = false;
+                for (FrameDriver* driver : drivers_) wanted = driver->wantsPicture(stepping) || wanted;
+                bool drawn = i == due - 1 || shot != shots.end() || wanted;
                 director.setRenderer(drawn ? renderer.get() : nullptr);
                 if (shot != shots.end())
                     for (const std::string& path : shot->second) renderer->requestScreenshot(path);
-                const int64_t stepping = director.getTotalFrames() + 1;
                 for (FrameDriver* driver : drivers_) driver->beforeFrame(stepping);
                 auto before = Clock::now();
                 director.stepFrame();
@@ -101,12 +105,16 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
                     driver->afterFrame(stepping);
                     finished = driver->finished() || finished;
                 }
+                if (wanted)
+                    for (FrameDriver* driver : drivers_)
+                        if (driver->wantsPicture(stepping)) driver->pictureDrawn(stepping, *renderer);
                 if (drawn) renderer->present();
                 if (finished) break;
             }
         }
         director.setRenderer(nullptr);
         recorder.finishFrameLog();
+        for (FrameDriver* driver : drivers_) driver->runEnded();
         report = recorder.report("window", seed);
         report->screenshots = renderer->takeSavedScreenshots();
         for (FrameDriver* driver : drivers_) driver->addToReport(*report);
@@ -114,6 +122,6 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
         std::fprintf(stderr, "zelbrin: the game could not start\n");
     }
     eng::MessageBox::install(std::move(previousBoxes));
-    eng::AudioEngine::install(std::move(previousAudio));
+    if (!options_.video) eng::AudioEngine::install(std::move(previousAudio));
     return report;
 }

@@ -3,6 +3,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SilentAudioEngine.h"
+#include "engine/SoundFile.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -61,22 +62,7 @@ SdlAudioEngine::~SdlAudioEngine() {
 
 // ---------------------------------------------------------------- lookup
 
-std::string SdlAudioEngine::resolve(const std::string& file) {
-    FileUtils& files = FileUtils::instance();
-    std::string full = files.fullPathForFilename(file);
-    if (!full.empty()) return full;
-    std::size_t dot = file.find_last_of('.');
-    std::size_t slash = file.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = file.size();
-    std::string stem = file.substr(0, dot);
-    std::string asked = file.substr(dot);
-    for (const char* extension : {".wav", ".ogg", ".mp3", ".flac"}) {
-        if (asked == extension) continue;
-        full = files.fullPathForFilename(stem + extension);
-        if (!full.empty()) return full;
-    }
-    return {};
-}
+std::string SdlAudioEngine::resolve(const std::string& file) { return SoundFile::resolve(file); }
 
 Mix_Chunk* SdlAudioEngine::effectFor(const std::string& file) {
     auto found = chunks_.find(file);

@@ -45,6 +45,13 @@ TEST(Options, ARunIsDescribedByItsArguments) {
     ASSERT_TRUE(replayed) << error;
     EXPECT_EQ(replayed->replay, "run.rec");
     EXPECT_TRUE(replayed->verify);
+
+    auto filmed = parse({"--video", "out/Run.WebM", "--video-fps", "30"}, error);
+    ASSERT_TRUE(filmed) << error;
+    EXPECT_EQ(filmed->video, "out/Run.WebM");
+    EXPECT_EQ(filmed->videoFps, 30);
+    EXPECT_EQ(parse({"--video", "run.mp4"}, error)->videoFps, 60);
+    EXPECT_FALSE(o->video);
 }
 
 TEST(Options, AHeadlessRunLastsThirtySecondsOrToItsLastPicture) {
@@ -98,6 +105,11 @@ TEST(Options, BadValuesAreRefusedWithWhatWasWrong) {
         {{"--promo-server", "ftp://promo.test"}, "--promo-server wants an http or https address"},
         {{"--promo-server", "promo.test"}, "--promo-server wants"},
         {{"--demo-dir", "out"}, "--demo-dir is the headless demo; give --headless too"},
+        {{"--video", "run.avi"}, "--video wants a file ending in .webm or .mp4, not 'run.avi'"},
+        {{"--video", ".mp4"}, "--video wants a file ending"},
+        {{"--video", "run.mp4", "--video-fps", "61"}, "--video-fps wants frames per second from 1 to 60"},
+        {{"--video", "run.mp4", "--video-fps", "0"}, "--video-fps wants"},
+        {{"--video-fps", "30"}, "give --video PATH too"},
         {{"--headless", "--frames", "100", "--screenshot", "101:a.png"},
          "--screenshot at frame 101 comes after the run's last frame (100)"},
         {{"--headless", "--screenshot", "101:a.png", "--seconds", "1"}, "comes after the run's last frame (60)"},

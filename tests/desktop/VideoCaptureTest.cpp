@@ -1,0 +1,229 @@
+#include "desktop/VideoCapture.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#ifndef ZELBRIN_PROGRAM
+#error "the tests need the path of the zelbrin program"
+#endif
+
+namespace {
+
+// What a player finds in a film: read back and decoded whole with FFmpeg's libraries.
+struct Film {
+    std::string videoCodec, audioCodec;
+    int width = 0, height = 0;
+    int64_t pictures = 0;    // decoded
+    double seconds = 0;      // the container's duration
+    double fps = 0;          // the picture stream's average rate
+    int sampleRate = 0;
+    double soundSeconds = 0; // decoded samples / rate
+    float peak = 0;          // the loudest decoded sample
+};
+
+std::optional<Film> readFilm(const std::string& path) {
+    av_log_set_level(AV_LOG_FATAL);  // a decoder's remarks on the stream's edges are no failure
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+    Film film;
+    AVCodecContext* decoders[8] = {};
+    bool ok = avformat_find_stream_info(format, nullptr) >= 0 && format->nb_streams <= 8;
+    for (unsigned i = 0; ok && i < format->nb_streams; ++i) {
+        const AVCodecParameters* p = format->streams[i]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(p->codec_id);
+        if (!codec) continue;
+        decoders[i] = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(decoders[i], p);
+        ok = avcodec_open2(decoders[i], codec, nullptr) >= 0;
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
+            film.videoCodec = codec->name;
+            film.width = p->width;
+            film.height = p->height;
+            film.fps = av_q2d(format->streams[i]->avg_frame_rate);
+        } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
+            film.audioCodec = codec->name;
+            film.sampleRate = p->sample_rate;
+        }
+    }
+    film.seconds = format->duration > 0 ? static_cast<double>(format->duration) / AV_TIME_BASE : 0;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int64_t samples = 0;
+    auto drain = [&](AVCodecContext* decoder) {
+        while (avcodec_receive_frame(decoder, frame) >= 0) {
+            if (decoder->codec_type == AVMEDIA_TYPE_VIDEO) {
+                ++film.pictures;
+            } else if (frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT) {
+                samples += frame->nb_samples;
+                int planes = frame->format == AV_SAMPLE_FMT_FLTP ? frame->ch_layout.nb_channels : 1;
+                int values = frame->format == AV_SAMPLE_FMT_FLTP ? frame->nb_samples
+                                                                  : frame->nb_samples * frame->ch_layout.nb_channels;
+                for (int c = 0; c < planes; ++c)
+                    for (int s = 0; s < values; ++s)
+                        film.peak = std::max(film.peak, std::abs(reinterpret_cast<const float*>(frame->data[c])[s]));
+            }
+        }
+    };
+    while (ok && av_read_frame(format, packet) >= 0) {
+        AVCodecContext* decoder = decoders[packet->stream_index];
+        if (decoder && avcodec_send_packet(decoder, packet) >= 0) drain(decoder);
+        av_packet_unref(packet);
+    }
+    for (AVCodecContext* decoder : decoders)
+        if (decoder) {
+            avcodec_send_packet(decoder, nullptr);
+            drain(decoder);
+        }
+    if (film.sampleRate > 0) film.soundSeconds = static_cast<double>(samples) / film.sampleRate;
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    for (AVCodecContext*& decoder : decoders) avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    if (!ok) return std::nullopt;
+    return film;
+}
+
+int runProgram(const std::string& args, const std::string& errFile) {
+    std::string command = std::string(ZELBRIN_PROGRAM) + " " + args + " >/dev/null 2>" + errFile;
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(VideoCapture, FilmsKeepTheGameFrameOfEachMoment) {
+    struct Case {
+        int fps;
+        int64_t frames;  // game frames
+        int64_t kept;    // film frames among them
+        const char* first;  // the first kept frames, from 1
+    };
+    const Case cases[] = {
+        {60, 120, 120, "1 2 3 4 5 6 "},
+        {30, 120, 60, "1 3 5 7 9 11 "},
+        {24, 120, 48, "1 3 6 8 11 13 "},
+        {25, 120, 50, "1 3 5 8 10 13 "},
+        {1, 300, 5, "1 61 121 181 241 "},
+    };
+    for (const Case& c : cases) {
+        int64_t kept = 0;
+        std::string first;
+        for (int64_t f = 1; f <= c.frames; ++f) {
+            if (!VideoCapture::filmed(f, c.fps)) continue;
+            if (++kept <= 6) first += std::to_string(f) + " ";
+        }
+        EXPECT_EQ(kept, c.kept) << c.fps << " fps";
+        EXPECT_EQ(first, c.first) << c.fps << " fps";
+    }
+    EXPECT_FALSE(VideoCapture::filmed(0, 60));
+}
+
+// Headless runs filmed into each container, read back as a player would read them.
+TEST(VideoCapture, AHeadlessRunBecomesAFilmWithItsSound) {
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* videoCodec;
+        const char* audioCodec;
+        int64_t pictures;
+        double seconds;
+        bool sounds;  // the battle's music has started (2.5 s in)
+    };
+    const Case cases[] = {
+        {"run.webm", "--frames 120", "vp9", "opus", 120, 2.0, false},
+        {"run.mp4", "--frames 180 --video-fps 30", "h264", "aac", 90, 3.0, true},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        std::string path = dir.file(c.name);
+        int status = runProgram(std::string("--headless --stage 1 --seed 5 --data-dir ") + dir.file("data") + " " +
+                                    c.args + " --video " + path,
+                                dir.file("err.txt"));
+        ASSERT_EQ(status, 0) << c.name << ": " << readFile(dir.file("err.txt"));
+        std::optional<Film> film = readFilm(path);
+        ASSERT_TRUE(film) << c.name;
+        EXPECT_EQ(film->videoCodec.rfind(c.videoCodec, 0), 0u) << c.name << ": " << film->videoCodec;
+        EXPECT_EQ(film->audioCodec.rfind(c.audioCodec, 0), 0u) << c.name << ": " << film->audioCodec;
+        EXPECT_EQ(film->width, 622) << c.name;  // 621 made even
+        EXPECT_EQ(film->height, 1104) << c.name;
+        EXPECT_EQ(film->pictures, c.pictures) << c.name;
+        EXPECT_NEAR(film->seconds, c.seconds, 0.05) << c.name;
+        EXPECT_EQ(film->sampleRate, 48000) << c.name;
+        EXPECT_NEAR(film->soundSeconds, c.seconds, 0.05) << c.name;
+        if (c.sounds) {
+            EXPECT_GT(film->peak, 0.05f) << c.name;
+        } else {
+            EXPECT_LT(film->peak, 0.01f) << c.name << ": nothing has made a sound yet";
+        }
+    }
+}
+
+// The name is the user's: a link is followed and stays a link, a pipe is written into.
+TEST(VideoCapture, AFilmGoesWhereItsNamePoints) {
+    test::TempDir dir;
+    std::string target = dir.file("target.mp4");
+    std::string link = dir.file("link.mp4");
+    std::filesystem::create_symlink(target, link);
+    ASSERT_EQ(runProgram("--headless --seed 5 --frames 30 --data-dir " + dir.file("data") + " --video " + link,
+                         dir.file("err.txt")),
+              0)
+        << readFile(dir.file("err.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::optional<Film> linked = readFilm(target);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->pictures, 30);
+
+    std::string fifo = dir.file("pipe.mp4");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received = dir.file("received.mp4");
+    std::thread reader([&] {
+        std::ifstream in(fifo, std::ios::binary);
+        std::ofstream out(received, std::ios::binary);
+        out << in.rdbuf();
+    });
+    int status = runProgram("--headless --seed 5 --frames 30 --data-dir " + dir.file("data") + " --video " + fifo,
+                            dir.file("err.txt"));
+    reader.join();
+    ASSERT_EQ(status, 0) << readFile(dir.file("err.txt"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    std::optional<Film> piped = readFilm(received);
+    ASSERT_TRUE(piped) << "an MP4 written into a pipe is fragmented and needs no seeking";
+    EXPECT_EQ(piped->pictures, 30);
+    EXPECT_FALSE(piped->audioCodec.empty());
+}
+
+TEST(VideoCapture, AFilmThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+    test::TempDir dir;
+    int status = runProgram("--headless --frames 10 --data-dir " + dir.file("data") + " --video " +
+                                dir.file("no/such/folder/run.webm"),
+                            dir.file("err.txt"));
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(readFile(dir.file("err.txt")).find("no/such/folder/run.webm"), std::string::npos);
+}
+
+}  // namespace
