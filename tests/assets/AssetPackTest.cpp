@@ -6,11 +6,14 @@
 #include "engine/ImageDecoder.h"
 #include "engine/Texture.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,6 +105,7 @@ TEST_F(AssetPack, EveryPictureIsAPngOfItsStatedSize) {
 TEST_F(AssetPack, SoundsArePcmWavesOfTheirStatedLengthAndNotSilent) {
     for (const auto& r : rows_) {
         if (r.keyword() != "sound" && r.keyword() != "music") continue;
+        if (r.file.size() > 4 && r.file.substr(r.file.size() - 4) == ".ogg") continue;  // compressed tunes: below
         std::string bytes = readAll(packPath(r.file));
         ASSERT_GE(bytes.size(), 44u) << r.file << " is missing or cut short";
         auto u16 = [&](std::size_t at) { return static_cast<uint16_t>(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
@@ -121,7 +125,7 @@ TEST_F(AssetPack, SoundsArePcmWavesOfTheirStatedLengthAndNotSilent) {
     }
 }
 
-TEST_F(AssetPack, Mp3NamesAreServedByTheWavOfTheSameStem) {
+TEST_F(AssetPack, Mp3NamesAreServedByTheWavOrOggOfTheSameStem) {
     std::map<std::string, std::string> index;
     std::ifstream in(packPath("pack.tsv"));
     for (std::string line; std::getline(in, line);) {
@@ -133,11 +137,37 @@ TEST_F(AssetPack, Mp3NamesAreServedByTheWavOfTheSameStem) {
         EXPECT_EQ(index[r.name], r.file) << "the pack's index disagrees with the manifest on " << r.name;
         if (r.name.size() < 4 || r.name.substr(r.name.size() - 4) != ".mp3") continue;
         ++mp3;
-        EXPECT_EQ(r.file, r.name.substr(0, r.name.size() - 4) + ".wav");
+        const std::string stem = r.name.substr(0, r.name.size() - 4);
+        EXPECT_EQ(r.file, stem + (r.keyword() == "music" ? ".ogg" : ".wav"));
         EXPECT_TRUE(fs::is_regular_file(packPath(r.file))) << r.file;
         EXPECT_FALSE(fs::exists(packPath(r.name))) << "no file may pretend to be " << r.name;
     }
     EXPECT_GE(mp3, 16);  // twelve effects and the four tracks
+}
+
+// A battle starts a tune only when none plays and never loops it, so every tune has to outlast a
+// stage: the mixer the game plays them with opens each as Ogg Vorbis and finds it at least 150 s
+// long, as long as the manifest asks.
+TEST_F(AssetPack, EveryBattleTuneIsOggVorbisThatOutlastsAStage) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    int tunes = 0;
+    for (const auto& r : rows_) {
+        if (r.keyword() != "music") continue;
+        ++tunes;
+        EXPECT_EQ(readAll(packPath(r.file)).substr(0, 4), "OggS") << r.file;
+        Mix_Music* music = Mix_LoadMUS(packPath(r.file).c_str());
+        ASSERT_NE(music, nullptr) << r.file << ": " << Mix_GetError();
+        EXPECT_EQ(Mix_GetMusicType(music), MUS_OGG) << r.file;
+        double seconds = Mix_MusicDuration(music);
+        EXPECT_GE(seconds, 150.0) << r.file;
+        EXPECT_NEAR(seconds, r.param("seconds"), 0.05) << r.file;
+        Mix_FreeMusic(music);
+    }
+    EXPECT_EQ(tunes, 4);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST_F(AssetPack, FontsAreCopiesOfRobotoThatTheEngineOpens) {

@@ -89,7 +89,8 @@ bool Manifest::parse(const std::string& text, std::vector<std::string>& errors) 
             errors.push_back(where + "\"" + row.name + "\" is not a plain relative file name");
             continue;
         }
-        if (row.file != fileForName(row.name)) {
+        bool ogg = endsWith(row.name, ".mp3") && row.file == row.name.substr(0, row.name.size() - 4) + ".ogg";
+        if (row.file != fileForName(row.name) && !ogg) {
             errors.push_back(where + "\"" + row.name + "\" must be written as \"" + fileForName(row.name) + "\"");
             continue;
         }

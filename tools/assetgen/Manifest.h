@@ -8,7 +8,7 @@
 namespace assetgen {
 
 // One file of the pack: the name the game asks for, the file actually written (the same name,
-// or the ".wav" beside a requested ".mp3"), the picture size (0 × 0 for sounds and fonts) and
+// or the ".wav" or ".ogg" beside a requested ".mp3"), the picture size (0 × 0 for sounds and fonts) and
 // how it looks or sounds.
 struct ManifestRow {
     int line = 0;        // line in the manifest, for messages
@@ -32,7 +32,8 @@ public:
 
     const std::vector<ManifestRow>& rows() const { return rows_; }
 
-    // The file a requested name is written as: "x.mp3" becomes "x.wav", every other name stays.
+    // The file a requested name is written as: "x.mp3" becomes "x.wav" (a tune may be "x.ogg"
+    // instead), every other name stays.
     static std::string fileForName(const std::string& name);
 
 private:

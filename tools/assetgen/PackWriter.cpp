@@ -1,6 +1,7 @@
 #include "tools/assetgen/PackWriter.h"
 
 #include "tools/assetgen/ContactSheet.h"
+#include "tools/assetgen/OggWriter.h"
 #include "tools/assetgen/PicturePainter.h"
 #include "tools/assetgen/PngFile.h"
 #include "tools/assetgen/SoundSynth.h"
@@ -24,6 +25,17 @@
 namespace assetgen {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// An Ogg stream's serial number, from its file name: the same file always gets the same one.
+int streamSerial(const std::string& file) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : file) h = (h ^ c) * 16777619u;
+    return static_cast<int>(h & 0x7fffffffu);
+}
+
+}  // namespace
 
 PackWriter::PackWriter(PackOptions options) : options_(std::move(options)) {}
 
@@ -54,7 +66,10 @@ std::string PackWriter::sound(const ManifestRow& row) const {
     std::vector<float> samples;
     std::string error;
     if (!SoundSynth::render(row.name, row.look, samples, error)) return error;
-    auto bytes = WavWriter::encode(samples);
+    std::vector<uint8_t> bytes;
+    bool ogg = row.file.size() > 4 && row.file.compare(row.file.size() - 4, 4, ".ogg") == 0;
+    if (!ogg) bytes = WavWriter::encode(samples);
+    else if ((bytes = OggWriter::encode(samples, streamSerial(row.file), error)).empty()) return error;
     return writeBytes(row.file, std::string(bytes.begin(), bytes.end())) ? std::string() : "cannot be written";
 }
 

@@ -1,5 +1,6 @@
 #include "tools/assetgen/SoundSynth.h"
 
+#include "tools/assetgen/MusicComposer.h"
 #include "tools/assetgen/WavWriter.h"
 
 #include <algorithm>
@@ -169,87 +170,8 @@ bool SoundSynth::effect(const Look& look, uint32_t seed, std::vector<float>& out
     return true;
 }
 
-bool SoundSynth::music(const Look& look, uint32_t seed, std::vector<float>& out, std::string& error) {
-    // Eight bars of four beats fill the requested length exactly, so the track loops without a
-    // seam: every note ends inside the loop.
-    const int tune = look.integer("tune", 1);
-    if (tune < 1 || tune > 4) {
-        error = "tunes are numbered 1 to 4";
-        return false;
-    }
-    struct Tune {
-        int key;           // MIDI note of the tonic
-        int chords[8];     // scale degree of each bar's chord (0 = tonic)
-        bool minor;        // minor scale
-    };
-    static const Tune tunes[4] = {
-        {57, {0, 5, 3, 4, 0, 5, 3, 4}, true},    // driving A minor
-        {60, {0, 5, 3, 4, 0, 3, 4, 4}, false},   // bright C major
-        {62, {0, 0, 5, 5, 3, 3, 4, 4}, true},    // brooding D minor
-        {55, {0, 3, 0, 4, 5, 3, 4, 0}, false},   // marching G major
-    };
-    const Tune& t = tunes[tune - 1];
-    static const int majorScale[7] = {0, 2, 4, 5, 7, 9, 11};
-    static const int minorScale[7] = {0, 2, 3, 5, 7, 8, 10};
-    const int* scale = t.minor ? minorScale : majorScale;
-    auto degree = [&](int d) { return t.key + scale[((d % 7) + 7) % 7] + 12 * (d >= 0 ? d / 7 : (d - 6) / 7); };
-
-    const std::size_t total = out.size();
-    const double beat = static_cast<double>(total) / 32.0;  // samples per beat
-    Noise noise{seed};
-    auto addNote = [&](double start, double len, float hz, float gain, const char* shape, float sharp) {
-        std::size_t s0 = static_cast<std::size_t>(start), s1 = std::min(total, static_cast<std::size_t>(start + len));
-        float lengthS = static_cast<float>(s1 - s0) / kRate;
-        for (std::size_t i = s0; i < s1; ++i) {
-            float tt = static_cast<float>(i - s0) / kRate;
-            out[i] += gain * wave(shape, hz * tt) * envelope(tt, lengthS, 0.005f, sharp);
-        }
-    };
-    for (int bar = 0; bar < 8; ++bar) {
-        int root = t.chords[bar];
-        double barStart = bar * 4 * beat;
-        // bass: root on every beat, an octave jump on the off-beats
-        for (int b = 0; b < 4; ++b) {
-            float hz = midiToHz(static_cast<float>(degree(root) - 24 + (b % 2 ? 12 : 0)));
-            addNote(barStart + b * beat, beat * 0.9, hz, 0.35f, "triangle", 3.f);
-        }
-        // pad: the triad held through the bar
-        for (int k = 0; k < 3; ++k)
-            addNote(barStart, 4 * beat * 0.98, midiToHz(static_cast<float>(degree(root + 2 * k) - 12)), 0.07f, "saw",
-                    1.f);
-        // lead: eighth notes walking over the chord tones, a rest now and then
-        for (int e = 0; e < 8; ++e) {
-            uint32_t r = static_cast<uint32_t>(noise.next() * 1000.f + 1000.f);
-            if (e % 4 == 3 && r % 3 == 0) continue;
-            int step = static_cast<int>(r % 5);
-            int tone = root + (step < 3 ? 2 * step : step + 1);
-            addNote(barStart + e * beat * 0.5, beat * 0.45, midiToHz(static_cast<float>(degree(tone) + 12)), 0.16f,
-                    "pulse", 4.f);
-        }
-        // drums: kick on 1 and 3, snare on 2 and 4, hats on the eighths
-        for (int e = 0; e < 8; ++e) {
-            std::size_t s0 = static_cast<std::size_t>(barStart + e * beat * 0.5);
-            bool kick = e % 4 == 0, snare = e % 4 == 2;
-            std::size_t len = static_cast<std::size_t>(beat * (kick || snare ? 0.45 : 0.12));
-            LowPass lp;
-            float phase = 0.f;
-            for (std::size_t i = s0; i < std::min(total, s0 + len); ++i) {
-                float tt = static_cast<float>(i - s0) / kRate;
-                float lenS = static_cast<float>(len) / kRate;
-                float n = noise.next();
-                if (kick) {
-                    phase += (120.f * std::exp(-tt * 25.f) + 45.f) / kRate;
-                    out[i] += 0.5f * std::sin(kTau * phase) * envelope(tt, lenS, 0.001f, 4.f);
-                } else if (snare) {
-                    out[i] += 0.22f * lp.step(n, 4000.f) * envelope(tt, lenS, 0.001f, 6.f);
-                } else {
-                    out[i] += 0.06f * (n - lp.step(n, 6000.f)) * envelope(tt, lenS, 0.001f, 5.f);
-                }
-            }
-        }
-    }
-    normalise(out, 0.6f);
-    return true;
+bool SoundSynth::music(const Look& look, uint32_t, std::vector<float>& out, std::string& error) {
+    return MusicComposer::compose(look, out, error);
 }
 
 }  // namespace assetgen

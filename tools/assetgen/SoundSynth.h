@@ -8,8 +8,8 @@
 
 namespace assetgen {
 
-// The pack's sounds, synthesised: short effects (`sound kind=... freq=... ms=...`) and looping
-// tunes of a few bars (`music tune=N seconds=S`). Noise comes from a generator seeded by the
+// The pack's sounds, synthesised: short effects (`sound kind=... freq=... ms=...`) and the battle
+// tunes (`music tune=N seconds=S`, written by MusicComposer). Noise comes from a generator seeded by the
 // file's name, so the same row always gives the same samples.
 class SoundSynth {
 public:
