@@ -1,6 +1,7 @@
 #include "battle/enemies/Boss.h"
 
 #include "battle/GameScene.h"
+#include "battle/enemies/BossLooks.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -70,6 +71,7 @@ bool Boss::initWithFile(const std::string& file, int number_, int moveType_, int
         hpBar->setPosition(frame.x + 4, frame.y);
         addChild(hpBar.get(), 2);
     }
+    if (BossLooks* looks = BossLooks::create(*this)) addChild(looks, -1);
 
     setPosition(position);
     maxHp = hp = healthOf(number, hpClass);
@@ -183,4 +185,5 @@ void Boss::Damaged(int damage) {
     hp -= damage;
     if (hp < 1) hp = 0;
     if (hpBar && maxHp > 0) hpBar->setScaleX(static_cast<float>(hp) / static_cast<float>(maxHp));
+    if (auto* looks = dynamic_cast<BossLooks*>(getChildByTag(BossLooks::kTag)); looks && damage > 0) looks->hit();
 }

@@ -6,6 +6,7 @@
 #include "battle/GameScene.h"
 #include "battle/Ship.h"
 #include "engine/Director.h"
+#include "engine/NullRenderer.h"
 #include "engine/Scene.h"
 #include "engine/RecordingAudioEngine.h"
 #include "engine/Sprite.h"
@@ -178,6 +179,50 @@ TEST_F(BossTest, HealthBarSitsAboveThePictureAndEmptiesTowardsItsLeftEnd) {
     boss->Damaged(500);
     EXPECT_EQ(boss->hp, 0);  // never below 0
     EXPECT_FLOAT_EQ(boss->hpBar->getScaleX(), 0.0f);
+}
+
+// Looks only: wherever the boss drifts, its health bar is drawn inside the field, and a hit makes
+// it flash for a few frames. Its own place, health and the bar's fill are left as they are.
+TEST_F(BossTest, TheHealthBarIsDrawnInsideTheFieldAndAHitFlashesTheBoss) {
+    eng::NullRenderer renderer;
+    auto draw = [&] { battle->visit(renderer, eng::AffineTransform::identity()); };
+    auto frameOnScreen = [](const Boss* boss) {
+        const eng::Size size = boss->hpBarBg->getContentSize();
+        return boss->hpBarBg->getNodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
+    };
+    struct Case {
+        const char* where;
+        eng::Vec2 at;
+    };
+    for (const Case& c : {Case{"off the right edge", {1200, 1104}}, Case{"off the left edge", {30, 900}},
+                          Case{"under the top wall", {621, 2050}}, Case{"in the corner", {1230, 2100}}}) {
+        SCOPED_TRACE(c.where);
+        Boss* boss = bossAt(5, 2, 1, c.at);
+        ASSERT_NE(boss, nullptr);
+        draw();
+        eng::Rect seen = frameOnScreen(boss);
+        EXPECT_GE(seen.getMinX(), 0.0f);
+        EXPECT_LE(seen.getMaxX(), 1242.0f);
+        EXPECT_LE(seen.getMaxY(), 2008.0f);
+        EXPECT_EQ(boss->getPosition(), c.at) << "the boss itself stays where it is";
+        EXPECT_FLOAT_EQ(boss->hpBar->getPositionX(), boss->hpBarBg->getPositionX() + 4);
+        restart();
+    }
+
+    Boss* boss = bossAt(5, 2, 1, {621, 1104});
+    ASSERT_NE(boss, nullptr);
+    draw();
+    EXPECT_FLOAT_EQ(boss->hpBarBg->getPositionX(), kPicture * 0.5f - boss->hpBarBg->getContentSize().width * 0.5f)
+        << "a boss on the field keeps its bar in its own place";
+    EXPECT_FLOAT_EQ(boss->hpBarBg->getPositionY(), kPicture + 30);
+    EXPECT_EQ(boss->getColor(), eng::Color3B(255, 255, 255));
+    boss->Damaged(10);
+    draw();
+    EXPECT_LT(boss->getColor().g, 200) << "the hit shows";
+    EXPECT_EQ(boss->hp, 140);
+    stepFrames(5);
+    draw();
+    EXPECT_EQ(boss->getColor(), eng::Color3B(255, 255, 255)) << "and is gone a moment later";
 }
 
 // ---------------------------------------------------------------- motion
