@@ -13,6 +13,8 @@
 #include "engine/SdlPlatform.h"
 #include "engine/SdlRenderer.h"
 #include "engine/SdlWindow.h"
+#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 
 #include <SDL.h>
 
@@ -25,11 +27,13 @@
 
 std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
     using Clock = std::chrono::steady_clock;
-    auto window = eng::SdlWindow::create(AppDelegate::kWindowTitle);
+    // The desktop names the application, so the engine's title for an unnamed one never shows.
+    auto window = eng::SdlWindow::create(kApplicationName);
     if (!window) {
         std::fprintf(stderr, "zelbrin: no window can be opened (%s); --headless runs without one\n", SDL_GetError());
         return std::nullopt;
     }
+    if (eng::Texture* icon = eng::TextureCache::instance().addImage(kIconPicture)) window->setIcon(*icon);
     auto renderer = eng::SdlRenderer::createForWindow(window->sdlWindow(), true);
     if (!renderer) {
         std::fprintf(stderr, "zelbrin: the window gives no renderer (%s)\n", SDL_GetError());

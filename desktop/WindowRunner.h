@@ -18,6 +18,8 @@ class AppDelegate;
 class WindowRunner {
 public:
     static constexpr int kMaxCatchUpFrames = 4;
+    static constexpr const char* kApplicationName = "Zelbrin";  // the window's title
+    static constexpr const char* kIconPicture = "zelbrin_icon.png";  // the window's icon, from the pack
 
     // `drivers` take part in every frame, in this order; the caller owns them.
     explicit WindowRunner(const Options& options, std::vector<FrameDriver*> drivers = {})

@@ -1,6 +1,7 @@
 #include "engine/SdlWindow.h"
 
 #include "engine/Log.h"
+#include "engine/Texture.h"
 
 #include <SDL.h>
 
@@ -41,6 +42,24 @@ SdlWindow::~SdlWindow() {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+bool SdlWindow::setIcon(const Texture& picture) {
+    const int w = picture.getPixelsWide(), h = picture.getPixelsHigh();
+    if (w <= 0 || h <= 0) return false;
+    // The texture's pixels are RGBA bytes in memory order, which SDL names ABGR8888 on a
+    // little-endian machine and RGBA32 everywhere.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.getPixels().data()), w, h,
+                                                              32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        ENG_LOG("SdlWindow: no icon: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, surface);  // SDL keeps a copy
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+std::string SdlWindow::title() const { return SDL_GetWindowTitle(window_); }
 
 unsigned SdlWindow::id() const { return SDL_GetWindowID(window_); }
 

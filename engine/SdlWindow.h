@@ -7,6 +7,8 @@ struct SDL_Window;
 
 namespace eng {
 
+class Texture;
+
 // The game's desktop window: portrait, resizable, sized to fit the screen at start. The design
 // area is letterboxed into whatever size the player gives it.
 class SdlWindow {
@@ -28,8 +30,13 @@ public:
     };
     static StartSize startSizeFor(int usableWidth, int usableHeight);
 
+    // The picture the desktop shows for the window (title bar, task switcher); false when the
+    // platform would not take it.
+    bool setIcon(const Texture& picture);
+
     // queries
     SDL_Window* sdlWindow() const { return window_; }
+    std::string title() const;
     unsigned id() const;
     int width() const;   // window coordinates, as mouse events give them
     int height() const;

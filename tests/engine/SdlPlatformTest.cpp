@@ -1,7 +1,9 @@
 #include "engine/EventListenerKeyboard.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/SdlPlatform.h"
+#include "engine/RefPtr.h"
 #include "engine/SdlWindow.h"
+#include "engine/Texture.h"
 #include "engine/Touch.h"
 #include "support/EngineFixture.h"
 
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -213,3 +216,26 @@ TEST(SdlWindow, TheStartSizeKeepsThePortraitShapeAndFitsTheScreen) {
 }
 
 }  // namespace
+
+// The window takes the pack's icon: the texture's bytes reach SDL in the order they are kept.
+TEST(SdlWindow, TakesAnIconFromATexture) {
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string kept = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto window = eng::SdlWindow::create("Zelbrin");
+    if (before) {
+        setenv("SDL_VIDEODRIVER", kept.c_str(), 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    if (!window) GTEST_SKIP() << "SDL has no off-screen video here";
+    EXPECT_EQ(window->title(), "Zelbrin");
+    std::vector<uint8_t> rgba(16 * 16 * 4, 200);
+    eng::RefPtr<eng::Texture> icon = eng::Texture::create(16, 16, std::move(rgba), "icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(window->setIcon(*icon));
+    eng::RefPtr<eng::Texture> empty = eng::Texture::create(0, 0, {}, "nothing");
+    if (empty) {
+        EXPECT_FALSE(window->setIcon(*empty));
+    }
+}
