@@ -9,6 +9,8 @@
 #include "engine/Random.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <random>
 
 bool GameLaunch::preparePaths(const Options& options, const std::string& builtAssets, std::string& error) {
@@ -26,6 +28,14 @@ bool GameLaunch::preparePaths(const Options& options, const std::string& builtAs
     }
     files.addSearchPath(assets);
     return true;
+}
+
+std::string GameLaunch::defaultAssets(const std::string& program, const std::string& builtAssets) {
+    std::error_code ec;
+    const std::filesystem::path installed =
+        std::filesystem::path(program).parent_path().parent_path() / "share" / "zelbrin" / "assets";
+    if (!program.empty() && std::filesystem::is_regular_file(installed / "pack.tsv", ec)) return installed.string();
+    return builtAssets;
 }
 
 uint64_t GameLaunch::seedRandom(const Options& options) {

@@ -16,6 +16,10 @@ public:
     // false, with the reason in `error`, when one of them cannot be used.
     static bool preparePaths(const Options& options, const std::string& builtAssets, std::string& error);
 
+    // The pack an installation put beside the program (`program`/../share/zelbrin/assets),
+    // when there is one; otherwise `builtAssets`, the one the build made.
+    static std::string defaultAssets(const std::string& program, const std::string& builtAssets);
+
     // Seeds every random source from --seed, or from the OS (then says which seed, so the run
     // can be replayed); returns the seed.
     static uint64_t seedRandom(const Options& options);

@@ -122,7 +122,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelbrin: %s\n", error.c_str());
         return 2;
     }
-    if (!GameLaunch::preparePaths(options, ZELBRIN_ASSET_DIR, error)) {
+    // An installed program takes the pack installed beside it; in the build tree, the build's.
+    std::error_code programError;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", programError).string();
+    if (!GameLaunch::preparePaths(options, GameLaunch::defaultAssets(program, ZELBRIN_ASSET_DIR), error)) {
         std::fprintf(stderr, "zelbrin: %s\n", error.c_str());
         return 2;
     }

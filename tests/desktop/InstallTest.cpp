@@ -1,0 +1,87 @@
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#if !defined(ZELBRIN_CMAKE) || !defined(ZELBRIN_BUILD_DIR)
+#error "the installation test needs cmake and the build tree"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shell's exit code of `command`, its standard output in `out`.
+int shell(const std::string& command, std::string& out) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// An installation into a prefix of its own, then the installed program started from another
+// folder, as a user on another machine would: a headless minute with pictures, on the pack
+// and the library installed beside it, not on the build tree's.
+TEST(Installation, TheInstalledProgramPlaysAHeadlessMinuteFromAnotherFolder) {
+    test::TempDir dir;
+    const fs::path prefix = fs::path(dir.path()) / "prefix";
+    std::string out;
+    ASSERT_EQ(shell(std::string(ZELBRIN_CMAKE) + " --install '" + ZELBRIN_BUILD_DIR + "' --prefix '" + prefix.string() +
+                        "' 2>&1",
+                    out),
+              0)
+        << out;
+
+    for (const char* file : {"bin/zelbrin", "lib/libzelbrin.so", "share/zelbrin/assets/pack.tsv",
+                             "share/zelbrin/assets/fonts/Roboto-Regular.ttf", "share/applications/zelbrin.desktop",
+                             "share/icons/hicolor/256x256/apps/zelbrin.png"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    const std::string entry = readFile(prefix / "share/applications/zelbrin.desktop");
+    EXPECT_NE(entry.find("\nName=Zelbrin\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=zelbrin\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=zelbrin\n"), std::string::npos) << entry;
+
+    // Elsewhere. One picture is taken out of the installed pack (the build's still has it), so
+    // that the run shows which pack it reads.
+    ASSERT_TRUE(fs::remove(prefix / "share/zelbrin/assets/zelbrin_title.png"));
+    const fs::path elsewhere = fs::path(dir.path()) / "elsewhere";
+    fs::create_directories(elsewhere);
+    out.clear();
+    const std::string command = "cd '" + elsewhere.string() + "' && '" + (prefix / "bin/zelbrin").string() +
+                                "' --headless --seconds 60 --seed 7 --autopilot --data-dir data"
+                                " --screenshot 400:title.png --screenshot 3600:late.png --report - 2>stderr.txt";
+    ASSERT_EQ(shell(command, out), 0) << readFile(elsewhere / "stderr.txt");
+    EXPECT_NE(out.find("\"frames\": 3600"), std::string::npos) << out;
+    for (const char* shot : {"title.png", "late.png"}) {
+        std::error_code ec;
+        EXPECT_GT(fs::file_size(elsewhere / shot, ec), 1000u) << shot;
+    }
+    EXPECT_NE(readFile(elsewhere / "stderr.txt").find("zelbrin_title.png"), std::string::npos)
+        << "the run read the build's pack, not the installed one";
+    // The library is the installed one too.
+    const std::string ldd = [&] {
+        std::string text;
+        shell("ldd '" + (prefix / "bin/zelbrin").string() + "'", text);
+        return text;
+    }();
+    EXPECT_NE(ldd.find((prefix / "bin/../lib/libzelbrin.so").string()), std::string::npos) << ldd;
+}
+
+}  // namespace
