@@ -16,8 +16,7 @@
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -30,13 +29,14 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
     // The desktop names the application, so the engine's title for an unnamed one never shows.
     auto window = eng::SdlWindow::create(kApplicationName);
     if (!window) {
-        std::fprintf(stderr, "zelbrin: no window can be opened (%s); --headless runs without one\n", SDL_GetError());
+        std::fprintf(stderr, "zelbrin: no window can be opened (%s); --headless runs without one\n",
+                     eng::SdlWindow::lastError().c_str());
         return std::nullopt;
     }
     if (eng::Texture* icon = eng::TextureCache::instance().addImage(kIconPicture)) window->setIcon(*icon);
     auto renderer = eng::SdlRenderer::createForWindow(window->sdlWindow(), true);
     if (!renderer) {
-        std::fprintf(stderr, "zelbrin: the window gives no renderer (%s)\n", SDL_GetError());
+        std::fprintf(stderr, "zelbrin: the window gives no renderer (%s)\n", eng::SdlWindow::lastError().c_str());
         return std::nullopt;
     }
     renderer->setScreenshotWriter([](const eng::SdlRenderer::Image& image, const std::string& path) {
@@ -69,7 +69,7 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
             if (!director.isAnimating()) {
                 // In the background: nothing runs, and the time away is not owed afterwards.
                 wasAnimating = false;
-                SDL_WaitEventTimeout(nullptr, 100);
+                eng::SdlWindow::waitForEvent(100);
                 continue;
             }
             auto now = Clock::now();
@@ -80,7 +80,7 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
             int due = static_cast<int>(banked / frameTime);
             if (due == 0) {
                 auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(frameTime - banked).count();
-                SDL_Delay(static_cast<Uint32>(std::max<long long>(1, wait)));
+                eng::SdlWindow::sleep(static_cast<int>(std::max<long long>(1, wait)));
                 continue;
             }
             if (due > kMaxCatchUpFrames) {

@@ -75,4 +75,10 @@ int SdlWindow::height() const {
     return h;
 }
 
+void SdlWindow::waitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+void SdlWindow::sleep(int milliseconds) { SDL_Delay(static_cast<Uint32>(std::max(0, milliseconds))); }
+
+std::string SdlWindow::lastError() { return SDL_GetError(); }
+
 }  // namespace eng

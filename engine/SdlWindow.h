@@ -41,6 +41,11 @@ public:
     int width() const;   // window coordinates, as mouse events give them
     int height() const;
 
+    // the window loop's waits and failures, so that the program itself never calls SDL
+    static void waitForEvent(int milliseconds);  // returns early when an event arrives
+    static void sleep(int milliseconds);
+    static std::string lastError();              // what SDL last said went wrong
+
 private:
     explicit SdlWindow(SDL_Window* window) : window_(window) {}
 
