@@ -3,9 +3,18 @@
 #include "app/SplashScene.h"
 #include "battle/GameScene.h"
 #include "battle/PauseLayer.h"
+#include "engine/AppName.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+
+namespace {
+
+// The game names itself as its library loads: a host or the program may ask the engine for the
+// data folder or the preferences before anything of the game has run.
+const bool kNamed = (eng::AppName::set(AppDelegate::kApplicationName), true);
+
+}  // namespace
 
 void AppDelegate::configureDisplay() {
     eng::Director& director = eng::Director::instance();

@@ -21,6 +21,9 @@ public:
     static constexpr bool kShowFrameStatistics = false;        // no frame-rate figures over the game
     static constexpr const char* kWindowTitle = "My Game";    // for a window the platform has not named
     static constexpr GLContextAttributes kGLContextAttributes{8, 8, 8, 8, 24, 8};
+    // the game's name to the engine: its data folder, its preferences file's first word, its
+    // user agent; given as the library loads
+    static constexpr const char* kApplicationName = "zelbrin";
 
     // lifecycle
     bool applicationDidFinishLaunching();   // display settings, then the boot screen; true

@@ -1,5 +1,6 @@
 #include "engine/FileUtils.h"
 
+#include "engine/AppName.h"
 #include "engine/Log.h"
 
 #include <cerrno>
@@ -12,8 +13,6 @@
 namespace eng {
 
 namespace {
-
-constexpr const char* kApplicationFolder = "zelbrin";  // under the user's data directory
 
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
@@ -62,10 +61,10 @@ FileUtils& FileUtils::instance() {
 
 std::string FileUtils::defaultWritablePath() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return withTrailingSlash(data) + kApplicationFolder + "/";
+        return withTrailingSlash(data) + AppName::get() + "/";
     if (const char* home = std::getenv("HOME"); home && *home)
-        return withTrailingSlash(home) + ".local/share/" + kApplicationFolder + "/";
-    return std::string("./") + kApplicationFolder + "-data/";
+        return withTrailingSlash(home) + ".local/share/" + AppName::get() + "/";
+    return std::string("./") + AppName::get() + "-data/";
 }
 
 bool FileUtils::setWritablePath(const std::string& directory) {

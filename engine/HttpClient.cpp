@@ -1,5 +1,6 @@
 #include "engine/HttpClient.h"
 
+#include "engine/AppName.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/PendingWork.h"
@@ -60,7 +61,7 @@ CURL* makeEasy(Transfer& transfer, const std::string& url, long connectTimeoutMs
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // the worker is not the main thread
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "zelbrin");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, AppName::get().c_str());
     return easy;
 }
 

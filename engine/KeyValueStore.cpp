@@ -1,5 +1,6 @@
 #include "engine/KeyValueStore.h"
 
+#include "engine/AppName.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -14,7 +15,8 @@ static_assert(sizeof(int) == 4, "stored values are 32-bit integers");
 
 namespace {
 
-constexpr const char* kHeader = "zelbrin-preferences 1";
+// The first line: the game's name and the file's version, "zelbrin-preferences 1".
+std::string fileHeader() { return AppName::get() + "-preferences 1"; }
 constexpr const char* kChecksumPrefix = "crc32 ";
 
 uint32_t crc32(const char* data, std::size_t size) {
@@ -138,7 +140,7 @@ void KeyValueStore::ensureLoaded() {
 }
 
 std::string KeyValueStore::serialize() const {
-    std::string text = std::string(kHeader) + "\n";
+    std::string text = fileHeader() + "\n";
     for (const auto& [key, value] : values_) text += key + "=" + std::to_string(value) + "\n";
     text += kChecksumPrefix + hex8(crc32(text.data(), text.size())) + "\n";
     return text;
@@ -174,7 +176,7 @@ bool KeyValueStore::parse(const std::string& text, std::map<std::string, int>& i
         std::string line = text.substr(at, end - at);
         at = end + 1;
         if (header) {
-            if (line != kHeader) {
+            if (line != fileHeader()) {
                 problem = "unknown header \"" + line.substr(0, 40) + "\"";
                 return false;
             }

@@ -336,6 +336,15 @@ TEST_F(ZelbrinProgram, OutputsThatCannotBeWrittenFailTheRunAndAreNamed) {
     EXPECT_NE(readFile(errFile()).find("--report: '" + folderInTheWay + "' was not written"), std::string::npos);
 }
 
+TEST_F(ZelbrinProgram, WithoutADataDirTheSaveLivesInTheGamesOwnFolderOfTheUsersData) {
+    // The engine knows no game name of its own: the folder is the one the game named itself.
+    std::string xdg = dir.file("xdg");
+    Outcome o = runProgram("--headless --seed 1 --frames 2", errFile(), "XDG_DATA_HOME=" + xdg + " ");
+    ASSERT_EQ(o.status, 0) << readFile(errFile());
+    EXPECT_TRUE(std::filesystem::is_regular_file(xdg + "/zelbrin/save.sqlite"));
+    EXPECT_EQ(readFile(xdg + "/zelbrin/preferences.txt").rfind("zelbrin-preferences 1\n", 0), 0u);
+}
+
 TEST_F(ZelbrinProgram, TheDemoLeavesPicturesAndAReportButNotItsSave) {
     std::string demo = dir.file("demo"), scratch = dir.file("tmp");
     std::filesystem::create_directories(scratch);
