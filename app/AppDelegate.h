@@ -1,5 +1,7 @@
 #pragma once
 
+#include "battle/Field.h"
+
 // What the engine calls at launch and when the application leaves or re-enters the foreground.
 // The display settings the game is laid out for are fixed here; the window, its title and the
 // GL context belong to the presentation layer, which reads them from the constants below.
@@ -15,8 +17,8 @@ public:
         int stencil;  // the clipping nodes cut with it
     };
 
-    static constexpr float kDesignWidth = 1242.0f;   // portrait, shown whole with borders where the
-    static constexpr float kDesignHeight = 2208.0f;  // screen's shape differs
+    static constexpr float kDesignWidth = Field::kWidth;  // portrait, shown whole with borders where
+    static constexpr float kDesignHeight = Field::kHeight;  // the screen's shape differs
     static constexpr float kAnimationInterval = 1.0f / 60.0f;  // every per-frame rule assumes 60 a second
     static constexpr bool kShowFrameStatistics = false;        // no frame-rate figures over the game
     static constexpr const char* kWindowTitle = "My Game";    // for a window the platform has not named

@@ -3,6 +3,7 @@
 #include "app/GameEvents.h"
 #include "arsenal/Energy.h"
 #include "arsenal/EnergyKind.h"
+#include "arsenal/ItemKind.h"
 #include "battle/GameScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
@@ -32,8 +33,6 @@ constexpr int kArrival = 1002;
 constexpr int kAlphaBodyTag = 401;  // 400, 401, 402 from left to right
 constexpr int kIronFrameTag = 1111;
 constexpr int kIronLabelTag = 1112;
-constexpr int kZelbrinItem = 12;
-constexpr int kChargedMissileItem = 4;
 
 constexpr float kIronMissileSeconds = 1.1f;
 constexpr float kIronGuideSeconds = 0.9f;
@@ -108,7 +107,7 @@ void Assistants::CallAlpha(GameScene& battle) {
         battle.addChild(body, 1, kAlphaBodyTag + i);
         body->runAction(eng::Sequence::create(eng::MoveBy::create(9.0f, {0, h + 600}), eng::RemoveSelf::create()));
         // Four charged-missile items fall from each body as it passes up the field.
-        auto drop = [scene, body] { scene->SetItem(kChargedMissileItem, body->getPosition()); };
+        auto drop = [scene, body] { scene->SetItem(ItemKind::kBigMissile, body->getPosition()); };
         body->runAction(eng::Sequence::create(eng::DelayTime::create(3.0f), eng::CallFunc::create(drop),
                                               eng::DelayTime::create(1.0f), eng::CallFunc::create(drop),
                                               eng::DelayTime::create(1.0f), eng::CallFunc::create(drop),
@@ -165,7 +164,7 @@ void Assistants::MoveIron(GameScene& battle) {
 
 // ---------------------------------------------------------------- Zelbrin
 
-void Assistants::CallZelbrin(GameScene& battle) { launchSwarm(battle, 2 * (battle.itemLevel[kZelbrinItem] + 10)); }
+void Assistants::CallZelbrin(GameScene& battle) { launchSwarm(battle, 2 * (battle.itemLevel[ItemKind::kCallZelbrin] + 10)); }
 
 void Assistants::CallHelpZelbrin(GameScene& battle) { launchSwarm(battle, kHelpSwarm); }
 

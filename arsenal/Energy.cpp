@@ -1,5 +1,7 @@
 #include "arsenal/Energy.h"
 
+#include "arsenal/EnergyKind.h"
+#include "arsenal/ItemKind.h"
 #include "battle/GameScene.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
@@ -28,7 +30,7 @@ namespace {
 constexpr int kFixed = 0;
 constexpr int kStage = -1;
 
-// power = factor · (source + addend), the source being the item level named (L4 = itemLevel[4]),
+// power = factor · (source + addend), the source being the item level named (L4 = the big missile's level),
 // the stage, or nothing.
 struct KindRow {
     int kind;
@@ -39,42 +41,42 @@ struct KindRow {
 };
 
 constexpr KindRow kKinds[] = {
-    // kind  picture                 source   factor  addend
-    {1,    "item_1.png",           4,      10, 8},    // the charged big missile: 10·L4 + 80
-    {2,    "item_2_1.png",         3,      2,  15},   // the skull bomb's blast
-    {3,    "item_3.png",           8,      5,  10},   // a spread missile: 5·L8 + 50
-    {4,    "item_4_1.png",         13,     1,  8},    // the knife shield
-    {5,    "item_6_bomb_1.png",    5,      2,  15},   // the burst of a broken shield
-    {6,    "swiper_head.png",      14,     2,  4},    // the swiper
-    {7,    "turret_missile.png",   9,      1,  8},    // a turret missile
-    {8,    "packman_2.png",        7,      1,  10},   // the pac-man
-    {9,    "fire_1.png",           10,     1,  8},    // a flame of the fire stream
-    {10,   "emp.png",              kFixed, 1,  15},   // the EMP ring
-    {11,   "item_13_1.png",        8,      2,  10},   // the burst at the end of a multishot dart
-    {12,   "body_small.png",       12,     2,  10},   // an assistant's small body
-    {13,   "bomb_1.png",           12,     2,  4},    // its blast
-    {14,   "fire_1.png",           kFixed, 1,  8},    // a flame that burns through a boss fight
-    {100,  "storm.png",            kStage, 1,  50},   // the storm: stage + 50
-    {101,  "mine.png",             kFixed, 1,  20},   // a mine
-    {102,  "mine_bomb.png",        kFixed, 1,  8},    // its blast
-    {1001, "missile_1_1.png",      kFixed, 1,  10},   // the head part's missiles, by level
-    {1002, "missile_2_1.png",      kFixed, 1,  15},
-    {1003, "missile_3_0.png",      kFixed, 1,  20},
-    {1004, "missile_4_1.png",      kFixed, 1,  25},
-    {1005, "missile_5_1.png",      kFixed, 1,  30},
-    {1006, "missile_6_1.png",      kFixed, 1,  35},   // the iron frame's head
-    {2101, "body_bomb_1.png",      kFixed, 1,  5},    // the bursts of the body part's guided bodies, by level
-    {2102, "body_bomb_2.png",      kFixed, 1,  7},
-    {2103, "body_bomb_3.png",      kFixed, 1,  10},
-    {2104, "body_bomb_4.png",      kFixed, 1,  13},
-    {2105, "body_bomb_5.png",      kFixed, 1,  17},
-    {2106, "body_bomb_6.png",      kFixed, 1,  20},   // the iron frame's body
-    {3001, "back_fire.png",        kFixed, 1,  8},    // the booster's fire, by level
-    {3002, "back_fire.png",        kFixed, 1,  8},
-    {3003, "back_fire.png",        kFixed, 1,  8},
-    {3004, "back_fire.png",        kFixed, 1,  8},
-    {3005, "back_fire.png",        kFixed, 1,  8},
-    {3006, "back_fire.png",        kFixed, 1,  8},    // the boosted fire
+    // kind, picture, source, factor, addend
+    {EnergyKind::kBigMissile, "item_1.png", ItemKind::kBigMissile, 10, 8},  // the charged big missile: 10·L4 + 80
+    {EnergyKind::kBombBlast, "item_2_1.png", ItemKind::kSkullBomb, 2, 15},  // the skull bomb's blast
+    {EnergyKind::kSpreadMissile, "item_3.png", ItemKind::kSpread, 5, 10},  // a spread missile: 5·L8 + 50
+    {EnergyKind::kKnifeShield, "item_4_1.png", ItemKind::kKnifeShield, 1, 8},  // the knife shield
+    {EnergyKind::kShieldBurst, "item_6_bomb_1.png", ItemKind::kShield, 2, 15},  // the burst of a broken shield
+    {EnergyKind::kSwiper, "swiper_head.png", ItemKind::kSwiper, 2, 4},  // the swiper
+    {EnergyKind::kTurretMissile, "turret_missile.png", ItemKind::kTurret, 1, 8},  // a turret missile
+    {EnergyKind::kPacman, "packman_2.png", ItemKind::kPacman, 1, 10},  // the pac-man
+    {EnergyKind::kFire, "fire_1.png", ItemKind::kFire, 1, 8},  // a flame of the fire stream
+    {EnergyKind::kEmp, "emp.png", kFixed, 1, 15},  // the EMP ring
+    {EnergyKind::kDartBurst, "item_13_1.png", ItemKind::kSpread, 2, 10},  // the burst at the end of a multishot dart
+    {EnergyKind::kFlyingBody, "body_small.png", ItemKind::kCallZelbrin, 2, 10},  // an assistant's small body
+    {EnergyKind::kBodyBlast, "bomb_1.png", ItemKind::kCallZelbrin, 2, 4},  // its blast
+    {EnergyKind::kBossFire, "fire_1.png", kFixed, 1, 8},  // a flame that burns through a boss fight
+    {EnergyKind::kStorm, "storm.png", kStage, 1, 50},  // the storm: stage + 50
+    {EnergyKind::kMine, "mine.png", kFixed, 1, 20},  // a mine
+    {EnergyKind::kMineBlast, "mine_bomb.png", kFixed, 1, 8},  // its blast
+    {EnergyKind::kHeadMissileBase + 1, "missile_1_1.png", kFixed, 1, 10},  // the head part's missiles, by level
+    {EnergyKind::kHeadMissileBase + 2, "missile_2_1.png", kFixed, 1, 15},
+    {EnergyKind::kHeadMissileBase + 3, "missile_3_0.png", kFixed, 1, 20},
+    {EnergyKind::kHeadMissileBase + 4, "missile_4_1.png", kFixed, 1, 25},
+    {EnergyKind::kHeadMissileBase + 5, "missile_5_1.png", kFixed, 1, 30},
+    {EnergyKind::kHeadMissileBase + 6, "missile_6_1.png", kFixed, 1, 35},  // the iron frame's head
+    {EnergyKind::kBodyBurstBase + 1, "body_bomb_1.png", kFixed, 1, 5},  // the bursts of the body part's guided bodies, by level
+    {EnergyKind::kBodyBurstBase + 2, "body_bomb_2.png", kFixed, 1, 7},
+    {EnergyKind::kBodyBurstBase + 3, "body_bomb_3.png", kFixed, 1, 10},
+    {EnergyKind::kBodyBurstBase + 4, "body_bomb_4.png", kFixed, 1, 13},
+    {EnergyKind::kBodyBurstBase + 5, "body_bomb_5.png", kFixed, 1, 17},
+    {EnergyKind::kBodyBurstBase + 6, "body_bomb_6.png", kFixed, 1, 20},  // the iron frame's body
+    {EnergyKind::kBackFireBase + 1, "back_fire.png", kFixed, 1, 8},  // the booster's fire, by level
+    {EnergyKind::kBackFireBase + 2, "back_fire.png", kFixed, 1, 8},
+    {EnergyKind::kBackFireBase + 3, "back_fire.png", kFixed, 1, 8},
+    {EnergyKind::kBackFireBase + 4, "back_fire.png", kFixed, 1, 8},
+    {EnergyKind::kBackFireBase + 5, "back_fire.png", kFixed, 1, 8},
+    {EnergyKind::kBoostedBackFire, "back_fire.png", kFixed, 1, 8},  // the boosted fire
 };
 
 // The booster's fire by level: its tint, how far it swells and how long it takes to die away.
@@ -92,11 +94,6 @@ constexpr BackFireRow kBackFire[] = {
     {{255, 73, 100}, 0.4f, 0.7f},   // 3005
     {{255, 73, 100}, 0.6f, 1.5f},   // 3006: (1 + 0.03·L) · 1.5 s
 };
-
-constexpr int kBackFireFirst = 3001;
-constexpr int kBackFireBoosted = 3006;
-constexpr int kBoostBackItem = 18;  // the back boost's level grows the boosted fire
-constexpr int kBoostAllItem = 19;   // the all-parts boost's level, while it runs
 
 const KindRow* rowOf(int kind) {
     for (const KindRow& row : kKinds)
@@ -159,113 +156,113 @@ bool Energy::initWithFile(const std::string& file, int kind, int power, GameScen
     auto fire = [] { return eng::RepeatForever::create(flipBook({"fire_1.png", "fire_2.png"}, 0.2f)); };
 
     switch (kind) {
-    case 1: {  // the big missile swells to its size as it leaves the ship
-        const int level = levelOf(scene, 4);
+    case EnergyKind::kBigMissile: {  // the big missile swells to its size as it leaves the ship
+        const int level = levelOf(scene, ItemKind::kBigMissile);
         setScale(0);
         runAction(eng::ScaleTo::create(0.2f, grownBy(level)));
         radius = static_cast<float>(radius * (1 + 0.05 * level));
         break;
     }
-    case 2: {  // the skull bomb breathes three times and is gone
-        const int level = levelOf(scene, 3);
+    case EnergyKind::kBombBlast: {  // the skull bomb breathes three times and is gone
+        const int level = levelOf(scene, ItemKind::kSkullBomb);
         setScale(0);
         runAction(eng::Sequence::create(pulse(grownBy(level), static_cast<float>(0.8 + 0.05 * level), 0.4f), finish()));
         radius = static_cast<float>(radius * (1 + 0.05 * level));
         break;
     }
-    case 3: {
-        const int level = levelOf(scene, 8);
+    case EnergyKind::kSpreadMissile: {
+        const int level = levelOf(scene, ItemKind::kSpread);
         setScale(0);
         runAction(eng::ScaleTo::create(0.1f, grownBy(level)));
         radius = static_cast<float>(radius * (1 + 0.05 * level));
         break;
     }
-    case 4:
-        openKnifeShield(levelOf(scene, 13));
+    case EnergyKind::kKnifeShield:
+        openKnifeShield(levelOf(scene, ItemKind::kKnifeShield));
         break;
-    case 5: {  // the broken shield bursts out at full size, flickering as it breathes
-        const int level = levelOf(scene, 5);
+    case EnergyKind::kShieldBurst: {  // the broken shield bursts out at full size, flickering as it breathes
+        const int level = levelOf(scene, ItemKind::kShield);
         runAction(eng::Sequence::create(pulse(grownBy(level), static_cast<float>(0.8 + 0.05 * level), 0.4f), finish()));
         runAction(eng::RepeatForever::create(
             flipBook({"item_6_bomb_2.png", "item_6_bomb_3.png", "item_6_bomb_1.png"}, 0.3f)));
         radius = static_cast<float>(radius * (1 + 0.05 * level));
         break;
     }
-    case 8: {  // the pac-man munches for its time, and makes noise all the while
-        const unsigned bites = static_cast<unsigned>(levelOf(scene, 7) + 40);
+    case EnergyKind::kPacman: {  // the pac-man munches for its time, and makes noise all the while
+        const unsigned bites = static_cast<unsigned>(levelOf(scene, ItemKind::kPacman) + 40);
         runAction(eng::Sequence::create(flipBook({"packman_1.png", "packman_2.png"}, 0.1f, bites), finish(),
                                         eng::CallFunc::create([this] { endPacmanSound(); })));
         startPacmanSound(0);
         schedule([this](float dt) { startPacmanSound(dt); }, 0.4f, "startPacmanSound");
         break;
     }
-    case 9:
-    case 14:  // a flame flickers up; the fire stream's burns out, the boss fight's never does
+    case EnergyKind::kFire:
+    case EnergyKind::kBossFire:  // a flame flickers up; the fire stream's burns out, the boss fight's never does
         setScale(0, 0);
         runAction(eng::ScaleTo::create(0.2f, 1));
         runAction(fire());
-        if (kind == 9) runAction(eng::Sequence::create(eng::DelayTime::create(4.5f), finish()));
+        if (kind == EnergyKind::kFire) runAction(eng::Sequence::create(eng::DelayTime::create(4.5f), finish()));
         break;
-    case 10:  // the EMP ring spreads and fades in half a second
+    case EnergyKind::kEmp:  // the EMP ring spreads and fades in half a second
         setScale(0);
         runAction(eng::Sequence::create(eng::Spawn::create(eng::ScaleTo::create(0.5f, 1), eng::FadeOut::create(0.5f)),
                                         finish()));
         break;
-    case 11:
-    case 102:
-    case 2101:
-    case 2102:
-    case 2103:
-    case 2104:
-    case 2105:
-    case 2106:  // blasts breathe three times and are gone
-        if (kind == 102) setScale(0);
+    case EnergyKind::kDartBurst:
+    case EnergyKind::kMineBlast:
+    case EnergyKind::kBodyBurstBase + 1:
+    case EnergyKind::kBodyBurstBase + 2:
+    case EnergyKind::kBodyBurstBase + 3:
+    case EnergyKind::kBodyBurstBase + 4:
+    case EnergyKind::kBodyBurstBase + 5:
+    case EnergyKind::kBodyBurstBase + 6:  // blasts breathe three times and are gone
+        if (kind == EnergyKind::kMineBlast) setScale(0);
         runAction(eng::Sequence::create(pulse(1, 0.8f, 0.3f), finish()));
         break;
-    case 13:  // the small body's blast: a flash, then the explosion's pictures once
+    case EnergyKind::kBodyBlast:  // the small body's blast: a flash, then the explosion's pictures once
         setScale(0);
         runAction(eng::Sequence::create(
             eng::ScaleTo::create(0.1f, 1.5f),
             flipBook({"bomb_2.png", "bomb_3.png", "bomb_4.png", "bomb_5.png", "bomb_6.png"}, 0.1f), finish()));
         radius = radius * 1.5f;
         break;
-    case 100:
+    case EnergyKind::kStorm:
         runAction(eng::Sequence::create(eng::DelayTime::create(3.0f), finish()));
         break;
-    case 101:
+    case EnergyKind::kMine:
         setScale(0);
         runAction(eng::ScaleTo::create(0.2f, 1));
         break;
-    case 1001:
-    case 1002: {  // the head's missiles fade as they fly, and the fade is their life
-        setScale(kind == 1001 ? 0.3f : 0.4f);
-        runAction(eng::Sequence::create(eng::FadeOut::create(kind == 1001 ? 0.5f : 0.6f), finish()));
+    case EnergyKind::kHeadMissileBase + 1:
+    case EnergyKind::kHeadMissileBase + 2: {  // the head's missiles fade as they fly, and the fade is their life
+        setScale(kind == EnergyKind::kHeadMissileBase + 1 ? 0.3f : 0.4f);
+        runAction(eng::Sequence::create(eng::FadeOut::create(kind == EnergyKind::kHeadMissileBase + 1 ? 0.5f : 0.6f), finish()));
         break;
     }
-    case 1003:  // fades from sight in 0.7 s, but flies on and keeps hitting until its flicker ends
+    case EnergyKind::kHeadMissileBase + 3:  // fades from sight in 0.7 s, but flies on and keeps hitting until its flicker ends
         setScale(0.6f);
         runAction(eng::Sequence::create(
             eng::Spawn::create(eng::FadeOut::create(0.7f), flipBook({"missile_3_1.png", "missile_3_0.png"}, 0.05f, 100)),
             finish()));
         break;
-    case 1004:
-    case 1005:
-    case 1006: {  // the stars spin five times as they fade
-        const float seconds = kind == 1004 ? 0.8f : 0.9f;
-        setScale(kind == 1004 ? 0.7f : 0.8f);
+    case EnergyKind::kHeadMissileBase + 4:
+    case EnergyKind::kHeadMissileBase + 5:
+    case EnergyKind::kHeadMissileBase + 6: {  // the stars spin five times as they fade
+        const float seconds = kind == EnergyKind::kHeadMissileBase + 4 ? 0.8f : 0.9f;
+        setScale(kind == EnergyKind::kHeadMissileBase + 4 ? 0.7f : 0.8f);
         runAction(eng::Sequence::create(
             eng::Spawn::create(eng::FadeOut::create(seconds), eng::RotateBy::create(seconds, 1800)), finish()));
         break;
     }
-    case 3001:
-    case 3002:
-    case 3003:
-    case 3004:
-    case 3005:
-    case 3006:
-        openBackFire(kind, levelOf(scene, scene && scene->allBoost ? kBoostAllItem : kBoostBackItem));
+    case EnergyKind::kBackFireBase + 1:
+    case EnergyKind::kBackFireBase + 2:
+    case EnergyKind::kBackFireBase + 3:
+    case EnergyKind::kBackFireBase + 4:
+    case EnergyKind::kBackFireBase + 5:
+    case EnergyKind::kBoostedBackFire:
+        openBackFire(kind, levelOf(scene, scene && scene->allBoost ? ItemKind::kAllBoost : ItemKind::kBackBoost));
         break;
-    default:  // 6, 7, 12: they fly until they leave the screen
+    default:  // the swiper, the turret's missiles and the flying bodies: they fly until they leave the screen
         break;
     }
     return true;
@@ -302,8 +299,8 @@ void Energy::openKnifeShield(int level) {
 }
 
 void Energy::openBackFire(int kind, int level) {
-    const BackFireRow& row = kBackFire[kind - kBackFireFirst];
-    const float fade = kind == kBackFireBoosted ? static_cast<float>((1 + 0.03 * level) * 1.5) : row.fade;
+    const BackFireRow& row = kBackFire[kind - EnergyKind::kBackFireBase - 1];
+    const float fade = kind == EnergyKind::kBoostedBackFire ? static_cast<float>((1 + 0.03 * level) * 1.5) : row.fade;
     setColor(row.tint);
     setScale(0);
     runAction(eng::Sequence::create(eng::DelayTime::create(0.03f), eng::ScaleTo::create(0.03f, row.swell),

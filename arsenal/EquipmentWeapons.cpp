@@ -2,6 +2,7 @@
 
 #include "arsenal/Energy.h"
 #include "arsenal/EnergyKind.h"
+#include "arsenal/ItemKind.h"
 #include "battle/GameScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
@@ -43,16 +44,6 @@ constexpr float kBoostSeconds = 6.0f;       // every boost lasts this long
 constexpr float kBackFireTrigger = 7;       // the ship must move further than this in a frame to leave fire
 
 constexpr int kBigMissileEmoticon = 100;
-constexpr int kBoostFrontItem = 16;
-constexpr int kBoostMiddleItem = 17;
-constexpr int kBoostAllItem = 19;
-constexpr int kMultishotItem = 6;
-constexpr int kTurretItem = 9;
-
-constexpr int kFrontMissileBase = 1000;  // + head level
-constexpr int kGuidedBurstBase = 2100;   // + body level
-constexpr int kBackFireBase = 3000;      // + booster level
-constexpr int kBoostedBackFire = 3006;
 
 constexpr int kKnifeShieldZ = 72;
 constexpr int kDartBurstZ = 97;
@@ -137,7 +128,7 @@ void EquipmentWeapons::specialMissile(GameScene& battle) {
     if (battle.isOver) return;
     eng::AudioEngine::instance().playEffect("missile_head.wav");
     const Ship& ship = *battle.ship;
-    Energy* missile = Energy::create(ship.front + kFrontMissileBase, &battle);
+    Energy* missile = Energy::create(ship.front + EnergyKind::kHeadMissileBase, &battle);
     if (!missile) return;
     missile->initState(ship.getPosition(), facingStep(ship), 20, noseDirection(ship));
     battle.addToField(battle.energies, missile, 0);
@@ -192,7 +183,7 @@ void EquipmentWeapons::specialGuideMissile(GameScene& battle) {
     GameScene* scene = &battle;
     flyToMark(battle, body, 0.4f, target, [scene, target] {
         eng::AudioEngine::instance().playEffect("threebomb.mp3");
-        if (Energy* burst = Energy::create(scene->ship->middle + kGuidedBurstBase, scene)) {
+        if (Energy* burst = Energy::create(scene->ship->middle + EnergyKind::kBodyBurstBase, scene)) {
             burst->initState(target);
             scene->addToField(scene->energies, burst, 0);
         }
@@ -203,7 +194,7 @@ void EquipmentWeapons::Shootback(GameScene& battle) {
     if (battle.isOver) return;
     // A ship that stands or creeps leaves no trail.
     if ((battle.shipPos - battle.prevShipPos).length() <= kBackFireTrigger) return;
-    const int kind = battle.backBoost ? kBoostedBackFire : battle.ship->back + kBackFireBase;
+    const int kind = battle.backBoost ? EnergyKind::kBoostedBackFire : battle.ship->back + EnergyKind::kBackFireBase;
     Energy* fire = Energy::create(kind, &battle);
     if (!fire) return;
     fire->initState(battle.ship->getPosition());
@@ -307,7 +298,7 @@ void EquipmentWeapons::ShootMultishot(GameScene& battle) {
     if (battle.isOver || battle.bullets.empty()) return;
     eng::AudioEngine& audio = eng::AudioEngine::instance();
     audio.playEffect("item6_shoot.wav");
-    const int darts = battle.itemLevel[kMultishotItem] + 3;
+    const int darts = battle.itemLevel[ItemKind::kMultishot] + 3;
     GameScene* scene = &battle;
     for (int i = 0; i < darts; ++i) {
         // The same bullet may be picked twice; it is held where it is until the dart lands.
@@ -348,7 +339,7 @@ void EquipmentWeapons::shootMachinegun(GameScene& battle) {
 
     battle.machineShotCount += 1;
     // One turret fires 3·L + 81 missiles and then packs away.
-    if (battle.machineShotCount > 3 * battle.itemLevel[kTurretItem] + 80) {
+    if (battle.machineShotCount > 3 * battle.itemLevel[ItemKind::kTurret] + 80) {
         battle.breakMachine();
         battle.isImmortal = true;
         return;
@@ -396,7 +387,7 @@ void EquipmentWeapons::shootEMP(GameScene& battle) {
 void EquipmentWeapons::SuperFront(GameScene& battle) {
     if (battle.ship->front <= 0) return;
     battle.frontBoost = true;
-    const int level = battle.itemLevel[battle.allBoost ? kBoostAllItem : kBoostFrontItem];
+    const int level = battle.itemLevel[battle.allBoost ? ItemKind::kAllBoost : ItemKind::kFrontBoost];
     scheduleFront(battle, boostedSeconds(level, kFrontBoostBase));
     // Each pick-up has its own end; the first to come puts the normal pace back.
     GameScene* scene = &battle;
@@ -413,7 +404,7 @@ void EquipmentWeapons::SuperFront(GameScene& battle) {
 void EquipmentWeapons::SuperMiddle(GameScene& battle) {
     if (battle.ship->middle <= 0) return;
     battle.middleBoost = true;
-    const int level = battle.itemLevel[battle.allBoost ? kBoostAllItem : kBoostMiddleItem];
+    const int level = battle.itemLevel[battle.allBoost ? ItemKind::kAllBoost : ItemKind::kMiddleBoost];
     scheduleMiddle(battle, boostedSeconds(level, kMiddleBoostBase));
     GameScene* scene = &battle;
     afterSeconds(battle, kBoostSeconds, [scene] {

@@ -2,6 +2,7 @@
 
 #include "app/GameEvents.h"
 #include "arsenal/Item.h"
+#include "arsenal/ItemKind.h"
 #include "battle/BattleHud.h"
 #include "battle/GameScene.h"
 #include "engine/AudioEngine.h"
@@ -24,29 +25,35 @@
 
 namespace {
 
+using namespace ItemKind;
+
 // An ordinary stage drops kinds 1 … highest; later stages bring stronger items.
 struct KindsByStage {
     int fromStage;
     int highest;
 };
-constexpr KindsByStage kKindsByStage[] = {{50, 19}, {40, 15}, {30, 12}, {20, 10}, {10, 8}, {5, 6}};
-constexpr int kFirstStagesHighest = 4;
+constexpr KindsByStage kKindsByStage[] = {{50, kAllBoost}, {40, kBlackhole}, {30, kCallZelbrin},
+                                          {20, kFire},     {10, kSpread},    {5, kMultishot}};
+constexpr int kFirstStagesHighest = kBigMissile;
 
 // The info pop-ups: each band of stages introduces its own kinds.
 struct InfoBand {
     int firstStage, lastStage;
     int firstKind, lastKind;
 };
-constexpr InfoBand kInfoBands[] = {{1, 4, 1, 4},     {5, 9, 5, 6},     {10, 19, 7, 8},   {20, 29, 9, 10},
-                                   {30, 39, 11, 12}, {40, 49, 13, 15}, {50, 59, 16, 19}};
+constexpr InfoBand kInfoBands[] = {
+    {1, 4, kCoin, kBigMissile},         {5, 9, kShield, kMultishot},   {10, 19, kPacman, kSpread},
+    {20, 29, kTurret, kFire},           {30, 39, kSlow, kCallZelbrin}, {40, 49, kKnifeShield, kBlackhole},
+    {50, 59, kFrontBoost, kAllBoost},
+};
 constexpr int kMaxInfoPopups = 3;  // per battle
 
-// Kinds that never drop while one of their kind is on the field; 5 only on ordinary stages.
-constexpr int kUniqueKinds[] = {7, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19};
-constexpr int kShieldKind = 5;
+// Kinds that never drop while one of their kind is on the field; the shield only on ordinary stages.
+constexpr int kUniqueKinds[] = {kPacman,  kTurret,    kFire,      kSlow,       kKnifeShield, kSwiper,
+                                kBlackhole, kFrontBoost, kMiddleBoost, kBackBoost, kAllBoost};
 
 // The shop's bundle: eight kinds, drawn evenly, and six slots round the centre.
-constexpr int kBundleKinds[] = {1, 2, 3, 4, 6, 5, 9, 12};
+constexpr int kBundleKinds[] = {kCoin, kStop, kSkullBomb, kBigMissile, kMultishot, kShield, kTurret, kCallZelbrin};
 constexpr int kBundleSize = 6;
 constexpr float kBundleSpacing = 0.5f;  // seconds between the bundle's items
 const eng::Vec2 kBundleSlots[kBundleSize] = {{0, 400}, {346, 200}, {346, -200}, {0, -400}, {-346, -200}, {-346, 200}};
@@ -92,22 +99,22 @@ bool ItemDrops::announced(int stage, int kind) {
 
 bool ItemDrops::rejected(const GameScene& battle, int kind, bool bossFight) {
     const bool unique = std::find(std::begin(kUniqueKinds), std::end(kUniqueKinds), kind) != std::end(kUniqueKinds) ||
-                        (kind == kShieldKind && !bossFight);
+                        (kind == kShield && !bossFight);
     if (unique && onField(battle, kind)) return true;
     const Ship* ship = battle.ship.get();
     switch (kind) {
-        case 5: return !bossFight && ship && ship->shieldOn;
-        case 7: return battle.pacmanActive;
-        case 9: return bossFight ? battle.machineGuideShown : ship && ship->machineGunMode;
-        case 10: return battle.fireActive;
-        case 11: return battle.slowActive;
-        case 13: return ship && ship->superShieldOn;
-        case 14: return battle.splitScreenOn;
-        case 15: return battle.blackholeActive;
-        case 16: return battle.frontBoost || !ship || ship->front == 0;
-        case 17: return battle.middleBoost || !ship || ship->middle == 0;
-        case 18: return battle.backBoost || !ship || ship->back == 0;
-        case 19: return battle.frontBoost || !ship || ship->front == 0 || ship->middle == 0 || ship->back == 0;
+        case kShield: return !bossFight && ship && ship->shieldOn;
+        case kPacman: return battle.pacmanActive;
+        case kTurret: return bossFight ? battle.machineGuideShown : ship && ship->machineGunMode;
+        case kFire: return battle.fireActive;
+        case kSlow: return battle.slowActive;
+        case kKnifeShield: return ship && ship->superShieldOn;
+        case kSwiper: return battle.splitScreenOn;
+        case kBlackhole: return battle.blackholeActive;
+        case kFrontBoost: return battle.frontBoost || !ship || ship->front == 0;
+        case kMiddleBoost: return battle.middleBoost || !ship || ship->middle == 0;
+        case kBackBoost: return battle.backBoost || !ship || ship->back == 0;
+        case kAllBoost: return battle.frontBoost || !ship || ship->front == 0 || ship->middle == 0 || ship->back == 0;
         default: return false;
     }
 }
@@ -153,7 +160,7 @@ void ItemDrops::StageSetItem(GameScene& battle) {
     // Kinds 1 … 4 are never turned down, so a drop almost always comes within a few draws; the
     // bound keeps a strange field from holding up the frame.
     for (int draw = 0; draw < kMaxDraws; ++draw) {
-        const int kind = eng::Random::randomInt(1, highest);
+        const int kind = eng::Random::randomInt(kFirst, highest);
         if (rejected(battle, kind, false)) continue;
         SetItem(battle, kind, fieldSpot(battle));
         return;
@@ -204,18 +211,18 @@ void ItemDrops::CheckItem(GameScene& battle) {
 
 void ItemDrops::collect(GameScene& battle, int kind, eng::Vec2 at) {
     switch (kind) {
-        case 1: battle.getCoin(at); break;
-        case 2: battle.DoStop(); break;
-        case 3: battle.bombMissile(); break;
-        case 4: battle.pre_shootMissile(); break;
-        case 5: battle.Shield(); break;
-        case 6: battle.ShootMultishot(); break;
-        case 7: battle.shootPacman(); break;
-        case 8: battle.spreadMissile(); break;
-        case 9: battle.pre_shootMachinegun(); break;
-        case 10: battle.shootFireSchedule(); break;
-        case 11: battle.slowBullet(); break;
-        case 12: {
+        case kCoin: battle.getCoin(at); break;
+        case kStop: battle.DoStop(); break;
+        case kSkullBomb: battle.bombMissile(); break;
+        case kBigMissile: battle.pre_shootMissile(); break;
+        case kShield: battle.Shield(); break;
+        case kMultishot: battle.ShootMultishot(); break;
+        case kPacman: battle.shootPacman(); break;
+        case kSpread: battle.spreadMissile(); break;
+        case kTurret: battle.pre_shootMachinegun(); break;
+        case kFire: battle.shootFireSchedule(); break;
+        case kSlow: battle.slowBullet(); break;
+        case kCallZelbrin: {
             eng::AudioEngine::instance().playEffect("call_zelbrin.mp3");
             GameScene* scene = &battle;
             battle.runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([scene] {
@@ -225,19 +232,19 @@ void ItemDrops::collect(GameScene& battle, int kind, eng::Vec2 at) {
                                                    })));
             break;
         }
-        case 13: battle.SuperShield(); break;
-        case 14: battle.SplitScreen(); break;
-        case 15: battle.SetBlackhole(); break;
-        case 16: battle.SuperFront(); break;
-        case 17: battle.SuperMiddle(); break;
-        case 18: battle.SuperBack(); break;
-        case 19: battle.SuperAll(); break;
+        case kKnifeShield: battle.SuperShield(); break;
+        case kSwiper: battle.SplitScreen(); break;
+        case kBlackhole: battle.SetBlackhole(); break;
+        case kFrontBoost: battle.SuperFront(); break;
+        case kMiddleBoost: battle.SuperMiddle(); break;
+        case kBackBoost: battle.SuperBack(); break;
+        case kAllBoost: battle.SuperAll(); break;
         default: break;
     }
 }
 
 void ItemDrops::getCoin(GameScene& battle, eng::Vec2 at) {
-    battle.AddCoin(coinValue(battle.itemLevel[1]));
+    battle.AddCoin(coinValue(battle.itemLevel[kCoin]));
 
     if (eng::Sprite* picture = eng::Sprite::create("icon_coin.png")) {
         picture->setPosition(at);

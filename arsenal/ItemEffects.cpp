@@ -2,7 +2,9 @@
 
 #include "arsenal/Energy.h"
 #include "arsenal/EnergyKind.h"
+#include "arsenal/ItemKind.h"
 #include "battle/BattleHud.h"
+#include "battle/Field.h"
 #include "battle/GameScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
@@ -27,15 +29,6 @@
 #include <vector>
 
 namespace {
-
-// item kinds whose level shapes the effect
-constexpr int kStopItem = 2;
-constexpr int kBombItem = 3;
-constexpr int kFireItem = 10;
-constexpr int kSwiperItem = 14;
-constexpr int kBlackholeItem = 15;
-
-// weapon object kinds
 
 // tags and z-orders
 constexpr int kSmogTag = 369;
@@ -94,7 +87,7 @@ float fraction() { return static_cast<float>(eng::Random::random31() / 214748364
 void ItemEffects::DoStop(GameScene& battle) {
     eng::AudioEngine::instance().playEffect("stop_sound.mp3");
     const eng::Vec2 at = battle.ship->getPosition();
-    const float grown = levelScale(battle, kStopItem);
+    const float grown = levelScale(battle, ItemKind::kStop);
     if (eng::Sprite* stun = eng::Sprite::create("stun.png")) {
         stun->setPosition(at);
         stun->setScale(0);
@@ -102,7 +95,7 @@ void ItemEffects::DoStop(GameScene& battle) {
         stun->runAction(eng::Sequence::create(eng::ScaleTo::create(0.7f, grown), eng::RemoveSelf::create()));
     }
     // Only what lies inside the reach stops: a bullet exactly on its edge keeps moving.
-    const double reach = stopRadius(battle.itemLevel[kStopItem]);
+    const double reach = stopRadius(battle.itemLevel[ItemKind::kStop]);
     for (const auto& bullet : battle.bullets)
         if (distance(bullet->getPosition(), at) < reach) bullet->Stop();
     for (const auto& boss : battle.bosses) {
@@ -124,7 +117,7 @@ void ItemEffects::bombMissile(GameScene& battle) {
     skull->setScale(0);
     battle.addChild(skull, kSkullZ);
     skull->runAction(eng::Sequence::create(
-        eng::DelayTime::create(0.3f), eng::Ease::backOut(eng::ScaleTo::create(0.5f, levelScale(battle, kBombItem))),
+        eng::DelayTime::create(0.3f), eng::Ease::backOut(eng::ScaleTo::create(0.5f, levelScale(battle, ItemKind::kSkullBomb))),
         eng::Spawn::create(eng::MoveBy::create(2.5f, {0, 200}), eng::FadeOut::create(3.0f)), eng::RemoveSelf::create()));
 }
 
@@ -153,7 +146,7 @@ void ItemEffects::shootFireSchedule(GameScene& battle) {
     if (battle.isOver) return;
     battle.fireActive = true;
     battle.fireCount = 0;
-    const int fires = fireCount(battle.itemLevel[kFireItem]);
+    const int fires = fireCount(battle.itemLevel[ItemKind::kFire]);
     GameScene* scene = &battle;
     for (int i = 0; i < fires; ++i) {
         const bool last = i == fires - 1;
@@ -197,7 +190,7 @@ void ItemEffects::SplitScreen(GameScene& battle) {
     audio.pauseBackgroundMusic();
     battle.splitScreenOn = true;
     const eng::Vec2 start{0, battle.visibleSize.height * 0.5f};
-    Energy* head = launchEnergy(battle, EnergyKind::kSwiper, start, 0, swiperSpeed(battle.itemLevel[kSwiperItem]), {1, 0}, kSwiperZ);
+    Energy* head = launchEnergy(battle, EnergyKind::kSwiper, start, 0, swiperSpeed(battle.itemLevel[ItemKind::kSwiper]), {1, 0}, kSwiperZ);
     if (head) head->setAnchorPoint({0.5f, 0.5f});
     // The weapon pass keeps the body trailing the head and clears both off the far side.
     if (eng::Sprite* body = eng::Sprite::create("swiper_body.png")) {
@@ -209,7 +202,7 @@ void ItemEffects::SplitScreen(GameScene& battle) {
 
 void ItemEffects::SetBlackhole(GameScene& battle) {
     battle.blackholeActive = true;
-    const int level = battle.itemLevel[kBlackholeItem];
+    const int level = battle.itemLevel[ItemKind::kBlackhole];
     const auto spanX = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.width) - 150);
     const auto spanY = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.height) - 500);
     const uint32_t rx = eng::Random::random32();
@@ -289,7 +282,7 @@ void ItemEffects::dropMines(GameScene& battle) {
     for (int i = 0; i < kMineCount; ++i) {
         const uint32_t r1 = eng::Random::random32();
         const uint32_t r2 = eng::Random::random32();
-        const eng::Vec2 at{static_cast<float>(r1 % 1242), static_cast<float>(r2 % 2208)};
+        const eng::Vec2 at{static_cast<float>(r1 % Field::kWidth), static_cast<float>(r2 % Field::kHeight)};
         afterSeconds(battle, static_cast<float>(i * 0.1), [scene, i, at] {
             if (i % 3 == 0) eng::AudioEngine::instance().playEffect("landmine_setup.wav");
             placeEnergy(*scene, EnergyKind::kMine, at, kMineZ);
@@ -315,6 +308,6 @@ void ItemEffects::ShootStorm(GameScene& battle) {
     if (battle.stormCount == kStormShots) battle.unschedule("ShootStorm");
     const uint32_t r1 = eng::Random::random32();
     const uint32_t r2 = eng::Random::random32();
-    const eng::Vec2 at{static_cast<float>(1242 + r1 % 3000), static_cast<float>(2208 + r2 % 400)};
+    const eng::Vec2 at{static_cast<float>(Field::kWidth + r1 % 3000), static_cast<float>(Field::kHeight + r2 % 400)};
     launchEnergy(battle, EnergyKind::kStorm, at, 240, 30, kStormDelta, 0);
 }

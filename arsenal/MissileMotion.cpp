@@ -1,6 +1,7 @@
 #include "arsenal/MissileMotion.h"
 
 #include "arsenal/Energy.h"
+#include "arsenal/EnergyKind.h"
 #include "battle/GameScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
@@ -18,9 +19,9 @@ constexpr float kSwiperTrailOffset = 38;   // the swiper's body trails this far 
 constexpr float kSwiperGone = 500;         // the body is this far past the right edge when the swiper leaves
 constexpr float kBodiesGone = 100;         // the small bodies fly this far above the top before they leave
 
-bool isFrontMissile(int kind) { return kind >= 1001 && kind <= 1006; }
-bool isGuidedBurst(int kind) { return kind >= 2101 && kind <= 2106; }
-bool isBackFire(int kind) { return kind >= 3001 && kind <= 3006; }
+using EnergyKind::isBackFire;
+constexpr bool isFrontMissile(int kind) { return EnergyKind::isHeadMissile(kind); }
+constexpr bool isGuidedBurst(int kind) { return EnergyKind::isBodyBurst(kind); }
 
 void flyOn(Energy* energy) { energy->setPosition(energy->getPosition() + energy->GetDelta() * energy->speed); }
 

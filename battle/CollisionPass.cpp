@@ -2,6 +2,7 @@
 
 #include "arsenal/Energy.h"
 #include "arsenal/EnergyKind.h"
+#include "battle/Field.h"
 #include "battle/GameScene.h"
 #include "battle/enemies/Bullet.h"
 #include "engine/Random.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr float kNoBulletYet = 2208;      // the pac-man's quarry before any bullet is measured
+constexpr float kNoBulletYet = Field::kHeight;  // the pac-man's quarry before any bullet is measured
 constexpr float kQuarryStepDivisor = 50;  // the pac-man closes a fiftieth of the gap per step of its own
 
 // A weapon's reach in the grid is a little more than its circle and the largest bullet's

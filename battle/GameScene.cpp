@@ -6,8 +6,10 @@
 #include "arsenal/EquipmentWeapons.h"
 #include "arsenal/ItemEffects.h"
 #include "arsenal/ItemDrops.h"
+#include "arsenal/ItemKind.h"
 #include "arsenal/MissileMotion.h"
 #include "battle/BattleHud.h"
+#include "battle/Field.h"
 #include "battle/HitMarker.h"
 #include "battle/PauseLayer.h"
 #include "battle/ShopLayer.h"
@@ -63,11 +65,7 @@ constexpr int kMaxStageSeconds = 60;    // no stage lasts longer
 constexpr int kStealthSeconds = 7;      // the stealth skill hides the ship this long at the start
 constexpr int kMinGuidedInterval = 6;   // the roaming homing stream is never denser than this
 
-// Where the drag may take the ship.
-constexpr float kFieldLeft = 50;
-constexpr float kFieldRight = 1192;
-constexpr float kFieldBottom = 200;
-constexpr float kFieldTop = 2008;
+// Where the drag may take the ship: the field's limits, and through the open door.
 constexpr float kDoorHalfWidth = 100;  // the open door lets the ship up this close to the centre line
 constexpr float kExitHeight = 2100;    // a target above this in the open door leaves the stage
 
@@ -75,7 +73,6 @@ constexpr float kExitHeight = 2100;    // a target above this in the open door l
 constexpr int kBlastZ = 70;
 constexpr int kCoinPictureZ = 5;
 constexpr int kBulletCoins = 2;        // a destroyed bullet is worth this much
-constexpr int kSwiperItem = 14;        // the swiper's item: its level keeps its cuts hanging longer
 constexpr int kNearMissEmoticon = 99;
 constexpr float kNearMissQuiet = 0.5f;  // one cheer per this long
 constexpr float kCoinSoundQuiet = 0.15f;
@@ -410,14 +407,7 @@ void GameScene::AlwaysShoot() {
     int b = eng::Random::randomInt(-400, 400);
 
     // Every part and skill the ship carries thickens the stream aimed at it.
-    int n = (15 - stageTier) * 2;
-    if (ship->front > 0) n -= 2;
-    if (ship->middle > 0) n -= 2;
-    if (ship->back > 0) n -= 1;
-    if (ship->skill1 == 1) n -= 2;
-    if (ship->skill2 == 1) n -= 2;
-    if (ship->skill3 == 1) n -= 1;
-    if (ship->skill4 == 1) n -= 1;
+    int n = (15 - stageTier) * 2 - ship->equipmentWeight();
     if (shopLevel == 1) n -= 2;
     n = std::max(n, kMinGuidedInterval);
 
@@ -639,10 +629,10 @@ void GameScene::onTouchMoved(eng::Touch* touch) {
         return topDoorOpen && target.x >= centre - kDoorHalfWidth && target.x <= centre + kDoorHalfWidth;
     };
     bool limited = false;
-    if (target.x < kFieldLeft) target.x = kFieldLeft, limited = true;
-    if (target.x > kFieldRight) target.x = kFieldRight, limited = true;
-    if (target.y < kFieldBottom) target.y = kFieldBottom, limited = true;
-    if (target.y > kFieldTop && !inDoor()) target.y = kFieldTop, limited = true;
+    if (target.x < Field::kLeft) target.x = Field::kLeft, limited = true;
+    if (target.x > Field::kRight) target.x = Field::kRight, limited = true;
+    if (target.y < Field::kBottom) target.y = Field::kBottom, limited = true;
+    if (target.y > Field::kTop && !inDoor()) target.y = Field::kTop, limited = true;
     if (limited) {
         // Re-anchored at the wall: the finger turning back moves the ship back at once, without
         // first undoing the overshoot.
@@ -697,7 +687,11 @@ void GameScene::bulletMeetsShip(Bullet* bullet) {
         return;
     }
 
-    // A near miss is cheered, once in a while.
+    cheerNearMiss();
+}
+
+// A near miss is cheered, once in a while.
+void GameScene::cheerNearMiss() {
     if (avoidCooling) return;
     avoidCooling = true;
     runAction(eng::Sequence::create(eng::DelayTime::create(kNearMissQuiet),
@@ -792,7 +786,7 @@ void GameScene::slashBullet(Bullet* bullet) {
     if (auto tint = BulletColors::of(bullet->getColor())) slash->setColor(*tint);
     addChild(slash, 0);
     // A stronger swiper leaves its cuts hanging a little longer.
-    const int level = itemLevel[kSwiperItem];
+    const int level = itemLevel[ItemKind::kSwiper];
     const float before = static_cast<float>(level * 0.02 * 0.4 + 0.3);
     const float grown = static_cast<float>(1.4 + 0.1 * (eng::Random::random32() % 3));
     const float hold = static_cast<float>(level * 0.02 * 0.8 + 0.2);

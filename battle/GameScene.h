@@ -2,6 +2,7 @@
 
 #include "arsenal/Energy.h"
 #include "arsenal/Item.h"
+#include "arsenal/ItemKind.h"
 #include "battle/CollisionPass.h"
 #include "battle/Ship.h"
 #include "battle/enemies/Boss.h"
@@ -50,8 +51,6 @@ public:
     static constexpr int kEffectTagsBegin = 6000;   // effect nodes 6000 … 6139
     static constexpr int kEffectTagsEnd = 6140;
 
-    static constexpr int kItemKinds = 19;  // item kinds 1 … 19, each with an upgrade level
-
     // progress, read from the save file when the battle is built
     int nowStage = 0;         // the stage this battle plays
     int topStage = 0;         // the highest stage reached
@@ -62,7 +61,7 @@ public:
     int bossRecord = 0;       // the highest boss number beaten
     int bonus = 0;            // 1 once the game-over layer's hidden bonus was paid
     int shopLevel = 0;        // 1 = the in-battle shop is owned
-    std::array<int, kItemKinds + 1> itemLevel{};  // upgrade level of item kind k at [k]; [0] unused
+    std::array<int, ItemKind::kCount + 1> itemLevel{};  // upgrade level of item kind k at [k]; [0] unused
     bool recordRead = false;  // the record above came from the save file; until then none of it is saved
 
     // the stage
@@ -284,6 +283,7 @@ public:
     bool isOut(eng::Vec2 p) const {
         return p.y > visibleSize.height + 50 || p.x > visibleSize.width + 50 || p.x < -50 || p.y < -50;
     }
+    void cheerNearMiss();              // a whistle and a face, at most once per half second
     void change_avoid_state();         // the next near miss may be cheered again
     void change_coin_state();          // the next coin may ring again
 

@@ -47,6 +47,13 @@ public:
     bool initWithFile(const std::string& file, eng::Vec2 position);
     void GetCharacterFromDB();  // the fitted parts and owned skills from the save file
 
+    // How much the ship carries: a fitted head or body counts 2, a booster 1, the bomb and the
+    // stealth skill 2 each, the shield and the moon 1 each. The enemy fires the faster for it.
+    int equipmentWeight() const {
+        return (front > 0 ? 2 : 0) + (middle > 0 ? 2 : 0) + (back > 0 ? 1 : 0) + (skill1 == 1 ? 2 : 0) +
+               (skill2 == 1 ? 2 : 0) + (skill3 == 1 ? 1 : 0) + (skill4 == 1 ? 1 : 0);
+    }
+
     // motion
     void setDestination(eng::Vec2 point);
     void move();  // one frame's step; the battle calls it every frame

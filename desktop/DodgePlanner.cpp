@@ -1,5 +1,7 @@
 #include "desktop/DodgePlanner.h"
 
+#include "arsenal/ItemKind.h"
+#include "battle/Field.h"
 #include "battle/GameScene.h"
 
 #include <algorithm>
@@ -10,17 +12,10 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530717958647692f;
 
-// Where a drag can take the ship.
-constexpr float kFieldLeft = 50;
-constexpr float kFieldRight = 1192;
-constexpr float kFieldBottom = 200;
-constexpr float kFieldTop = 2008;
-
 constexpr int kCollisionEvery = 3;   // the battle tests bullets against the ship on every third frame
 constexpr int kShipSteps = 3;        // the ship reaches a new destination in three equal steps
 constexpr int kSwellFrames = 59;     // a bullet flies this many frames after it first shows
 constexpr float kHomingPace = 1.5f;  // a homing bullet's crawl
-constexpr int kSlowItem = 11;        // the smog's item kind
 
 constexpr float kRings[] = {25, 50, 90, 140, 200, 280, 380, 500};
 constexpr int kDirections = 16;
@@ -30,7 +25,7 @@ const eng::Vec2 kHome{621, 700};     // the lower middle: room on every side, th
 const eng::Vec2 kNowhere{1e7f, 1e7f};  // a bullet that cannot hit yet
 
 eng::Vec2 clampToField(eng::Vec2 p) {
-    return {std::clamp(p.x, kFieldLeft, kFieldRight), std::clamp(p.y, kFieldBottom, kFieldTop)};
+    return {std::clamp(p.x, Field::kLeft, Field::kRight), std::clamp(p.y, Field::kBottom, Field::kTop)};
 }
 
 }  // namespace
@@ -44,7 +39,7 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
     // Bullets that have left the field are forgotten, so that a new one in their memory starts afresh.
     std::unordered_map<const Bullet*, int64_t> still;
     tracks_.clear();
-    const float slowDivisor = static_cast<float>((1 + 0.05 * battle.itemLevel[kSlowItem]) * 3);
+    const float slowDivisor = static_cast<float>((1 + 0.05 * battle.itemLevel[ItemKind::kSlow]) * 3);
     for (const eng::RefPtr<Bullet>& held : battle.bullets) {
         const Bullet* b = held.get();
         if (b->getDieState()) continue;

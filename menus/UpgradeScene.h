@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arsenal/ItemKind.h"
 #include "engine/Layer.h"
 #include "engine/Size.h"
 
@@ -37,7 +38,7 @@ public:
     static constexpr int kSkillPrice = 100000;  // each skill, bought once
 
     // the item list
-    static constexpr int kItemKinds = 19;
+    static constexpr int kItemKinds = ItemKind::kCount;
     static constexpr int kItemMaxLevel = 20;
     static constexpr int kItemPriceStep = 5000;   // the next level of an item at level L costs (L + 1) × this
     static constexpr int kShopPrice = 100000;     // the in-battle shop, bought once

@@ -4,6 +4,8 @@
 #include "arsenal/Energy.h"
 #include "arsenal/EnergyKind.h"
 #include "arsenal/Item.h"
+#include "arsenal/ItemKind.h"
+#include "battle/Field.h"
 #include "battle/GameScene.h"
 #include "battle/enemies/Boss.h"
 #include "battle/enemies/BossSetPieces.h"
@@ -24,14 +26,6 @@
 
 namespace {
 
-// Where a boss may be drawn: the drag's limits of the ship.
-constexpr float kFieldLeft = 50;
-constexpr float kFieldRight = 1192;
-constexpr float kFieldBottom = 200;
-constexpr float kFieldTop = 2008;
-
-constexpr int kNearMissEmoticon = 99;
-constexpr float kNearMissQuiet = 0.5f;
 constexpr double kCoinSpacing = 0.05;  // seconds between the coins of a shower
 
 // The boss leaves the list but stays on the scene: its own shrinking action takes it off.
@@ -101,10 +95,10 @@ void BossFight::step(GameScene& battle, Boss* boss) {
 void BossFight::keepOnField(Boss* boss) {
     // Only the picture is held in; a wandering boss that met the edge picks a new way next step.
     auto restart = [boss] { boss->moveCount = 0; };
-    if (boss->getPositionX() < kFieldLeft) boss->setPositionX(kFieldLeft), restart();
-    if (boss->getPositionX() > kFieldRight) boss->setPositionX(kFieldRight), restart();
-    if (boss->getPositionY() < kFieldBottom) boss->setPositionY(kFieldBottom), restart();
-    if (boss->getPositionY() > kFieldTop) boss->setPositionY(kFieldTop), restart();
+    if (boss->getPositionX() < Field::kLeft) boss->setPositionX(Field::kLeft), restart();
+    if (boss->getPositionX() > Field::kRight) boss->setPositionX(Field::kRight), restart();
+    if (boss->getPositionY() < Field::kBottom) boss->setPositionY(Field::kBottom), restart();
+    if (boss->getPositionY() > Field::kTop) boss->setPositionY(Field::kTop), restart();
 }
 
 void BossFight::ram(GameScene& battle, Boss* boss) {
@@ -127,14 +121,7 @@ void BossFight::ram(GameScene& battle, Boss* boss) {
         return;
     }
 
-    // A close shave is cheered, once in a while.
-    if (battle.avoidCooling) return;
-    battle.avoidCooling = true;
-    GameScene* scene = &battle;
-    battle.runAction(eng::Sequence::create(eng::DelayTime::create(kNearMissQuiet),
-                                           eng::CallFunc::create([scene] { scene->change_avoid_state(); })));
-    eng::AudioEngine::instance().playEffect("whistle.wav");
-    battle.showImoticon(kNearMissEmoticon);
+    battle.cheerNearMiss();  // a close shave
 }
 
 void BossFight::takeFire(GameScene& battle, Boss* boss) {
@@ -243,7 +230,7 @@ void BossFight::kill(GameScene& battle, Boss* boss, eng::Vec2 at) {
         case 1:
             if (eng::arc4random() % 7 == 0) {
                 eng::AudioEngine::instance().playEffect("coin.wav");
-                if (Item* coin = Item::create(1)) {
+                if (Item* coin = Item::create(ItemKind::kCoin)) {
                     coin->setPosition(at);
                     battle.addToField(battle.items, coin, kCoinZ);
                 }
@@ -262,8 +249,8 @@ void BossFight::payCoins(GameScene& battle, int count, bool counted) {
         auto drop = eng::CallFunc::create([scene, at, i, counted] {
             if (i % 3 == 0) eng::AudioEngine::instance().playEffect("coin.wav");
             if (counted) {
-                scene->SetItem(1, at);
-            } else if (Item* coin = Item::create(1)) {
+                scene->SetItem(ItemKind::kCoin, at);
+            } else if (Item* coin = Item::create(ItemKind::kCoin)) {
                 coin->setPosition(at);
                 scene->addToField(scene->items, coin, kCoinZ);
             }

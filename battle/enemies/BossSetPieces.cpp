@@ -1,6 +1,8 @@
 #include "battle/enemies/BossSetPieces.h"
 
 #include "arsenal/Energy.h"
+#include "arsenal/EnergyKind.h"
+#include "arsenal/ItemKind.h"
 #include "battle/GameScene.h"
 #include "battle/enemies/Boss.h"
 #include "engine/AudioEngine.h"
@@ -39,7 +41,7 @@ eng::Vec2 BossSetPieces::fieldPoint(const GameScene& battle) {
 
 void BossSetPieces::layItems(GameScene& battle) {
     const float w = battle.visibleSize.width;
-    for (float dx : {-300.0f, 0.0f, 300.0f}) battle.SetItem(kBoostItem, {w / 2 + dx, 500});
+    for (float dx : {-300.0f, 0.0f, 300.0f}) battle.SetItem(ItemKind::kSkullBomb, {w / 2 + dx, 500});
 }
 
 void BossSetPieces::greet(GameScene& battle, int greeting, int assistant, Boss* first) {
@@ -110,7 +112,7 @@ void BossSetPieces::fireLater(GameScene& battle, float delay, eng::Vec2 at, int 
 void BossSetPieces::fire(GameScene& battle, eng::Vec2 at, int index, bool placed) {
     if (index % 2 == 0) eng::AudioEngine::instance().playEffect("fire.wav");
     if (!placed) return;
-    Energy* flame = Energy::create(kFireKind, &battle);
+    Energy* flame = Energy::create(EnergyKind::kBossFire, &battle);
     if (!flame) return;
     flame->setAnchorPoint({0.5f, 0});  // it stands on its base
     flame->setPosition(at);

@@ -11,8 +11,6 @@ class GameScene;
 // the field that burn the bullets round them.
 class BossSetPieces {
 public:
-    static constexpr int kFireKind = 14;      // the weapon object of a fire
-    static constexpr int kBoostItem = 3;      // the items laid out at the start
     static constexpr int kBubbleZ = 105;
     static constexpr float kGreetingWait = 3.3f;  // before the greeting, and again before the assistant
     static constexpr float kFireClearance = 300.0f;  // boss 4's fires keep this far from the centre

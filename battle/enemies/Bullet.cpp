@@ -1,5 +1,6 @@
 #include "battle/enemies/Bullet.h"
 
+#include "arsenal/ItemKind.h"
 #include "battle/GameScene.h"
 #include "battle/Ship.h"
 #include "battle/enemies/BulletColors.h"
@@ -26,7 +27,6 @@ constexpr float kAbsorbSeconds = 0.3f;   // a bullet swallowed by the hole shrin
 constexpr int kBlackholeTag = 6666;       // the hole's sprite on the battle
 constexpr float kAbsorbDistance = 50.0f;  // this close to the hole's centre a bullet is swallowed
 constexpr float kPull = 0.02f;            // the hole speeds every bullet up by this much per frame
-constexpr int kSlowItem = 11;             // the smog's item kind; its level weakens the slow-down less
 
 // Where the black hole of a battle stands, looked up once per frame for the whole field rather
 // than once per bullet: the hole is one child among thousands of bullets. It does not move while
@@ -200,7 +200,7 @@ float Bullet::slowedPace(const GameScene* field, float pace) {
         setColor(BulletColors::kSlowed);
     }
     if (!slowed) return pace;
-    const int level = field ? field->itemLevel[kSlowItem] : 0;
+    const int level = field ? field->itemLevel[ItemKind::kSlow] : 0;
     return static_cast<float>(pace / ((1 + 0.05 * level) * 3));
 }
 

@@ -200,15 +200,7 @@ std::span<const PatternSchedule::Row> PatternSchedule::rowsOf(int pattern) {
 
 int PatternSchedule::guidedInterval(const GameScene& battle) {
     int g = 25 - battle.stageTier;
-    if (const Ship* ship = battle.ship.get()) {
-        if (ship->front > 0) g -= 2;
-        if (ship->middle > 0) g -= 2;
-        if (ship->back > 0) g -= 1;
-        if (ship->skill1 == 1) g -= 2;
-        if (ship->skill2 == 1) g -= 2;
-        if (ship->skill3 == 1) g -= 1;
-        if (ship->skill4 == 1) g -= 1;
-    }
+    if (const Ship* ship = battle.ship.get()) g -= ship->equipmentWeight();
     if (battle.shopLevel == 1) g -= 1;
     return std::max(g, 2);
 }

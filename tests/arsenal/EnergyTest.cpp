@@ -1,5 +1,6 @@
 #include "arsenal/Energy.h"
 
+#include "arsenal/ItemKind.h"
 #include "battle/GameScene.h"
 #include "engine/RecordingAudioEngine.h"
 #include "engine/RefPtr.h"
@@ -52,7 +53,7 @@ protected:
 
     // Item kind k at level k: every level that grows a kind is different from the others.
     void levelEveryItemByItsKind() {
-        for (int k = 1; k <= GameScene::kItemKinds; ++k) battle->itemLevel[k] = k;
+        for (int k = 1; k <= ItemKind::kCount; ++k) battle->itemLevel[k] = k;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "battle/enemies/Bullet.h"
 
+#include "arsenal/ItemKind.h"
 #include "battle/GameScene.h"
 #include "battle/enemies/BulletColors.h"
 #include "engine/CallFunc.h"
@@ -26,7 +27,7 @@ constexpr int kSwellFrames = 60;    // a bullet starts to fly one second after i
 constexpr int kShrinkFrame = 780;   // and starts to shrink away at 13 s
 constexpr int kDeathFrame = 810;    // and is done at 13.5 s
 constexpr int kBlackholeTag = 6666;
-constexpr int kSlowItem = 11;
+constexpr int kSlowItem = ItemKind::kSlow;
 
 class BulletTest : public test::BattleField {
 protected:
