@@ -15,7 +15,6 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr int kCollisionEvery = 3;   // the battle tests bullets against the ship on every third frame
 constexpr int kShipSteps = 3;        // the ship reaches a new destination in three equal steps
 constexpr int kSwellFrames = 59;     // a bullet flies this many frames after it first shows
-constexpr float kHomingPace = 1.5f;  // a homing bullet's crawl
 
 constexpr float kRings[] = {25, 50, 90, 140, 200, 280, 380, 500};
 constexpr int kDirections = 16;
@@ -30,6 +29,26 @@ eng::Vec2 clampToField(eng::Vec2 p) {
 
 }  // namespace
 
+DodgePlanner::Flight DodgePlanner::flightOf(const Bullet& bullet) {
+    return {bullet.position, bullet.angle, bullet.speed};
+}
+
+// Bullet::move without the black hole, for a ship that stays at `ship`.
+void DodgePlanner::step(const GameScene& battle, const Bullet& bullet, eng::Vec2 ship, Flight& flight) {
+    float pace = flight.speed;
+    bool backAway = false;
+    if (bullet.type == Bullet::kHoming) {
+        pace = battle.isStealth ? 0.0f : Bullet::kHomingSpeed;
+        flight.angle = Bullet::headingFrom(flight.position, ship);
+        const Ship* own = battle.ship.get();
+        backAway = own && (own->superShieldOn || own->machineGunMode);
+    }
+    if (bullet.slowed || battle.slowActive) pace = Bullet::slowedStep(pace, battle.itemLevel[ItemKind::kSlow]);
+    flight.position = Bullet::stepFrom(flight.position, flight.angle, backAway ? -pace : pace);
+    flight.angle += bullet.angleSpeed;
+    flight.speed += bullet.accel;
+}
+
 void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
     const eng::Vec2 ship = battle.getMyShipPosition();
     testedFrames_.clear();
@@ -39,7 +58,6 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
     // Bullets that have left the field are forgotten, so that a new one in their memory starts afresh.
     std::unordered_map<const Bullet*, int64_t> still;
     tracks_.clear();
-    const float slowDivisor = static_cast<float>((1 + 0.05 * battle.itemLevel[ItemKind::kSlow]) * 3);
     for (const eng::RefPtr<Bullet>& held : battle.bullets) {
         const Bullet* b = held.get();
         if (b->getDieState()) continue;
@@ -52,7 +70,7 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
         }
         // A bullet that cannot come near within the horizon, however it turns, is not followed.
         const float reach = battle.shipHitRadius + b->hitRadius;
-        const float fastest = std::max({std::fabs(b->speed), std::fabs(b->speed + b->accel * kHorizon), kHomingPace});
+        const float fastest = std::max({std::fabs(b->speed), std::fabs(b->speed + b->accel * kHorizon), Bullet::kHomingSpeed});
         const float farthest = kReach + reach + kSafeGap + fastest * kHorizon;
         if (b->getPosition().distanceSquared(ship) > farthest * farthest) continue;
 
@@ -61,33 +79,13 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
         track.low = {kNowhere.x, kNowhere.y};
         track.high = {-kNowhere.x, -kNowhere.y};
         track.at.reserve(testedFrames_.size());
-        eng::Vec2 p = b->getPosition();
-        float angle = b->angle, speed = b->speed;
-        const bool homing = b->type == Bullet::kHoming;
-        // A homing bullet crawls too slowly for its turns to matter this far ahead: it keeps the
-        // heading that points at the ship now.
-        if (homing) angle = static_cast<float>(-std::atan2(ship.y - p.y, ship.x - p.x) / kTwoPi);
-        const bool slowed = b->slowed || battle.slowActive;
-        const bool straight = homing || b->angleSpeed == 0;  // one heading: one cosine
-        const float straightCos = std::cos(angle * kTwoPi), straightSin = std::sin(angle * kTwoPi);
+        Flight flight = flightOf(*b);
         bool near = false;
         std::size_t next = 0;
         for (int k = 1; k <= kHorizon && next < testedFrames_.size(); ++k) {
-            if (k >= startK && !battle.blackholeActive) {
-                float pace = speed;
-                if (homing) pace = battle.isStealth ? 0.0f : kHomingPace;
-                if (slowed) pace /= slowDivisor;
-                if (straight) {
-                    p.x += pace * straightCos;
-                    p.y -= pace * straightSin;
-                } else {
-                    const float turn = angle * kTwoPi;
-                    p.x += pace * std::cos(turn);
-                    p.y -= pace * std::sin(turn);
-                }
-                angle += b->angleSpeed;
-                speed += b->accel;
-            }
+            // Under the black hole's pull the bullets are left where they are: they all fall in.
+            if (k >= startK && !battle.blackholeActive) step(battle, *b, ship, flight);
+            const eng::Vec2 p = flight.position;
             if (k != testedFrames_[next]) continue;
             ++next;
             if (k < startK) {

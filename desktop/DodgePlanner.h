@@ -29,6 +29,16 @@ public:
     // stepped, used to time bullets that are still swelling in.
     Choice choose(const GameScene& battle, int64_t frame);
 
+    // One bullet as the planner follows it, stepped with the battle's own arithmetic while the
+    // ship stays where it is now: a prediction is the battle's motion, frame by frame.
+    struct Flight {
+        eng::Vec2 position;   // where it is
+        float angle = 0.0f;   // its heading, turns
+        float speed = 0.0f;   // its step before any slow-down
+    };
+    static Flight flightOf(const Bullet& bullet);
+    static void step(const GameScene& battle, const Bullet& bullet, eng::Vec2 ship, Flight& flight);
+
 private:
     struct Track {                                  // one danger's places on the tested frames
         float reach = 0.0f;                         // hit when closer than this to the ship's centre

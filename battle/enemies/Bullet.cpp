@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
-constexpr double kTwoPiDouble = 6.28318530717958647692;
-
 constexpr float kAbsorbSeconds = 0.3f;   // a bullet swallowed by the hole shrinks away this fast
 
 constexpr int kBlackholeTag = 6666;       // the hole's sprite on the battle
@@ -188,9 +185,7 @@ void Bullet::move() {
     setPosition(position);
 }
 
-float Bullet::getMyShipAngle(eng::Vec2 target) const {
-    return static_cast<float>(-std::atan2(target.y - position.y, target.x - position.x) / kTwoPiDouble);
-}
+float Bullet::getMyShipAngle(eng::Vec2 target) const { return headingFrom(position, target); }
 
 float Bullet::slowedPace(const GameScene* field, float pace) {
     // Caught once, slowed for good: the smog clearing later does not set the bullet free. Only
@@ -200,15 +195,10 @@ float Bullet::slowedPace(const GameScene* field, float pace) {
         setColor(BulletColors::kSlowed);
     }
     if (!slowed) return pace;
-    const int level = field ? field->itemLevel[ItemKind::kSlow] : 0;
-    return static_cast<float>(pace / ((1 + 0.05 * level) * 3));
+    return slowedStep(pace, field ? field->itemLevel[ItemKind::kSlow] : 0);
 }
 
-void Bullet::stepAlong(float pace) {
-    const float turn = angle * kTwoPi;
-    position.x += pace * std::cos(turn);
-    position.y -= pace * std::sin(turn);
-}
+void Bullet::stepAlong(float pace) { position = stepFrom(position, angle, pace); }
 
 GameScene* Bullet::battle() {
     if (parent_ != battleParent_) {

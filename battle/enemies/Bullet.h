@@ -3,6 +3,7 @@
 #include "engine/Sprite.h"
 #include "engine/Vec2.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,8 @@ public:
     static constexpr int kRain = 6;      // "bullet_2.png": falls from the top
 
     static constexpr float kHomingSpeed = 1.5f;  // a homing bullet's pace, whatever its own speed says
+    static constexpr float kTwoPi = 6.28318530717958647692f;
+    static constexpr double kTwoPiDouble = 6.28318530717958647692;
 
     int type = 0;               // kind 1 … 6 (above)
     bool absorbing = false;     // it has begun to vanish into the black hole; set once
@@ -50,6 +53,20 @@ public:
     // motion
     void move();  // one step; the scene calls it every frame while the bullet moves
     float getMyShipAngle(eng::Vec2 target) const;  // heading in turns from here to a point
+
+    // The arithmetic of a step, for whoever predicts a bullet (the autopilot) to step it exactly
+    // as the battle will: where a step of `pace` along `heading` (turns) leads from `at`, the
+    // heading in turns from one point to another, and the step of a bullet the smog has caught.
+    static eng::Vec2 stepFrom(eng::Vec2 at, float heading, float pace) {
+        const float turn = heading * kTwoPi;
+        return {at.x + pace * std::cos(turn), at.y - pace * std::sin(turn)};
+    }
+    static float headingFrom(eng::Vec2 from, eng::Vec2 target) {
+        return static_cast<float>(-std::atan2(target.y - from.y, target.x - from.x) / kTwoPiDouble);
+    }
+    static float slowedStep(float pace, int slowLevel) {
+        return static_cast<float>(pace / ((1 + 0.05 * slowLevel) * 3));
+    }
 
     // state
     bool getMovingState() const { return movingState; }

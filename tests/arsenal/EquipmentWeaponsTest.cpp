@@ -87,16 +87,6 @@ protected:
         const eng::Vec2 at = battle->ship->getPosition();
         battle->ship->setDestination(at + step * battle->ship->moveDivisor);
     }
-
-    Bullet* bulletAt(eng::Vec2 at) {
-        Bullet* bullet = Bullet::create(1);
-        bullet->stopAllActions();
-        bullet->setScale(1);
-        bullet->initState(at, 0, 0, 0, 0);
-        bullet->movingState = true;
-        battle->addToField(battle->bullets, bullet, 99);
-        return bullet;
-    }
 };
 
 // ---------------------------------------------------------------- the part weapons' timers

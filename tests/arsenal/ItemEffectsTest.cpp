@@ -25,16 +25,6 @@ protected:
 
     std::vector<Energy*> energiesOfKind(int kind) const { return test::energiesOfKind(*battle, kind); }
 
-    Bullet* bulletAt(eng::Vec2 at) {
-        Bullet* bullet = Bullet::create(1);
-        bullet->stopAllActions();
-        bullet->setScale(1);
-        bullet->initState(at, 0, 0, 0, 0);
-        bullet->movingState = true;
-        battle->addToField(battle->bullets, bullet, 99);
-        return bullet;
-    }
-
     int effectPlays(const std::string& effect) { return static_cast<int>(audio().count(Kind::PlayEffect, effect)); }
 };
 

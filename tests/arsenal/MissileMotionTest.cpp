@@ -42,16 +42,6 @@ protected:
     }
     bool onField(const Energy* energy) const { return listed(energy) && energy->getParent() == battle; }
 
-    // A plain bullet, full size and still, at a point.
-    Bullet* bulletAt(eng::Vec2 at) {
-        Bullet* bullet = Bullet::create(1);
-        bullet->stopAllActions();
-        bullet->setScale(1);
-        bullet->initState(at, 0, 0, 0, 0);
-        bullet->movingState = true;
-        battle->addToField(battle->bullets, bullet, 99);
-        return bullet;
-    }
     bool bulletListed(const Bullet* bullet) const {
         return std::any_of(battle->bullets.begin(), battle->bullets.end(),
                            [bullet](const eng::RefPtr<Bullet>& b) { return b.get() == bullet; });

@@ -14,6 +14,7 @@
 #include "engine/Texture.h"
 #include "save/SaveDatabase.h"
 #include "save/StoredKeys.h"
+#include "support/BattleField.h"
 #include "support/TestWorld.h"
 
 #include <algorithm>
@@ -71,15 +72,7 @@ protected:
 
     // A plain bullet (bullet_2: hit radius 7.2, outer radius 18) at a point, full size, moving
     // `speed` px per frame to the right, with no timers of its own.
-    Bullet* bulletAt(eng::Vec2 at, float speed = 0, bool moving = true) {
-        Bullet* bullet = Bullet::create(1);
-        bullet->stopAllActions();
-        bullet->setScale(1);
-        bullet->initState(at, 0, 0, speed, 0);
-        bullet->movingState = moving;
-        battle->addToField(battle->bullets, bullet, 99);
-        return bullet;
-    }
+    Bullet* bulletAt(eng::Vec2 at, float speed = 0, bool moving = true) { return test::bulletOn(*battle, at, speed, moving); }
 
     Energy* weaponAt(int kind, eng::Vec2 at, float radius, eng::Size box = {}) {
         Energy* weapon = Energy::create(kind, battle);

@@ -10,6 +10,18 @@
 
 namespace test {
 
+Bullet* bulletOn(GameScene& battle, eng::Vec2 at, float speed, bool moving, int kind, float heading, float turn,
+                 float accel) {
+    Bullet* bullet = Bullet::create(kind);
+    if (!bullet) return nullptr;
+    bullet->stopAllActions();
+    bullet->setScale(1);
+    bullet->initState(at, heading, turn, speed, accel);
+    bullet->movingState = moving;
+    battle.addToField(battle.bullets, bullet, 99);
+    return bullet;
+}
+
 void BattleField::SetUp() {
     TestWorld::SetUp();
     ASSERT_TRUE(SaveDatabase::createDefaults());
