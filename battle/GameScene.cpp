@@ -113,14 +113,14 @@ bool GameScene::init() {
     GetInfoFromDB();
     GetUpgradeFromDB();
 
-    dragRatio = 1.4f;
+    drag.dragRatio = 1.4f;
     ENG_LOG("now_stage : %d", nowStage);
     ENG_LOG("top_stage : %d", topStage);
 
     frameCount = 0;
     itemInfoCount = 0;
     notStarted = true;
-    isOver = isPaused = isTouching = topDoorOpen = isExiting = isStealth = false;
+    isOver = isPaused = drag.isTouching = topDoorOpen = isExiting = isStealth = false;
     bossKilled = isImmortal = shipFrozen = machineGuideShown = false;
     avoidCooling = coinSoundCooling = assistantActive = splitScreenOn = false;
     slowActive = blackholeActive = false;
@@ -314,15 +314,15 @@ void GameScene::moveObject(float) {
             guide->setPosition(ship->getPosition());
             addChild(guide, 0, kMachineGuideTag);
         }
-        shipAnchor = touchAnchor = ship->getPosition();
+        drag.shipAnchor = drag.touchAnchor = ship->getPosition();
         machineGuideShown = true;
     }
     if (eng::Node* moon = getChildByTag(kMoonTag)) moon->setPosition(ship->getPosition());
     if (!ship->machineGunMode && machineGuideShown) {
         // The turret is packed away: the drag starts again from where the ship stands.
         removeChildByTag(kMachineGuideTag);
-        shipAnchor = ship->getPosition();
-        touchAnchor = touchPos;
+        drag.shipAnchor = ship->getPosition();
+        drag.touchAnchor = drag.touchPos;
         ship->setDestination(ship->getPosition());
         machineGuideShown = false;
     }
@@ -602,28 +602,28 @@ void GameScene::burstBullet(Bullet* bullet) {
 // ---------------------------------------------------------------- the drag control
 
 void GameScene::anchorDrag() {
-    shipAnchor = ship->getPosition();
-    isTouching = true;
+    drag.shipAnchor = ship->getPosition();
+    drag.isTouching = true;
 }
 
 bool GameScene::onTouchBegan(eng::Touch* touch) {
     if (notStarted || isOver || isPaused) return true;
     if (!ship->machineGunMode) {
         anchorDrag();
-        touchAnchor = touch->getLocation();
+        drag.touchAnchor = touch->getLocation();
     }
     return true;
 }
 
 void GameScene::onTouchMoved(eng::Touch* touch) {
-    touchPos = touch->getLocation();
+    drag.touchPos = touch->getLocation();
     if (notStarted || isOver || isPaused) return;
-    if (!isTouching && !ship->machineGunMode) {
+    if (!drag.isTouching && !ship->machineGunMode) {
         anchorDrag();
-        touchAnchor = touchPos;
+        drag.touchAnchor = drag.touchPos;
     }
 
-    eng::Vec2 target = shipAnchor + (touchPos - touchAnchor) * dragRatio;
+    eng::Vec2 target = drag.shipAnchor + (drag.touchPos - drag.touchAnchor) * drag.dragRatio;
     const float centre = visibleSize.width / 2;
     auto inDoor = [&] {
         return topDoorOpen && target.x >= centre - kDoorHalfWidth && target.x <= centre + kDoorHalfWidth;
@@ -636,8 +636,8 @@ void GameScene::onTouchMoved(eng::Touch* touch) {
     if (limited) {
         // Re-anchored at the wall: the finger turning back moves the ship back at once, without
         // first undoing the overshoot.
-        shipAnchor = target;
-        touchAnchor = touchPos;
+        drag.shipAnchor = target;
+        drag.touchAnchor = drag.touchPos;
     }
 
     if (inDoor() && target.y > kExitHeight && !ship->machineGunMode && !isExiting) PreNextStage();
@@ -646,7 +646,7 @@ void GameScene::onTouchMoved(eng::Touch* touch) {
     ship->setDestination(target);
 }
 
-void GameScene::onTouchEnded(eng::Touch*) { isTouching = false; }
+void GameScene::onTouchEnded(eng::Touch*) { drag.isTouching = false; }
 
 // ---------------------------------------------------------------- geometry and text
 

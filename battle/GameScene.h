@@ -4,6 +4,7 @@
 #include "arsenal/Item.h"
 #include "arsenal/ItemKind.h"
 #include "battle/CollisionPass.h"
+#include "battle/DragControl.h"
 #include "battle/Ship.h"
 #include "battle/enemies/Boss.h"
 #include "battle/enemies/Bullet.h"
@@ -87,7 +88,6 @@ public:
     bool notStarted = true;        // the intro is still running: touches are ignored
     bool isOver = false;           // the battle is finished: weapons and emitters stop
     bool isPaused = false;         // the pause menu is open
-    bool isTouching = false;       // a finger drags the ship
     bool topDoorOpen = false;      // the exit is open
     bool isExiting = false;        // the ship went through the door
     bool isStealth = false;        // the ship cannot be seen, hit or followed
@@ -118,11 +118,7 @@ public:
     int fireCount = 0;         // fires of the latest fire stream placed so far
     int stormCount = 0;        // storm bodies sent since the storm was bought
 
-    // the drag: the ship follows the finger relatively, 1.4 times as far
-    eng::Vec2 shipAnchor;    // the ship's place when the drag was last anchored
-    eng::Vec2 touchAnchor;   // the finger's place then
-    eng::Vec2 touchPos;      // the finger's place now
-    float dragRatio = 1.4f;  // ship travel per finger travel
+    DragControl drag;  // the finger's drag of the ship: changed by the touch handlers only
 
     // the frame
     int frameCount = 0;      // frames of per-frame work so far

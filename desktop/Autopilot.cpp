@@ -163,10 +163,10 @@ void Autopilot::fly(GameScene& battle, int64_t frame) {
     else
         target = planner_->choose(battle, frame).target;
 
-    const float ratio = battle.dragRatio > 0 ? battle.dragRatio : 1.0f;
-    if (fingerDown_ && battle.isTouching) {
+    const float ratio = battle.drag.dragRatio > 0 ? battle.drag.dragRatio : 1.0f;
+    if (fingerDown_ && battle.drag.isTouching) {
         // The ship follows the finger's travel from where the drag was last anchored.
-        const eng::Vec2 wanted = battle.touchAnchor + (target - battle.shipAnchor) / ratio;
+        const eng::Vec2 wanted = battle.drag.touchAnchor + (target - battle.drag.shipAnchor) / ratio;
         if (comfortable(wanted)) {
             if (wanted.distanceSquared(fingerAt_) > 0.01f) touchMove(wanted);
             return;

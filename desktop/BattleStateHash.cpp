@@ -43,7 +43,7 @@ void BattleStateHash::addBattle(const GameScene& b) {
     // progress and the clock
     add(b.nowStage), add(b.topStage), add(b.coin), add(b.gainedCoin), add(b.bossRecord);
     add(b.timeLeft), add(b.frameCount), add(b.itemCount), add(b.gameOverCount);
-    add(b.notStarted), add(b.isOver), add(b.isPaused), add(b.isTouching), add(b.topDoorOpen);
+    add(b.notStarted), add(b.isOver), add(b.isPaused), add(b.drag.isTouching), add(b.topDoorOpen);
     add(b.isExiting), add(b.isStealth), add(b.bossKilled), add(b.isImmortal), add(b.shipFrozen);
     add(b.assistantActive), add(b.splitScreenOn), add(b.slowActive), add(b.blackholeActive);
     add(b.pacmanActive), add(b.fireActive), add(b.shopVisited);
@@ -51,7 +51,7 @@ void BattleStateHash::addBattle(const GameScene& b) {
     add(b.machineShotCount), add(b.fireCount), add(b.stormCount);
 
     // the ship and the drag
-    add(b.shipPos), add(b.prevShipPos), add(b.shipAnchor), add(b.touchAnchor), add(b.touchPos);
+    add(b.shipPos), add(b.prevShipPos), add(b.drag.shipAnchor), add(b.drag.touchAnchor), add(b.drag.touchPos);
     if (const Ship* ship = b.ship.get()) {
         add(ship->getPosition()), add(ship->getRotation()), add(ship->getScaleX());
         add(ship->shieldOn), add(ship->superShieldOn), add(ship->machineGunMode), add(ship->moveCount);

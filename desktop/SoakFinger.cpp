@@ -25,7 +25,7 @@ void SoakFinger::beforeFrame(int64_t frame) {
         case 0:
             if (frame < nextTry_) return;
             // The ship follows the finger 1.4 times as far.
-            across_ = (battle->visibleSize.width / 2 - battle->ship->getPositionX()) / battle->dragRatio;
+            across_ = (battle->visibleSize.width / 2 - battle->ship->getPositionX()) / battle->drag.dragRatio;
             input.queueTouchBegan(kTouchId, kPress);
             ++drags_;
             step_ = 1;
@@ -35,11 +35,11 @@ void SoakFinger::beforeFrame(int64_t frame) {
             step_ = 2;
             return;
         case 2:
-            input.queueTouchMoved(kTouchId, kPress + eng::Vec2(across_, kRise / battle->dragRatio));
+            input.queueTouchMoved(kTouchId, kPress + eng::Vec2(across_, kRise / battle->drag.dragRatio));
             step_ = 3;
             return;
         default:
-            input.queueTouchEnded(kTouchId, kPress + eng::Vec2(across_, kRise / battle->dragRatio));
+            input.queueTouchEnded(kTouchId, kPress + eng::Vec2(across_, kRise / battle->drag.dragRatio));
             step_ = 0;
             nextTry_ = frame + kRetryFrames;
             return;

@@ -829,7 +829,7 @@ protected:
         const eng::Vec2 from(621, 600);
         touchBegan(from);
         stepFrames(1);
-        const float across = (621 - battle->ship->getPositionX()) / battle->dragRatio;
+        const float across = (621 - battle->ship->getPositionX()) / battle->drag.dragRatio;
         touchMoved(from + eng::Vec2(across, 0));
         stepFrames(1);
         for (int i = 1; i <= 10 && !battle->isExiting; ++i) {

@@ -169,7 +169,7 @@ TEST_F(GameSceneTest, BattleReadsProgressUpgradesAndTheDeathCount) {
     EXPECT_EQ(battle->itemLevel[14], 3);
     EXPECT_EQ(battle->itemLevel[19], 19);
     EXPECT_EQ(battle->gameOverCount, 3);
-    EXPECT_FLOAT_EQ(battle->dragRatio, 1.4f);
+    EXPECT_FLOAT_EQ(battle->drag.dragRatio, 1.4f);
     EXPECT_TRUE(log().contains("now_stage : 12"));
     EXPECT_TRUE(log().contains("top_stage : 30"));
 }
@@ -485,22 +485,22 @@ TEST_F(GameSceneTest, TouchesAreIgnoredBeforeTheStartAndWhilePaused) {
     GameScene* battle = enter();
     stepFrames(kIntroFrames - 10);
     dragThrough({600, 1000}, {{700, 1000}});
-    EXPECT_FALSE(battle->isTouching);
+    EXPECT_FALSE(battle->drag.isTouching);
     EXPECT_EQ(battle->ship->destination, eng::Vec2(kW / 2, 20));
     touchEnded({700, 1000});
     stepFrames(20);
 
     battle->isPaused = true;
     dragThrough({600, 1000}, {{700, 1000}});
-    EXPECT_FALSE(battle->isTouching);
-    EXPECT_EQ(battle->touchPos, eng::Vec2(700, 1000));  // the finger is still followed
+    EXPECT_FALSE(battle->drag.isTouching);
+    EXPECT_EQ(battle->drag.touchPos, eng::Vec2(700, 1000));  // the finger is still followed
     EXPECT_EQ(battle->ship->destination, eng::Vec2(kW / 2, 20));
 }
 
 TEST_F(GameSceneTest, ShipFollowsTheFingerRelativelyAndFurther) {
     GameScene* battle = started();
     dragThrough({300, 1500}, {{350, 1520}});
-    EXPECT_TRUE(battle->isTouching);
+    EXPECT_TRUE(battle->drag.isTouching);
     const eng::Vec2 target = kShipHome + eng::Vec2(70, 28);
     EXPECT_EQ(battle->ship->destination, target);
     stepFrames(2);  // three steps: the first was taken in the frame of the move
@@ -509,7 +509,7 @@ TEST_F(GameSceneTest, ShipFollowsTheFingerRelativelyAndFurther) {
     EXPECT_EQ(battle->shipPos, battle->ship->getPosition());
     touchEnded({350, 1520});
     stepFrames(1);
-    EXPECT_FALSE(battle->isTouching);
+    EXPECT_FALSE(battle->drag.isTouching);
 }
 
 TEST_F(GameSceneTest, WallsStopTheShipAndTurningBackMovesItAtOnce) {
@@ -537,8 +537,8 @@ TEST_F(GameSceneTest, WallsStopTheShipAndTurningBackMovesItAtOnce) {
         eng::Vec2 dest = battle->ship->destination;
         EXPECT_FLOAT_EQ(c.horizontal ? dest.x : dest.y, c.atWall);
         EXPECT_FLOAT_EQ(c.horizontal ? dest.y : dest.x, c.horizontal ? start.y : start.x);
-        EXPECT_EQ(battle->shipAnchor, dest);  // re-anchored at the wall
-        EXPECT_EQ(battle->touchAnchor, from + c.push);
+        EXPECT_EQ(battle->drag.shipAnchor, dest);  // re-anchored at the wall
+        EXPECT_EQ(battle->drag.touchAnchor, from + c.push);
 
         touchMoved(from + c.push + c.back);
         stepFrames(1);
@@ -643,8 +643,8 @@ TEST_F(GameSceneTest, TurretBlocksTheExitAndTheShipUntilItIsPackedAway) {
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->getPosition(), kShipHome);
     EXPECT_TRUE(battle->machineGuideShown);
-    EXPECT_EQ(battle->shipAnchor, kShipHome);
-    EXPECT_EQ(battle->touchAnchor, kShipHome);
+    EXPECT_EQ(battle->drag.shipAnchor, kShipHome);
+    EXPECT_EQ(battle->drag.touchAnchor, kShipHome);
 
     dragThrough({621, 1000}, {{621, 1950}, {621, 2000}});
     EXPECT_FALSE(battle->isExiting);
@@ -658,8 +658,8 @@ TEST_F(GameSceneTest, TurretBlocksTheExitAndTheShipUntilItIsPackedAway) {
     EXPECT_FALSE(battle->machineGuideShown);
     EXPECT_EQ(battle->getChildByTag(GameScene::kMachineGuideTag), nullptr);
     EXPECT_EQ(battle->ship->destination, kShipHome);  // it stops where it stands
-    EXPECT_EQ(battle->shipAnchor, kShipHome);
-    EXPECT_EQ(battle->touchAnchor, eng::Vec2(621, 2000));
+    EXPECT_EQ(battle->drag.shipAnchor, kShipHome);
+    EXPECT_EQ(battle->drag.touchAnchor, eng::Vec2(621, 2000));
 
     touchMoved({621, 1000});
     stepFrames(1);
