@@ -173,9 +173,9 @@ void Assistants::ZelbrinSchedule(GameScene& battle) { CallHelpZelbrin(battle); }
 void Assistants::launchSwarm(GameScene& battle, int bodies) {
     if (battle.isOver) return;
     for (int i = 0; i < bodies; ++i) {
-        const uint32_t r0 = eng::Random::random32();
-        const uint32_t r1 = eng::Random::random32();
-        const uint32_t r2 = eng::Random::random32();
+        const uint32_t r0 = eng::arc4random();
+        const uint32_t r1 = eng::arc4random();
+        const uint32_t r2 = eng::arc4random();
         // They start below the field, spread over a screen's height, and rise at 7 to 9.8 px a frame.
         const eng::Vec2 at{static_cast<float>(50 + r1 % 1142), -100.0f - static_cast<float>(r2 % 1000)};
         const eng::Vec2 delta{0, static_cast<float>((r0 % 5) * 0.1) + 1.0f};

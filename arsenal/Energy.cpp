@@ -330,7 +330,7 @@ void Energy::endKnifeSound() {
 
 void Energy::startPacmanSound(float) {
     static constexpr const char* kMunches[] = {"pacman_1.wav", "pacman_2.wav", "pacman_3.wav"};
-    eng::AudioEngine::instance().playEffect(kMunches[eng::Random::random32() % 3]);
+    eng::AudioEngine::instance().playEffect(kMunches[eng::arc4random() % 3]);
 }
 
 void Energy::endPacmanSound() { unschedule("startPacmanSound"); }

@@ -174,8 +174,8 @@ void EquipmentWeapons::specialGuideMissile(GameScene& battle) {
     eng::AudioEngine& audio = eng::AudioEngine::instance();
     audio.playEffect("item6_shoot.wav");
     audio.playEffect("aim.wav");
-    const float x = static_cast<float>(eng::Random::random32() % 1042 + 100);
-    const float y = static_cast<float>(eng::Random::random32() % 1808 + 200);
+    const float x = static_cast<float>(eng::arc4random() % 1042 + 100);
+    const float y = static_cast<float>(eng::arc4random() % 1808 + 200);
     const eng::Vec2 target(x, y);
 
     char body[32];
@@ -302,7 +302,7 @@ void EquipmentWeapons::ShootMultishot(GameScene& battle) {
     GameScene* scene = &battle;
     for (int i = 0; i < darts; ++i) {
         // The same bullet may be picked twice; it is held where it is until the dart lands.
-        Bullet* bullet = battle.bullets[eng::Random::randomInt(0, static_cast<int>(battle.bullets.size()) - 1)].get();
+        Bullet* bullet = battle.bullets[eng::randomInt(0, static_cast<int>(battle.bullets.size()) - 1)].get();
         const eng::Vec2 target = bullet->getPosition();
         bullet->Stop();
         audio.playEffect("aim.wav");
@@ -347,9 +347,9 @@ void EquipmentWeapons::shootMachinegun(GameScene& battle) {
     if (battle.machineShotCount % 10 == 1) eng::AudioEngine::instance().playEffect("machine_fire.mp3");
     if (battle.machineShotCount % 2 == 0) {
         // Every other shot throws a spent shell out behind the turret.
-        const float turn = static_cast<float>(eng::Random::random32() % 360);
-        const float dx = static_cast<float>(static_cast<int>(eng::Random::random32() % 60) - 30);
-        const float dy = static_cast<float>(static_cast<int>(eng::Random::random32() % 60) - 30);
+        const float turn = static_cast<float>(eng::arc4random() % 360);
+        const float dx = static_cast<float>(static_cast<int>(eng::arc4random() % 60) - 30);
+        const float dy = static_cast<float>(static_cast<int>(eng::arc4random() % 60) - 30);
         if (eng::Sprite* shell = eng::Sprite::create("empty_missile.png")) {
             shell->setPosition(from);
             battle.addChild(shell, kShellZ);

@@ -160,7 +160,7 @@ void ItemDrops::StageSetItem(GameScene& battle) {
     // Kinds 1 … 4 are never turned down, so a drop almost always comes within a few draws; the
     // bound keeps a strange field from holding up the frame.
     for (int draw = 0; draw < kMaxDraws; ++draw) {
-        const int kind = eng::Random::randomInt(kFirst, highest);
+        const int kind = eng::randomInt(kFirst, highest);
         if (rejected(battle, kind, false)) continue;
         SetItem(battle, kind, fieldSpot(battle));
         return;
@@ -172,14 +172,14 @@ void ItemDrops::BossSetItem(GameScene& battle) {
     if (battle.itemCount >= battle.maxBossItems || kinds.empty()) return;
     // A fight whose every kind is turned down just now drops nothing on this tick.
     for (int draw = 0; draw < kMaxDraws; ++draw) {
-        const int kind = kinds[static_cast<std::size_t>(eng::Random::randomInt(0, static_cast<int>(kinds.size()) - 1))];
+        const int kind = kinds[static_cast<std::size_t>(eng::randomInt(0, static_cast<int>(kinds.size()) - 1))];
         if (rejected(battle, kind, true)) continue;
         eng::Vec2 at;
         if (battle.bossNumber == 15) {
             at = {static_cast<float>(static_cast<int>(battle.visibleSize.width * 0.5f)), 500};
         } else if (battle.bossNumber == 21) {
-            const int x = eng::Random::randomInt(100, 1142);
-            const int y = eng::Random::randomInt(200, 450);
+            const int x = eng::randomInt(100, 1142);
+            const int y = eng::randomInt(200, 450);
             at = {static_cast<float>(x), static_cast<float>(y)};
         } else {
             at = fieldSpot(battle);
@@ -280,7 +280,7 @@ void ItemDrops::Do6items(GameScene& battle) {
             eng::DelayTime::create(static_cast<float>(i) * kBundleSpacing), eng::CallFunc::create([scene, i] {
                 if (scene->isOver) return;
                 eng::AudioEngine::instance().playEffect("item_appear.mp3");
-                const int kind = kBundleKinds[eng::Random::randomInt(1, 8) - 1];
+                const int kind = kBundleKinds[eng::randomInt(1, 8) - 1];
                 if (Item* item = Item::create(kind)) {
                     item->initState(bundleSlot(*scene, i));
                     scene->addToField(scene->items, item, kItemZ);

@@ -78,7 +78,7 @@ double distance(eng::Vec2 a, eng::Vec2 b) {
 }
 
 // a uniform fraction in [0, 1)
-float fraction() { return static_cast<float>(eng::Random::random31() / 2147483648.0); }
+float fraction() { return static_cast<float>(eng::lrand48() / 2147483648.0); }
 
 }  // namespace
 
@@ -205,8 +205,8 @@ void ItemEffects::SetBlackhole(GameScene& battle) {
     const int level = battle.itemLevel[ItemKind::kBlackhole];
     const auto spanX = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.width) - 150);
     const auto spanY = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.height) - 500);
-    const uint32_t rx = eng::Random::random32();
-    const uint32_t ry = eng::Random::random32();
+    const uint32_t rx = eng::arc4random();
+    const uint32_t ry = eng::arc4random();
     const eng::Vec2 p{static_cast<float>(rx % spanX + 75), static_cast<float>(ry % spanY + 250)};
 
     if (eng::Sprite* hole = eng::Sprite::create("item_12_1.png")) {
@@ -225,8 +225,8 @@ void ItemEffects::SetBlackhole(GameScene& battle) {
     // Specks of the field swirl in one after another until just before the hole closes.
     const int specks = 5 * level + 70;
     for (int i = 0; i < specks; ++i) {
-        const uint32_t r1 = eng::Random::random32();
-        const uint32_t r2 = eng::Random::random32();
+        const uint32_t r1 = eng::arc4random();
+        const uint32_t r2 = eng::arc4random();
         const eng::Vec2 at{p.x + (200 - static_cast<int>(r1 % 400)), p.y + (200 - static_cast<int>(r2 % 400))};
         eng::Sprite* speck = eng::Sprite::create("item_12_3.png");
         if (!speck) continue;
@@ -280,8 +280,8 @@ void ItemEffects::DoLandminesSchedule(GameScene& battle) { dropMines(battle); }
 void ItemEffects::dropMines(GameScene& battle) {
     GameScene* scene = &battle;
     for (int i = 0; i < kMineCount; ++i) {
-        const uint32_t r1 = eng::Random::random32();
-        const uint32_t r2 = eng::Random::random32();
+        const uint32_t r1 = eng::arc4random();
+        const uint32_t r2 = eng::arc4random();
         const eng::Vec2 at{static_cast<float>(r1 % Field::kWidth), static_cast<float>(r2 % Field::kHeight)};
         afterSeconds(battle, static_cast<float>(i * 0.1), [scene, i, at] {
             if (i % 3 == 0) eng::AudioEngine::instance().playEffect("landmine_setup.wav");
@@ -306,8 +306,8 @@ void ItemEffects::ShootStorm(GameScene& battle) {
     battle.stormCount += 1;
     // The tenth tick still fires; there is no eleventh.
     if (battle.stormCount == kStormShots) battle.unschedule("ShootStorm");
-    const uint32_t r1 = eng::Random::random32();
-    const uint32_t r2 = eng::Random::random32();
+    const uint32_t r1 = eng::arc4random();
+    const uint32_t r2 = eng::arc4random();
     const eng::Vec2 at{static_cast<float>(Field::kWidth + r1 % 3000), static_cast<float>(Field::kHeight + r2 % 400)};
     launchEnergy(battle, EnergyKind::kStorm, at, 240, 30, kStormDelta, 0);
 }

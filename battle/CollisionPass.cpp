@@ -138,7 +138,7 @@ bool CollisionPass::meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, std::s
         }
     } else if (weapon->type == EnergyKind::kSwiper) {
         if (!weapon->getBoundingBox().containsPoint(at)) return false;
-        const bool shown = eng::Random::randomInt(1, 3) == 1;
+        const bool shown = eng::randomInt(1, 3) == 1;
         if (shown) battle.slashBullet(bullet);
         battle.coinReward(at, shown);
         return true;
@@ -146,7 +146,7 @@ bool CollisionPass::meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, std::s
     if (!battle.isHit(at, weaponAt, bullet->outerRadius, weapon->radius)) return false;
     if (weapon->type == EnergyKind::kMine) battle.explode(weapon, EnergyKind::kMineBlast);
     else if (weapon->type == EnergyKind::kFlyingBody) battle.explode(weapon, EnergyKind::kBodyBlast);
-    const bool shown = eng::Random::randomInt(1, 2) == 1;
+    const bool shown = eng::randomInt(1, 2) == 1;
     if (shown) battle.splashBullet(bullet);
     battle.coinReward(at, shown);
     return true;

@@ -274,7 +274,7 @@ void GameScene::StartGame() {
     // whether or not one is needed, so what the sound device reports never shifts the random
     // sequence the rest of the stage draws from: a seed plays the same with or without sound.
     eng::AudioEngine& audio = eng::AudioEngine::instance();
-    const int track = eng::Random::randomInt(1, 4);
+    const int track = eng::randomInt(1, 4);
     if (!audio.isBackgroundMusicPlaying()) audio.playBackgroundMusic(formatted("zelbrin_bgm_%d.mp3", track), false);
 
     itemCount = 0;
@@ -392,7 +392,7 @@ void GameScene::timedown(float) {
 }
 
 void GameScene::rollAssistant() {
-    int r = eng::Random::randomInt(1, 10);
+    int r = eng::randomInt(1, 10);
     if (r <= 5)
         HelpMe(1, false);
     else if (r <= 8)
@@ -403,8 +403,8 @@ void GameScene::rollAssistant() {
 
 void GameScene::AlwaysShoot() {
     if (isOver) return;
-    int a = eng::Random::randomInt(-400, 400);
-    int b = eng::Random::randomInt(-400, 400);
+    int a = eng::randomInt(-400, 400);
+    int b = eng::randomInt(-400, 400);
 
     // Every part and skill the ship carries thickens the stream aimed at it.
     int n = (15 - stageTier) * 2 - ship->equipmentWeight();
@@ -596,7 +596,7 @@ void GameScene::removeAllBullet() {
 
 void GameScene::burstBullet(Bullet* bullet) {
     // Each bullet leaves a splash of its own colour that swells, lingers and fades.
-    leaveSplash(bullet, [] { return 0.1 + 0.1 * (eng::Random::random32() & 3); });
+    leaveSplash(bullet, [] { return 0.1 + 0.1 * (eng::arc4random() & 3); });
 }
 
 // ---------------------------------------------------------------- the drag control
@@ -756,20 +756,20 @@ void GameScene::coinReward(eng::Vec2 at, bool shown) {
 }
 
 void GameScene::splashBullet(Bullet* bullet) {
-    leaveSplash(bullet, [] { return 0.5 + 0.1 * (eng::Random::random32() % 5); });
+    leaveSplash(bullet, [] { return 0.5 + 0.1 * (eng::arc4random() % 5); });
 }
 
 void GameScene::leaveSplash(Bullet* bullet, double (*drawFadeSeconds)()) {
     // The draws come in this order: picture, turn, size, then the fade.
-    eng::Sprite* splash = eng::Sprite::create(formatted("spilt_%d.png", static_cast<int>(eng::Random::random32() % 3 + 1)));
+    eng::Sprite* splash = eng::Sprite::create(formatted("spilt_%d.png", static_cast<int>(eng::arc4random() % 3 + 1)));
     if (!splash) return;
     splash->setPosition(bullet->getPosition());
     splash->setScale(0);
     splash->setOpacity(250);
-    splash->setRotation(static_cast<float>(eng::Random::random32() % 360));
+    splash->setRotation(static_cast<float>(eng::arc4random() % 360));
     if (auto tint = BulletColors::of(bullet->getColor())) splash->setColor(*tint);
     addChild(splash, 0);
-    float grown = static_cast<float>(0.9 + 0.1 * (eng::Random::random32() % 3));
+    float grown = static_cast<float>(0.9 + 0.1 * (eng::arc4random() % 3));
     float fade = static_cast<float>(drawFadeSeconds());
     splash->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, grown), eng::DelayTime::create(0.1f),
                                             eng::FadeOut::create(fade), eng::RemoveSelf::create()));
@@ -777,7 +777,7 @@ void GameScene::leaveSplash(Bullet* bullet, double (*drawFadeSeconds)()) {
 
 void GameScene::slashBullet(Bullet* bullet) {
     eng::Sprite* slash =
-        eng::Sprite::create(formatted("split_swipe_%d.png", static_cast<int>((eng::Random::random32() & 1) + 1)));
+        eng::Sprite::create(formatted("split_swipe_%d.png", static_cast<int>((eng::arc4random() & 1) + 1)));
     if (!slash) return;
     slash->setPosition(bullet->getPosition());
     slash->setAnchorPoint({0, 0.5f});
@@ -788,9 +788,9 @@ void GameScene::slashBullet(Bullet* bullet) {
     // A stronger swiper leaves its cuts hanging a little longer.
     const int level = itemLevel[ItemKind::kSwiper];
     const float before = static_cast<float>(level * 0.02 * 0.4 + 0.3);
-    const float grown = static_cast<float>(1.4 + 0.1 * (eng::Random::random32() % 3));
+    const float grown = static_cast<float>(1.4 + 0.1 * (eng::arc4random() % 3));
     const float hold = static_cast<float>(level * 0.02 * 0.8 + 0.2);
-    const float fade = static_cast<float>(0.5 + 0.1 * (eng::Random::random32() % 5));
+    const float fade = static_cast<float>(0.5 + 0.1 * (eng::arc4random() % 5));
     slash->runAction(eng::Sequence::create(eng::DelayTime::create(before), eng::ScaleTo::create(0.2f, grown),
                                            eng::DelayTime::create(hold), eng::FadeOut::create(fade),
                                            eng::RemoveSelf::create()));

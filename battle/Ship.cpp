@@ -211,8 +211,8 @@ void Ship::chargeEnergy() {
     }
     for (int i = 0; i < kSparkCount; ++i) {
         // Each spark starts somewhere in a 120-px square round the glow and is drawn into it.
-        uint32_t r1 = eng::Random::random32();
-        uint32_t r2 = eng::Random::random32();
+        uint32_t r1 = eng::arc4random();
+        uint32_t r2 = eng::arc4random();
         eng::Vec2 offset(static_cast<float>(60 - static_cast<int>(r1 % 120)),
                          static_cast<float>(60 - static_cast<int>(r2 % 120)));
         eng::Sprite* spark = eng::Sprite::create("bullet_1.png");

@@ -137,7 +137,7 @@ bool UpgradeScene::init() {
     if (!eng::Layer::init()) return false;
     visibleSize = eng::Director::instance().getVisibleSize();
     charTabActive = true;
-    coinKey_ = eng::Random::random32();
+    coinKey_ = eng::arc4random();
     coin = MaskCoin(0);
 
     charLayer = eng::Layer::create();
