@@ -13,6 +13,7 @@
 #include "engine/JniHelper.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/OutsideWorld.h"
 #include "engine/Menu.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/Random.h"
@@ -240,7 +241,10 @@ void CrossMarketing::dataSave(const std::string& data, const std::string& name) 
 
 void CrossMarketing::saveReferrer(const std::string& referrer) {
     // The writable directory is the main thread's to know; the host may call from any thread.
-    eng::MainThreadQueue::instance().post([referrer] { dataSave(referrer, kReferrerFile); });
+    eng::MainThreadQueue::instance().post([referrer] {
+        eng::OutsideWorld::reported(kReferrerReport, referrer);
+        dataSave(referrer, kReferrerFile);
+    });
 }
 
 // ---------------------------------------------------------------- tests

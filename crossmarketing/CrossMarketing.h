@@ -46,6 +46,7 @@ public:
     static constexpr const char* kUuidFile = "cmfile.cm";
     // the install referrer the store handed the host, kept until it has been reported
     static constexpr const char* kReferrerFile = "cmreferrer.cm";
+    static constexpr const char* kReferrerReport = "saveReferrerData";  // the host's report, as recordings name it
     static constexpr std::size_t kJsonParseStack = 1024;  // bytes the parser starts with
     static constexpr int kMaxJsonDepth = 64;  // nesting beyond this is no answer of ours
 

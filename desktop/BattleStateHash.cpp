@@ -1,8 +1,11 @@
 #include "desktop/BattleStateHash.h"
 
 #include "battle/GameScene.h"
+#include "crossmarketing/CrossMarketing.h"
 #include "desktop/RunRecorder.h"
 #include "engine/Random.h"
+#include "save/SaveDatabase.h"
+#include "save/SaveStatements.h"
 
 #include <bit>
 #include <typeinfo>
@@ -22,7 +25,7 @@ void BattleStateHash::add(const std::string& text) {
     bytes(text.data(), text.size());
 }
 
-uint64_t BattleStateHash::ofRunningGame() {
+uint64_t BattleStateHash::ofRunningGame(bool outside) {
     BattleStateHash h;
     h.add(eng::Random::stateDigest());
     if (const GameScene* battle = RunRecorder::runningBattle()) {
@@ -30,7 +33,23 @@ uint64_t BattleStateHash::ofRunningGame() {
     } else {
         h.add(RunRecorder::sceneName());
     }
+    if (outside) h.addOutside();
     return h.value_;
+}
+
+void BattleStateHash::addOutside() {
+    const CrossMarketing& client = *CrossMarketing::getInstance();
+    add(client.uuid), add(client.interstitialInterval), add(client.extraData);
+    add(static_cast<uint64_t>(client.lastIntervalTime)), add(client.viewShown), add(client.view != nullptr);
+    add(static_cast<uint64_t>(client.badges.size()));
+    for (const CMBadge& badge : client.badges) add(badge.gameId), add(badge.iconUrl), add(badge.storeUrl);
+    const CMViewData& cp = client.viewData;
+    add(cp.gameId), add(cp.type), add(cp.storeUrl), add(cp.rid), add(static_cast<uint64_t>(cp.resourceUrls.size()));
+    for (const std::string& url : cp.resourceUrls) add(url);
+    // What the rewards and the purchases left in the save.
+    int topStage = 0, nowStage = 0, coin = 0, effectSound = 0;
+    bool read = SaveDatabase::read(SaveStatements::kSelectTitleInfo, topStage, nowStage, coin, effectSound);
+    add(read), add(topStage), add(nowStage), add(coin);
 }
 
 uint64_t BattleStateHash::ofBattle(const GameScene& battle) {

@@ -15,8 +15,10 @@ class GameScene;
 class BattleStateHash {
 public:
     // The running game now: its battle when one runs, else which scene shows; the random
-    // sources' state in either case.
-    static uint64_t ofRunningGame();
+    // sources' state in either case. With `outside`, also what the game took from outside:
+    // the promotion client's state and the coins and stages in the save (what recordings of
+    // version 2 check; version 1 digests cover the rest only).
+    static uint64_t ofRunningGame(bool outside = true);
     static uint64_t ofBattle(const GameScene& battle);
 
 private:
@@ -32,6 +34,7 @@ private:
     void add(eng::Vec2 value) { add(value.x), add(value.y); }
     void add(const std::string& text);
     void addBattle(const GameScene& battle);
+    void addOutside();
 
     uint64_t value_ = kOffset;
 };

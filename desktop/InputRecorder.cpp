@@ -1,5 +1,6 @@
 #include "desktop/InputRecorder.h"
 
+#include "app/DeploymentSettings.h"
 #include "desktop/BattleStateHash.h"
 #include "desktop/RunReport.h"
 #include "engine/Director.h"
@@ -33,6 +34,11 @@ std::unique_ptr<InputRecorder> InputRecorder::create(Options& options, std::stri
     launch.equipped = options.equipped;
     launch.invincible = options.invincible;
     launch.freshSave = saveIsFresh(options);
+    // The origin is asked for again in a replay, so the run's own goes with it.
+    launch.promotion = options.promoServer ? *options.promoServer : DeploymentSettings::promotionServerUrl(false);
+    if (launch.promotion.rfind("http://", 0) != 0 && launch.promotion.rfind("https://", 0) != 0) launch.promotion.clear();
+    for (char c : launch.promotion)
+        if (static_cast<unsigned char>(c) <= 0x20) launch.promotion.clear();
 
     const std::string& path = *options.record;
     // Written in place as it goes, so that a run that is cut off leaves what it had recorded.
@@ -55,6 +61,7 @@ std::unique_ptr<InputRecorder> InputRecorder::create(Options& options, std::stri
     director.eventDispatcher().setInputObserver([self](const eng::EventDispatcher::Input& input) {
         self->heard(Recording::Event::fromInput(eng::Director::instance().getTotalFrames() + 1, input));
     });
+    eng::OutsideWorld::setListener(self);
     director.setAnimationObserver([self](bool animating) {
         Recording::Event e;
         e.frame = eng::Director::instance().getTotalFrames() + 1;
@@ -68,6 +75,7 @@ InputRecorder::~InputRecorder() {
     eng::Director& director = eng::Director::instance();
     director.eventDispatcher().setInputObserver(nullptr);
     director.setAnimationObserver(nullptr);
+    if (eng::OutsideWorld::listener() == this) eng::OutsideWorld::setListener(nullptr);
     flush();
 }
 
@@ -89,6 +97,32 @@ void InputRecorder::flush() const {
 void InputRecorder::heard(const Recording::Event& event) {
     write(Recording::line(event));
     if (event.isInput()) ++events_;
+}
+
+// ---------------------------------------------------------------- the outside world
+
+namespace {
+int64_t handingFrame() { return eng::Director::instance().getTotalFrames() + 1; }
+}  // namespace
+
+void InputRecorder::httpRequested(uint64_t id, const std::string& url) {
+    write(Recording::line(Recording::HttpRequest{handingFrame(), id, url}));
+    ++exchanges_;
+}
+
+void InputRecorder::httpAnswered(uint64_t id, const eng::OutsideWorld::HttpAnswer& answer) {
+    write(Recording::line(Recording::HttpAnswer{handingFrame(), id, answer}));
+    ++exchanges_;
+}
+
+void InputRecorder::hostAnswered(const std::string& method, const eng::OutsideWorld::HostAnswer& answer) {
+    write(Recording::line(Recording::HostCall{handingFrame(), method, answer}));
+    ++exchanges_;
+}
+
+void InputRecorder::hostReported(const std::string& name, const std::string& text) {
+    write(Recording::line(Recording::HostReport{handingFrame(), name, text}));
+    ++exchanges_;
 }
 
 // ---------------------------------------------------------------- the frame loop
@@ -120,5 +154,6 @@ void InputRecorder::addToReport(RunReport& report) const {
     report.sections.push_back({"recording", "{\"frames\": " + std::to_string(lastFrame_) +
                                                 ", \"inputs\": " + std::to_string(events_) +
                                                 ", \"checkpoints\": " + std::to_string(checkpoints_) +
+                                                ", \"outside\": " + std::to_string(exchanges_) +
                                                 ", \"complete\": " + (writeFailed_ ? "false" : "true") + "}"});
 }

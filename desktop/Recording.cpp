@@ -1,5 +1,7 @@
 #include "desktop/Recording.h"
 
+#include "desktop/Base64.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cinttypes>
@@ -54,6 +56,21 @@ bool finiteFloat(const std::string& text, float& out) {
     return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+using HostKind = eng::OutsideWorld::HostAnswer::Kind;
+
+// An address as it stands, unless it holds what would break the line.
+std::string urlText(const std::string& url) {
+    bool plain = !url.empty() && url[0] != '=';
+    for (unsigned char c : url)
+        if (c <= 0x20 || c >= 0x7F) plain = false;
+    return plain ? url : "=" + Base64::encode(url);
+}
+
+std::optional<std::string> urlOf(const std::string& word) {
+    if (word.empty() || word[0] != '=') return word;
+    return Base64::decode(word.substr(1));
+}
+
 bool flag(const std::string& text, bool& out) {
     if (text != "0" && text != "1") return false;
     out = text == "1";
@@ -104,9 +121,11 @@ private:
                         "'");
         int version = 0;
         if (!integer(w[1], version)) return fail("the version '" + w[1] + "' is not a number");
-        if (version != Recording::kVersion)
+        if (version < Recording::kOldestVersion || version > Recording::kVersion)
             return fail("version " + w[1] + " is not one this program reads (it reads " +
-                        std::to_string(Recording::kVersion) + ")");
+                        std::to_string(Recording::kOldestVersion) + " to " + std::to_string(Recording::kVersion) +
+                        ")");
+        recording_.version = version;
         return true;
     }
 
@@ -114,8 +133,16 @@ private:
         const std::string& key = w[0];
         if (key == "seed" || key == "start" || key == "equipped" || key == "invincible" || key == "save")
             return setting(w);
+        if (key == "promotion") {
+            if (recording_.version < 2) return fail("'promotion' belongs to version 2 recordings");
+            return setting(w);
+        }
         if (key == "touch" || key == "key" || key == "window" || key == "hash" || key == "clock" || key == "end")
             return framed(w);
+        if (key == "request" || key == "answer" || key == "host" || key == "report") {
+            if (recording_.version < 2) return fail("'" + key + "' belongs to version 2 recordings");
+            return framed(w);
+        }
         return fail("unknown entry '" + key + "'");
     }
 
@@ -136,6 +163,10 @@ private:
                     return fail("'start' wants 'boot' or 'stage N' with N from 1");
                 launch.stage = stage;
             }
+        } else if (key == "promotion") {
+            if (w.size() != 2 || (w[1].rfind("http://", 0) != 0 && w[1].rfind("https://", 0) != 0))
+                return fail("'promotion' wants an http or https origin");
+            launch.promotion = w[1];
         } else if (key == "save") {
             if (w.size() != 2 || (w[1] != "fresh" && w[1] != "existing"))
                 return fail("'save' wants 'fresh' or 'existing'");
@@ -196,6 +227,61 @@ private:
             if (w.size() != 3 || !integer(w[2], c.second) || c.second < 0)
                 return fail("'clock' wants a frame and the seconds since 1970");
             recording_.clock.push_back(c);
+        } else if (key == "request") {
+            Recording::HttpRequest r;
+            r.frame = frame;
+            std::optional<std::string> url = w.size() == 4 ? urlOf(w[3]) : std::nullopt;
+            if (!url || !integer(w[2], r.id) || r.id == 0) return fail("'request' wants a frame, a request number and an address");
+            if (!recording_.requests.empty() && r.id <= recording_.requests.back().id)
+                return fail("request " + w[2] + " comes after request " + std::to_string(recording_.requests.back().id));
+            r.url = *url;
+            recording_.requests.push_back(std::move(r));
+        } else if (key == "answer") {
+            Recording::HttpAnswer a;
+            a.frame = frame;
+            std::optional<std::string> body = w.size() == 7 ? Base64::decode(w[5]) : std::nullopt;
+            std::optional<std::string> error = w.size() == 7 ? Base64::decode(w[6]) : std::nullopt;
+            if (!body || !error || !integer(w[2], a.id) || !integer(w[3], a.answer.code) || a.answer.code < 0 ||
+                (w[4] != "ok" && w[4] != "failed"))
+                return fail("'answer' wants a frame, a request number, a status, ok or failed, a body and an error");
+            auto asked = std::find_if(recording_.requests.begin(), recording_.requests.end(),
+                                      [&](const Recording::HttpRequest& r) { return r.id == a.id; });
+            if (asked == recording_.requests.end()) return fail("answer to request " + w[2] + ", which was never sent");
+            a.answer.succeed = w[4] == "ok";
+            a.answer.body.assign(body->begin(), body->end());
+            a.answer.error = *error;
+            recording_.answers.push_back(std::move(a));
+        } else if (key == "host") {
+            Recording::HostCall c;
+            c.frame = frame;
+            if (w.size() < 4) return fail("'host' wants a frame, a method and what it gave");
+            c.method = w[2];
+            const std::string& kind = w[3];
+            if (kind == "missing" && w.size() == 4) {
+                c.answer.kind = HostKind::Missing;
+            } else if (kind == "void" && w.size() == 4) {
+                c.answer.kind = HostKind::Void;
+            } else if (kind == "none" && w.size() == 4) {
+                c.answer.kind = HostKind::Nothing;
+            } else if (kind == "int" && w.size() == 5 && integer(w[4], c.answer.number)) {
+                c.answer.kind = HostKind::Int;
+            } else if (kind == "text" && w.size() == 5) {
+                std::optional<std::string> text = Base64::decode(w[4]);
+                if (!text) return fail("the host's text is not base64");
+                c.answer.kind = HostKind::Text;
+                c.answer.text = *text;
+            } else {
+                return fail("'host' wants missing, void, none, 'int N' or 'text BASE64' after the method");
+            }
+            recording_.hostCalls.push_back(std::move(c));
+        } else if (key == "report") {
+            Recording::HostReport r;
+            r.frame = frame;
+            std::optional<std::string> text = w.size() == 4 ? Base64::decode(w[3]) : std::nullopt;
+            if (!text) return fail("'report' wants a frame, a name and a text in base64");
+            r.name = w[2];
+            r.text = *text;
+            recording_.reports.push_back(std::move(r));
         } else {  // end
             if (w.size() != 2) return fail("'end' wants the last frame only");
             recording_.lastFrame = frame;
@@ -249,6 +335,10 @@ int64_t Recording::endFrame() const {
     if (!events.empty()) last = std::max(last, events.back().frame);
     if (!checkpoints.empty()) last = std::max(last, checkpoints.back().frame);
     if (!clock.empty()) last = std::max(last, clock.back().frame);
+    if (!requests.empty()) last = std::max(last, requests.back().frame);
+    if (!answers.empty()) last = std::max(last, answers.back().frame);
+    if (!hostCalls.empty()) last = std::max(last, hostCalls.back().frame);
+    if (!reports.empty()) last = std::max(last, reports.back().frame);
     return last;
 }
 
@@ -261,6 +351,7 @@ std::string Recording::headerLines(uint64_t seed, const Launch& launch) {
     s += std::string("equipped ") + (launch.equipped ? "1" : "0") + "\n";
     s += std::string("invincible ") + (launch.invincible ? "1" : "0") + "\n";
     s += std::string("save ") + (launch.freshSave ? "fresh" : "existing") + "\n";
+    if (!launch.promotion.empty()) s += "promotion " + launch.promotion + "\n";
     return s;
 }
 
@@ -286,20 +377,58 @@ std::string Recording::line(const ClockReading& c) {
     return "clock " + std::to_string(c.frame) + " " + std::to_string(c.second) + "\n";
 }
 
+std::string Recording::line(const HttpRequest& r) {
+    return "request " + std::to_string(r.frame) + " " + std::to_string(r.id) + " " + urlText(r.url) + "\n";
+}
+
+std::string Recording::line(const HttpAnswer& a) {
+    return "answer " + std::to_string(a.frame) + " " + std::to_string(a.id) + " " + std::to_string(a.answer.code) +
+           (a.answer.succeed ? " ok " : " failed ") +
+           Base64::encode(std::string(a.answer.body.begin(), a.answer.body.end())) + " " +
+           Base64::encode(a.answer.error) + "\n";
+}
+
+std::string Recording::line(const HostCall& c) {
+    std::string given;
+    switch (c.answer.kind) {
+        case HostKind::Missing: given = "missing"; break;
+        case HostKind::Void: given = "void"; break;
+        case HostKind::Nothing: given = "none"; break;
+        case HostKind::Int: given = "int " + std::to_string(c.answer.number); break;
+        case HostKind::Text: given = "text " + Base64::encode(c.answer.text); break;
+    }
+    return "host " + std::to_string(c.frame) + " " + c.method + " " + given + "\n";
+}
+
+std::string Recording::line(const HostReport& r) {
+    return "report " + std::to_string(r.frame) + " " + r.name + " " + Base64::encode(r.text) + "\n";
+}
+
 std::string Recording::endLine(int64_t frame) { return "end " + std::to_string(frame) + "\n"; }
 
-// Within a frame, as a run writes them: the clock before the frame, its inputs, then its hash.
+// Within a frame, as a run writes them: the clock before the frame, what the outside handed
+// over, the inputs, what the frame asked of the outside, then its hash. Each kind keeps its
+// own order.
 std::string Recording::toText() const {
+    struct Line {
+        int64_t frame;
+        int rank;
+        std::string text;
+    };
+    std::vector<Line> lines;
+    for (const auto& x : clock) lines.push_back({x.frame, 0, line(x)});
+    for (const auto& x : answers) lines.push_back({x.frame, 1, line(x)});
+    for (const auto& x : reports) lines.push_back({x.frame, 2, line(x)});
+    for (const auto& x : events) lines.push_back({x.frame, 3, line(x)});
+    for (const auto& x : hostCalls) lines.push_back({x.frame, 4, line(x)});
+    for (const auto& x : requests) lines.push_back({x.frame, 5, line(x)});
+    for (const auto& x : checkpoints) lines.push_back({x.frame, 6, line(x)});
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return a.frame != b.frame ? a.frame < b.frame : a.rank < b.rank;
+    });
     std::string s = headerLines(seed, launch);
-    std::size_t e = 0, c = 0, k = 0;
-    while (e < events.size() || c < checkpoints.size() || k < clock.size()) {
-        const int64_t fe = e < events.size() ? events[e].frame : INT64_MAX;
-        const int64_t fc = c < checkpoints.size() ? checkpoints[c].frame : INT64_MAX;
-        const int64_t fk = k < clock.size() ? clock[k].frame : INT64_MAX;
-        if (fk <= fe && fk <= fc) s += line(clock[k++]);
-        else if (fe <= fc) s += line(events[e++]);
-        else s += line(checkpoints[c++]);
-    }
+    if (version != kVersion) s.replace(0, s.find('\n'), "zelbrin-replay " + std::to_string(version));
+    for (const Line& l : lines) s += l.text;
     if (lastFrame) s += endLine(*lastFrame);
     return s;
 }

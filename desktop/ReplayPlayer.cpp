@@ -2,8 +2,14 @@
 
 #include "desktop/BattleStateHash.h"
 #include "desktop/RunReport.h"
+#include "crossmarketing/CrossMarketing.h"
 #include "engine/Director.h"
+#include "engine/HttpClient.h"
+#include "platform/SupersonicCommunicator.h"
 #include "engine/WallClock.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -20,6 +26,14 @@ std::string hex(uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016" PRIx64, value);
     return text;
+}
+
+// A text as a JSON string, escaped.
+std::string quoted(const std::string& text) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 }  // namespace
@@ -58,6 +72,16 @@ bool ReplayPlayer::applyTo(Options& options, std::string& error) {
     options.equipped = launch.equipped;
     options.invincible = launch.invincible;
     options.autopilot = false;
+    if (recording_.version >= 2) {
+        // The file answers for the network and the host.
+        servesOutside_ = true;
+        if (options.javaHost)
+            std::fprintf(stderr, "zelbrin: the recording answers for the host; no Java host is started\n");
+        options.javaHost = false;
+        options.netLatency = 0;  // the recorded frames hold whatever latency there was
+        if (!launch.promotion.empty()) options.promoServer = launch.promotion;
+        eng::OutsideWorld::setStandIn(this);
+    }
     if (!options.frames) options.frames = std::max<int64_t>(1, recording_.endFrame());
     if (!options.dataDir) {
         // The player's own save is not the one the recording began from, and must not change.
@@ -80,6 +104,7 @@ bool ReplayPlayer::applyTo(Options& options, std::string& error) {
 }
 
 ReplayPlayer::~ReplayPlayer() {
+    if (eng::OutsideWorld::standIn() == this) eng::OutsideWorld::setStandIn(nullptr);
     if (!recording_.clock.empty()) eng::WallClock::setOverride(std::nullopt);
     if (saveFolder_.empty()) return;
     std::error_code ec;
@@ -110,18 +135,93 @@ void ReplayPlayer::beforeFrame(int64_t frame) {
         else if (e.kind == Recording::Event::Kind::Background) app_.applicationDidEnterBackground();
         else app_.applicationWillEnterForeground();
     }
+    if (servesOutside_) handOutside(frame);
     // Frames only ran in the foreground; a recording that was cut off in the background still
     // plays on.
     if (!director.isAnimating()) director.startAnimation();
 }
 
+// ---------------------------------------------------------------- the outside world
+
+void ReplayPlayer::handOutside(int64_t frame) {
+    // Posted now, they reach their callbacks in this frame's drain of the main-thread queue, as
+    // they did in the recorded run.
+    const auto& answers = recording_.answers;
+    for (; nextAnswer_ < answers.size() && answers[nextAnswer_].frame <= frame; ++nextAnswer_) {
+        const Recording::HttpAnswer& a = answers[nextAnswer_];
+        auto live = liveIds_.find(a.id);
+        if (live == liveIds_.end()) continue;  // never asked for: the request's check has said so
+        eng::HttpClient::instance().deliverRecorded(live->second, a.answer.succeed, a.answer.code, a.answer.body,
+                                                    a.answer.error);
+    }
+    const auto& reports = recording_.reports;
+    for (; nextReport_ < reports.size() && reports[nextReport_].frame <= frame; ++nextReport_) {
+        const Recording::HostReport& r = reports[nextReport_];
+        if (r.name == SupersonicCommunicator::kVideoReport || r.name == SupersonicCommunicator::kInterstitialReport)
+            SupersonicCommunicator::getInstance()->reportShown(r.name == SupersonicCommunicator::kVideoReport
+                                                                   ? SupersonicCommunicator::kVideoReport
+                                                                   : SupersonicCommunicator::kInterstitialReport);
+        else if (r.name == CrossMarketing::kReferrerReport)
+            CrossMarketing::saveReferrer(r.text);
+        else
+            std::fprintf(stderr, "zelbrin: the recording's host report '%s' at frame %lld is none this game knows\n",
+                         r.name.c_str(), static_cast<long long>(r.frame));
+    }
+}
+
+void ReplayPlayer::httpRequested(uint64_t id, const std::string& url) {
+    const int64_t frame = eng::Director::instance().getTotalFrames() + 1;
+    const auto& requests = recording_.requests;
+    if (nextRequest_ >= requests.size()) {
+        differs(frame, "the game asked for " + url + ", which the recording never asked for");
+        return;
+    }
+    const Recording::HttpRequest& r = requests[nextRequest_++];
+    if (r.url != url || r.frame != frame) {
+        differs(frame, "the game asked for " + url + " at frame " + std::to_string(frame) + "; the recording asked for " +
+                           r.url + " at frame " + std::to_string(r.frame));
+        return;
+    }
+    liveIds_[r.id] = id;
+}
+
+eng::OutsideWorld::HostAnswer ReplayPlayer::hostCall(const std::string& method) {
+    const int64_t frame = eng::Director::instance().getTotalFrames() + 1;
+    const auto& calls = recording_.hostCalls;
+    if (nextHostCall_ >= calls.size()) {
+        differs(frame, "the game called the host's " + method + ", which the recording never called");
+        return {};
+    }
+    const Recording::HostCall& c = calls[nextHostCall_++];
+    if (c.method != method) {
+        differs(frame, "the game called the host's " + method + "; the recording called " + c.method + " at frame " +
+                           std::to_string(c.frame));
+        return {};
+    }
+    return c.answer;
+}
+
+void ReplayPlayer::differs(int64_t frame, const std::string& why) {
+    if (differsAt_ || !why_.empty()) return;
+    why_ = why;
+    std::fprintf(stderr, "zelbrin: the replay differs from the recording at frame %lld: %s\n",
+                 static_cast<long long>(frame), why.c_str());
+    if (verify_) differsAt_ = frame;
+}
+
 void ReplayPlayer::afterFrame(int64_t frame) {
     lastFrame_ = frame;
+    if (servesOutside_ && nextRequest_ < recording_.requests.size() &&
+        recording_.requests[nextRequest_].frame < frame) {
+        const Recording::HttpRequest& r = recording_.requests[nextRequest_];
+        differs(r.frame, "the recording asked for " + r.url + " at frame " + std::to_string(r.frame) +
+                             "; the game did not");
+    }
     if (!verify_ || differsAt_) return;
     const std::vector<Recording::Checkpoint>& checkpoints = recording_.checkpoints;
     while (nextCheckpoint_ < checkpoints.size() && checkpoints[nextCheckpoint_].frame < frame) ++nextCheckpoint_;
     if (nextCheckpoint_ >= checkpoints.size() || checkpoints[nextCheckpoint_].frame != frame) return;
-    const uint64_t found = BattleStateHash::ofRunningGame();
+    const uint64_t found = BattleStateHash::ofRunningGame(recording_.version >= 2);
     const uint64_t expected = checkpoints[nextCheckpoint_++].hash;
     if (found == expected) {
         ++matched_;
@@ -145,7 +245,9 @@ void ReplayPlayer::addToReport(RunReport& report) const {
                        ", \"verified\": " + (verify_ ? "true" : "false");
     if (verify_) {
         json += ", \"checkpoints\": " + std::to_string(total) + ", \"matched\": " + std::to_string(matched_);
-        if (differsAt_) {
+        if (differsAt_ && !why_.empty()) {
+            json += ", \"result\": \"differs\", \"frame\": " + std::to_string(*differsAt_) + ", \"reason\": " + quoted(why_);
+        } else if (differsAt_) {
             json += ", \"result\": \"differs\", \"frame\": " + std::to_string(*differsAt_) + ", \"expected\": \"" +
                     hex(expected_) + "\", \"found\": \"" + hex(found_) + "\"";
         } else if (complete()) {

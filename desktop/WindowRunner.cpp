@@ -15,6 +15,7 @@
 #include "engine/SdlWindow.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "engine/WallClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -100,6 +101,10 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
                 director.setRenderer(drawn ? renderer.get() : nullptr);
                 if (shot != shots.end())
                     for (const std::string& path : shot->second) renderer->requestScreenshot(path);
+                // The wall clock is read once a frame, so that every reading in the frame agrees
+                // with the one a recording writes down before it.
+                eng::WallClock::setOverride(std::nullopt);
+                eng::WallClock::setOverride(eng::WallClock::nowSeconds());
                 for (FrameDriver* driver : drivers_) driver->beforeFrame(stepping);
                 auto before = Clock::now();
                 director.stepFrame();
@@ -119,6 +124,7 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
         director.setRenderer(nullptr);
         recorder.finishFrameLog();
         for (FrameDriver* driver : drivers_) driver->runEnded();
+        eng::WallClock::setOverride(std::nullopt);
         report = recorder.report("window", seed);
         report->screenshots = renderer->takeSavedScreenshots();
         for (FrameDriver* driver : drivers_) driver->addToReport(*report);

@@ -102,6 +102,13 @@ void HttpClient::send(HttpRequest* request) {
         ENG_LOG("HttpClient: request \"%s\" has no address; not sent", request->getTag().c_str());
         return;
     }
+    if (OutsideWorld::StandIn* standIn = OutsideWorld::standIn()) {
+        // A replay answers from its recording; nothing goes out.
+        uint64_t id = nextId_++;
+        pending_.emplace(id, RefPtr<HttpRequest>(request));
+        standIn->httpRequested(id, request->getUrl());
+        return;
+    }
     if (!networkEnabled_) {
         ENG_LOG("HttpClient: the network is off; %s not sent", request->getUrl().c_str());
         return;
@@ -113,6 +120,7 @@ void HttpClient::send(HttpRequest* request) {
     }
     uint64_t id = nextId_++;
     pending_.emplace(id, RefPtr<HttpRequest>(request));
+    if (OutsideWorld::Listener* listener = OutsideWorld::listener()) listener->httpRequested(id, request->getUrl());
     uint64_t ticket = PendingWork::instance().begin("HTTP GET " + request->getUrl(), [this, id] { giveUp(id); });
     {
         std::lock_guard lock(mutex_);
@@ -166,6 +174,14 @@ void HttpClient::cancelAll() {
     // Transfers under way end their tickets when the worker stops them.
     for (const Job& job : unstarted) PendingWork::instance().end(job.ticket);
     wakeWorker();
+}
+
+void HttpClient::deliverRecorded(uint64_t id, bool succeed, long code, std::vector<uint8_t> body, std::string error) {
+    {
+        std::lock_guard lock(mutex_);
+        finished_.push_back(Finished{id, succeed, code, std::move(body), std::move(error)});
+    }
+    MainThreadQueue::instance().post([this] { deliverFinished(); });
 }
 
 void HttpClient::giveUp(uint64_t id) {
@@ -317,6 +333,8 @@ void HttpClient::deliverFinished() {
         pending_.erase(found);
         if (!f.succeed)
             ENG_LOG("HttpClient: %s failed: %s", request->getUrl().c_str(), f.error.c_str());
+        if (OutsideWorld::Listener* listener = OutsideWorld::listener())
+            listener->httpAnswered(f.id, OutsideWorld::HttpAnswer{f.succeed, f.responseCode, f.body, f.error});
         RefPtr<HttpResponse> response =
             HttpResponse::create(request.get(), f.succeed, f.responseCode, std::move(f.body), std::move(f.error));
         if (const HttpRequest::Callback& callback = request->getResponseCallback()) callback(this, response.get());

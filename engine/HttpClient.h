@@ -2,6 +2,7 @@
 
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+#include "engine/OutsideWorld.h"
 #include "engine/RefPtr.h"
 
 #include <cstddef>
@@ -48,6 +49,10 @@ public:
     // with a log line, unsent and unanswered.
     void setNetworkEnabled(bool enabled) { networkEnabled_ = enabled; }
     bool isNetworkEnabled() const { return networkEnabled_; }
+
+    // A replay's answer to request `id` (main thread): handed to its callback in this frame's
+    // drain of the main-thread queue, or the next one's when the queue is being drained.
+    void deliverRecorded(uint64_t id, bool succeed, long code, std::vector<uint8_t> body, std::string error);
 
     // waiting answers (main thread)
     std::size_t pendingCount() const { return pending_.size(); }  // sent, callback not yet run

@@ -1,6 +1,7 @@
 #include "engine/JniHelper.h"
 
 #include "engine/Log.h"
+#include "engine/OutsideWorld.h"
 
 #include <jni.h>
 
@@ -150,13 +151,26 @@ private:
 
 bool usable(const JniMethodInfo& info) { return info.env && info.classId && info.methodId; }
 
+// A method a replay found in its recording: no VM stands behind it, and its call gives what
+// the recording says the host gave.
+int replayedMethod = 0;
+void* const kReplayed = &replayedMethod;
+OutsideWorld::HostAnswer served;  // the answer of the method looked up last in a replay
+
+bool replayed(const JniMethodInfo& info) { return info.methodId == kReplayed && !info.env; }
+
+void tell(const JniMethodInfo& info, OutsideWorld::HostAnswer answer) {
+    if (OutsideWorld::Listener* listener = OutsideWorld::listener()) listener->hostAnswered(info.name, answer);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- method info
 
 JniMethodInfo::JniMethodInfo(JniMethodInfo&& other) noexcept
-    : env(other.env), classId(other.classId), methodId(other.methodId) {
+    : env(other.env), classId(other.classId), methodId(other.methodId), name(std::move(other.name)) {
     other.env = other.classId = other.methodId = nullptr;
+    other.name.clear();
 }
 
 JniMethodInfo& JniMethodInfo::operator=(JniMethodInfo&& other) noexcept {
@@ -165,7 +179,9 @@ JniMethodInfo& JniMethodInfo::operator=(JniMethodInfo&& other) noexcept {
         env = other.env;
         classId = other.classId;
         methodId = other.methodId;
+        name = std::move(other.name);
         other.env = other.classId = other.methodId = nullptr;
+        other.name.clear();
     }
     return *this;
 }
@@ -175,6 +191,7 @@ JniMethodInfo::~JniMethodInfo() { reset(); }
 void JniMethodInfo::reset() {
     if (env && classId) asEnv(env)->DeleteLocalRef(static_cast<jclass>(classId));
     env = classId = methodId = nullptr;
+    name.clear();
 }
 
 // ---------------------------------------------------------------- the VM
@@ -243,63 +260,93 @@ bool JniHelper::startEmbeddedJavaHost(const std::string& classPath, const std::v
 bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const std::string& className, const std::string& methodName,
                                     const std::string& signature) {
     info.reset();
+    const std::string name = className + "." + methodName;
+    if (OutsideWorld::StandIn* standIn = OutsideWorld::standIn()) {
+        served = standIn->hostCall(name);
+        if (served.kind == OutsideWorld::HostAnswer::Kind::Missing) return false;
+        info.methodId = kReplayed;
+        info.name = name;
+        return true;
+    }
     auto* env = asEnv(getEnv());
+    auto missing = [&] {
+        if (OutsideWorld::Listener* listener = OutsideWorld::listener())
+            listener->hostAnswered(name, OutsideWorld::HostAnswer{});
+        return false;
+    };
     if (!env) {
         if (!toldNoVm.exchange(true)) ENG_LOG("JniHelper: no Java host; host calls do nothing");
-        return false;
+        return missing();
     }
     jclass classId = env->FindClass(className.c_str());
     if (!classId) {
         env->ExceptionClear();
         ENG_LOG("JniHelper: host class %s not found", className.c_str());
-        return false;
+        return missing();
     }
     jmethodID methodId = env->GetStaticMethodID(classId, methodName.c_str(), signature.c_str());
     if (!methodId) {
         env->ExceptionClear();
         env->DeleteLocalRef(classId);
         ENG_LOG("JniHelper: host method %s.%s%s not found", className.c_str(), methodName.c_str(), signature.c_str());
-        return false;
+        return missing();
     }
     info = JniMethodInfo(env, classId, methodId);
+    info.name = name;
     return true;
 }
 
 // ---------------------------------------------------------------- calls
 
 bool JniHelper::callStaticVoidMethod(const JniMethodInfo& info, const std::vector<JniArg>& args) {
+    using Kind = OutsideWorld::HostAnswer::Kind;
+    if (replayed(info)) return served.kind == Kind::Void;
     if (!usable(info)) return false;
     JNIEnv* env = asEnv(info.env);
     Arguments values(env, args);
     if (values.failed()) return false;
     env->CallStaticVoidMethodA(static_cast<jclass>(info.classId), static_cast<jmethodID>(info.methodId),
                                values.values());
-    return !clearedException(env, "a call");
+    bool ran = !clearedException(env, "a call");
+    tell(info, OutsideWorld::HostAnswer{ran ? Kind::Void : Kind::Nothing, 0, {}});
+    return ran;
 }
 
 std::optional<int> JniHelper::callStaticIntMethod(const JniMethodInfo& info, const std::vector<JniArg>& args) {
+    using Kind = OutsideWorld::HostAnswer::Kind;
+    if (replayed(info)) return served.kind == Kind::Int ? std::optional<int>(served.number) : std::nullopt;
     if (!usable(info)) return std::nullopt;
     JNIEnv* env = asEnv(info.env);
     Arguments values(env, args);
     if (values.failed()) return std::nullopt;
     jint result = env->CallStaticIntMethodA(static_cast<jclass>(info.classId),
                                             static_cast<jmethodID>(info.methodId), values.values());
-    if (clearedException(env, "a call")) return std::nullopt;
+    if (clearedException(env, "a call")) {
+        tell(info, OutsideWorld::HostAnswer{Kind::Nothing, 0, {}});
+        return std::nullopt;
+    }
+    tell(info, OutsideWorld::HostAnswer{Kind::Int, static_cast<int>(result), {}});
     return static_cast<int>(result);
 }
 
 std::optional<std::string> JniHelper::callStaticStringMethod(const JniMethodInfo& info,
                                                              const std::vector<JniArg>& args) {
+    using Kind = OutsideWorld::HostAnswer::Kind;
+    if (replayed(info))
+        return served.kind == Kind::Text ? std::optional<std::string>(served.text) : std::nullopt;
     if (!usable(info)) return std::nullopt;
     JNIEnv* env = asEnv(info.env);
     Arguments values(env, args);
     if (values.failed()) return std::nullopt;
     jobject result = env->CallStaticObjectMethodA(static_cast<jclass>(info.classId),
                                                   static_cast<jmethodID>(info.methodId), values.values());
-    if (clearedException(env, "a call")) return std::nullopt;
-    if (!result) return std::nullopt;
+    if (clearedException(env, "a call") || !result) {
+        tell(info, OutsideWorld::HostAnswer{Kind::Nothing, 0, {}});
+        return std::nullopt;
+    }
     std::string text = jstringToString(env, result);
     env->DeleteLocalRef(result);
+    tell(info, OutsideWorld::HostAnswer{Kind::Text, 0, text});
     return text;
 }
 

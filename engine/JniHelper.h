@@ -35,6 +35,7 @@ public:
     JniEnvHandle env = nullptr;        // JNIEnv* of the thread that looked it up
     JniObjectHandle classId = nullptr; // jclass, a local reference
     void* methodId = nullptr;          // jmethodID
+    std::string name;                  // "package/Class.method", for recordings and replays
 
     void reset();  // lets the class reference go now
 };
@@ -43,7 +44,9 @@ public:
 // library, or one the program started), threads attached to it on demand, static methods found
 // by class, name and signature, and calls with plain arguments. Without a VM, or when a class
 // or method is missing, a lookup fails and the host call is simply not made; an exception the
-// host throws is logged and cleared so that the next call still works.
+// host throws is logged and cleared so that the next call still works. Every lookup and call is
+// told to the outside world's listener, and a replay standing in for the host answers them
+// from its recording instead of a VM.
 class JniHelper {
 public:
     // the VM

@@ -1,6 +1,7 @@
 #include "platform/SupersonicCommunicator.h"
 
 #include "engine/MainThreadQueue.h"
+#include "engine/OutsideWorld.h"
 #include "engine/PendingWork.h"
 #include "platform/Communicator.h"
 
@@ -21,8 +22,10 @@ void SupersonicCommunicator::playInterstitialAd(Callback callback) {
 
 void SupersonicCommunicator::request(Callback callback, const char* method) {
     eng::PendingWork& work = eng::PendingWork::instance();
-    // The ad plays outside the game; its report is awaited like an answer from the network.
-    eng::PendingWork::Ticket awaited = work.begin(std::string("the host's report of ") + method);
+    // The ad plays outside the game; its report is awaited like an answer from the network,
+    // unless a replay hands the report over from its recording.
+    eng::PendingWork::Ticket awaited =
+        eng::OutsideWorld::standIn() ? 0 : work.begin(std::string("the host's report of ") + method);
     eng::PendingWork::Ticket replaced = 0;
     {
         // Stored before the host is asked, so a report that comes back at once finds it.
@@ -38,7 +41,7 @@ void SupersonicCommunicator::request(Callback callback, const char* method) {
     if (!asked) work.end(awaited);
 }
 
-void SupersonicCommunicator::reportShown() {
+void SupersonicCommunicator::reportShown(const char* report) {
     Callback earned;
     eng::PendingWork::Ticket awaited = 0;
     {
@@ -50,7 +53,12 @@ void SupersonicCommunicator::reportShown() {
         awaited = std::exchange(awaited_, 0);
     }
     // The work builds actions and nodes, which belong to the main thread.
-    if (earned) eng::MainThreadQueue::instance().post(std::move(earned));
+    // A recording notes the report in the frame the reward is handed to the game.
+    if (earned)
+        eng::MainThreadQueue::instance().post([report, earned = std::move(earned)] {
+            eng::OutsideWorld::reported(report);
+            earned();
+        });
     eng::PendingWork::instance().end(awaited);
 }
 
@@ -61,10 +69,10 @@ bool SupersonicCommunicator::hasPendingCallback() const {
 
 // The host's reports.
 ENG_JNI_EXPORT void Java_com_vornic_zelbrin2_SupersonicCommunicator_successVideo(eng::JniEnvHandle, eng::JniObjectHandle) {
-    SupersonicCommunicator::getInstance()->reportShown();
+    SupersonicCommunicator::getInstance()->reportShown(SupersonicCommunicator::kVideoReport);
 }
 
 ENG_JNI_EXPORT void Java_com_vornic_zelbrin2_SupersonicCommunicator_successInterstitial(eng::JniEnvHandle,
                                                                                        eng::JniObjectHandle) {
-    SupersonicCommunicator::getInstance()->reportShown();
+    SupersonicCommunicator::getInstance()->reportShown(SupersonicCommunicator::kInterstitialReport);
 }

@@ -12,6 +12,8 @@ class SupersonicCommunicator {
 public:
     static constexpr const char* kClassName = "com/vornic/zelbrin2/SupersonicCommunicator";
     using Callback = std::function<void()>;
+    static constexpr const char* kVideoReport = "successVideo";
+    static constexpr const char* kInterstitialReport = "successInterstitial";
 
     static SupersonicCommunicator* getInstance();
 
@@ -19,8 +21,9 @@ public:
     void playVideoAd(Callback callback);
     void playInterstitialAd(Callback callback);
 
-    // the host's report that the ad was shown; any thread
-    void reportShown();
+    // the host's report that the ad was shown, by the name of the native function it came
+    // through; any thread
+    void reportShown(const char* report = kVideoReport);
     bool hasPendingCallback() const;
 
 private:

@@ -68,6 +68,25 @@ Recording sample() {
     };
     r.checkpoints = {{60, 0x0123456789abcdefull}, {120, 0xffffffffffffffffull}};
     r.lastFrame = 125;
+    // the outside world: every byte a body may hold, addresses a line could not hold as they
+    // stand, and every kind of host answer
+    using HostKind = eng::OutsideWorld::HostAnswer::Kind;
+    r.launch.promotion = "http://127.0.0.1:8000";
+    std::vector<uint8_t> everyByte;
+    for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<uint8_t>(b));
+    r.requests = {{1, 1, "http://127.0.0.1:8000/v3/l/30719/i/android/ZZ/dev"},
+                  {3, 2, "http://h/a b\nc"},
+                  {3, 5, "=looks-encoded"},
+                  {4, 6, ""}};
+    r.answers = {{2, 1, {true, 200, {'{', '}'}, ""}}, {4, 5, {false, 0, everyByte, "the server answered with status 500"}},
+                 {4, 2, {false, 503, {}, ""}}};
+    r.hostCalls = {{1, "com/vornic/crossmarketing/CrossMarketing.getCountryCode", {HostKind::Text, 0, "NO"}},
+                   {1, "com/vornic/crossmarketing/CrossMarketing.getDeviceUniqueID", {HostKind::Text, 0, ""}},
+                   {60, "com/vornic/zelbrin2/GSCommunicator.reconnect", {HostKind::Void, 0, {}}},
+                   {61, "com/vornic/zelbrin2/GSCommunicator.openLeaderBoard", {HostKind::Int, -7, {}}},
+                   {62, "com/vornic/zelbrin2/GSCommunicator.submitScore", {HostKind::Nothing, 0, {}}},
+                   {63, "com/vornic/zelbrin2/SupersonicCommunicator.playVideoAd", {HostKind::Missing, 0, {}}}};
+    r.reports = {{90, "successVideo", ""}, {91, "saveReferrerData", "utm_source=a b&x=\xff"}};
     return r;
 }
 
@@ -111,6 +130,7 @@ TEST(Recording, NotesAndCutOffFilesAreRead) {
 
 TEST(Recording, RefusesABadFileNamingTheLine) {
     const std::string head = "zelbrin-replay 1\nseed 1\nstart boot\n";  // lines 1 to 3
+    const std::string v2 = "zelbrin-replay 2\nseed 1\nstart boot\n";
     struct Case {
         std::string text;
         std::string error;  // what the refusal begins with
@@ -119,7 +139,10 @@ TEST(Recording, RefusesABadFileNamingTheLine) {
         {"", "line 0: an empty file"},
         {"zelbrin-replay\n", "line 1: not a recording"},
         {"zelbrin-film 1\n", "line 1: not a recording"},
-        {"zelbrin-replay 2\n", "line 1: version 2 is not one"},
+        {"zelbrin-replay 3\n", "line 1: version 3 is not one"},
+        {"zelbrin-replay 0\n", "line 1: version 0 is not one"},
+        {head + "request 5 1 http://h/a\n", "line 4: 'request' belongs to version 2"},
+        {head + "promotion http://h\n", "line 4: 'promotion' belongs to version 2"},
         {"zelbrin-replay one\n", "line 1: the version"},
         {"\x7f" "ELF\x01\x01\n", "line 1: not a recording"},
         {"zelbrin-replay 1\nstart boot\n", "line 2: the recording has no seed"},
@@ -155,6 +178,22 @@ TEST(Recording, RefusesABadFileNamingTheLine) {
         {head + "end 10 11\n", "line 4: 'end' wants"},
         {head + "end 10\ntouch 10 began 0 1 2\n", "line 5: nothing may follow the end line"},
         {head + "touch 9 began 0 1 2\nequipped 1\n", "line 5: 'equipped' belongs before"},
+        {v2 + "promotion ftp://h\n", "line 4: 'promotion' wants"},
+        {v2 + "request 5 0 http://h/a\n", "line 4: 'request' wants"},
+        {v2 + "request 5 1\n", "line 4: 'request' wants"},
+        {v2 + "request 5 1 =abc\n", "line 4: 'request' wants"},
+        {v2 + "request 5 2 http://h/a\nrequest 5 2 http://h/b\n", "line 5: request 2 comes after request 2"},
+        {v2 + "answer 5 1 200 ok - -\n", "line 4: answer to request 1, which was never sent"},
+        {v2 + "request 5 1 http://h/a\nanswer 6 1 200 fine - -\n", "line 5: 'answer' wants"},
+        {v2 + "request 5 1 http://h/a\nanswer 6 1 200 ok e30 -\n", "line 5: 'answer' wants"},
+        {v2 + "request 5 1 http://h/a\nanswer 6 1 200 ok e3!= -\n", "line 5: 'answer' wants"},
+        {v2 + "request 5 1 http://h/a\nanswer 6 1 -1 ok - -\n", "line 5: 'answer' wants"},
+        {v2 + "host 5 a.b\n", "line 4: 'host' wants"},
+        {v2 + "host 5 a.b int x\n", "line 4: 'host' wants"},
+        {v2 + "host 5 a.b text Zm9v=\n", "line 4: the host's text"},
+        {v2 + "host 5 a.b void 1\n", "line 4: 'host' wants"},
+        {v2 + "report 5 successVideo\n", "line 4: 'report' wants"},
+        {v2 + "report 5 successVideo ==ab\n", "line 4: 'report' wants"},
     };
     for (const Case& c : cases) {
         std::string error;

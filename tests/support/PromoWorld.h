@@ -32,6 +32,7 @@ protected:
 
     // the server
     void startServer(const std::string& scenario);
+    void stopServer() { server_.reset(); }  // nothing listens there any more
     PromoServer& server() { return *server_; }
     std::vector<std::string> requests() const { return server_->requests(); }
     std::string base() const { return server_->base(); }
