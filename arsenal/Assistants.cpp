@@ -164,7 +164,7 @@ void Assistants::MoveIron(GameScene& battle) {
 
 // ---------------------------------------------------------------- Zelbrin
 
-void Assistants::CallZelbrin(GameScene& battle) { launchSwarm(battle, 2 * (battle.itemLevel[ItemKind::kCallZelbrin] + 10)); }
+void Assistants::CallZelbrin(GameScene& battle) { launchSwarm(battle, 2 * (battle.record.itemLevel[ItemKind::kCallZelbrin] + 10)); }
 
 void Assistants::CallHelpZelbrin(GameScene& battle) { launchSwarm(battle, kHelpSwarm); }
 

@@ -101,7 +101,7 @@ const KindRow* rowOf(int kind) {
     return nullptr;
 }
 
-int levelOf(const GameScene* scene, int item) { return scene ? scene->itemLevel[item] : 0; }
+int levelOf(const GameScene* scene, int item) { return scene ? scene->record.itemLevel[item] : 0; }
 
 // Three breaths between two sizes, `seconds` each way.
 eng::ActionInterval* pulse(float big, float small, float seconds) {
@@ -131,7 +131,7 @@ Energy* Energy::create(int kind, GameScene* scene) {
     }
     int source = 0;
     if (row->source == kStage)
-        source = scene ? scene->nowStage : 0;
+        source = scene ? scene->record.nowStage : 0;
     else if (row->source != kFixed)
         source = levelOf(scene, row->source);
     const int power = row->factor * (source + row->addend);

@@ -298,7 +298,7 @@ void EquipmentWeapons::ShootMultishot(GameScene& battle) {
     if (battle.isOver || battle.bullets.empty()) return;
     eng::AudioEngine& audio = eng::AudioEngine::instance();
     audio.playEffect("item6_shoot.wav");
-    const int darts = battle.itemLevel[ItemKind::kMultishot] + 3;
+    const int darts = battle.record.itemLevel[ItemKind::kMultishot] + 3;
     GameScene* scene = &battle;
     for (int i = 0; i < darts; ++i) {
         // The same bullet may be picked twice; it is held where it is until the dart lands.
@@ -339,7 +339,7 @@ void EquipmentWeapons::shootMachinegun(GameScene& battle) {
 
     battle.machineShotCount += 1;
     // One turret fires 3·L + 81 missiles and then packs away.
-    if (battle.machineShotCount > 3 * battle.itemLevel[ItemKind::kTurret] + 80) {
+    if (battle.machineShotCount > 3 * battle.record.itemLevel[ItemKind::kTurret] + 80) {
         battle.breakMachine();
         battle.isImmortal = true;
         return;
@@ -387,7 +387,7 @@ void EquipmentWeapons::shootEMP(GameScene& battle) {
 void EquipmentWeapons::SuperFront(GameScene& battle) {
     if (battle.ship->front <= 0) return;
     battle.frontBoost = true;
-    const int level = battle.itemLevel[battle.allBoost ? ItemKind::kAllBoost : ItemKind::kFrontBoost];
+    const int level = battle.record.itemLevel[battle.allBoost ? ItemKind::kAllBoost : ItemKind::kFrontBoost];
     scheduleFront(battle, boostedSeconds(level, kFrontBoostBase));
     // Each pick-up has its own end; the first to come puts the normal pace back.
     GameScene* scene = &battle;
@@ -404,7 +404,7 @@ void EquipmentWeapons::SuperFront(GameScene& battle) {
 void EquipmentWeapons::SuperMiddle(GameScene& battle) {
     if (battle.ship->middle <= 0) return;
     battle.middleBoost = true;
-    const int level = battle.itemLevel[battle.allBoost ? ItemKind::kAllBoost : ItemKind::kMiddleBoost];
+    const int level = battle.record.itemLevel[battle.allBoost ? ItemKind::kAllBoost : ItemKind::kMiddleBoost];
     scheduleMiddle(battle, boostedSeconds(level, kMiddleBoostBase));
     GameScene* scene = &battle;
     afterSeconds(battle, kBoostSeconds, [scene] {

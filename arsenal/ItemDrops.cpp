@@ -146,7 +146,7 @@ Item* ItemDrops::SetItem(GameScene& battle, int kind, eng::Vec2 at) {
 
     // The first few kinds new to a stage's band say what they do; boss fights and the late
     // stages keep quiet.
-    const int stage = battle.nowStage;
+    const int stage = battle.record.nowStage;
     if (battle.itemInfoCount < kMaxInfoPopups && stage % 5 != 0 && stage <= 59 && announced(stage, kind)) {
         battle.itemInfoCount += 1;
         infoPopup(*item, kind);
@@ -156,7 +156,7 @@ Item* ItemDrops::SetItem(GameScene& battle, int kind, eng::Vec2 at) {
 
 void ItemDrops::StageSetItem(GameScene& battle) {
     if (battle.itemCount > 0) return;
-    const int highest = highestKind(battle.nowStage);
+    const int highest = highestKind(battle.record.nowStage);
     // Kinds 1 … 4 are never turned down, so a drop almost always comes within a few draws; the
     // bound keeps a strange field from holding up the frame.
     for (int draw = 0; draw < kMaxDraws; ++draw) {
@@ -244,7 +244,7 @@ void ItemDrops::collect(GameScene& battle, int kind, eng::Vec2 at) {
 }
 
 void ItemDrops::getCoin(GameScene& battle, eng::Vec2 at) {
-    battle.AddCoin(coinValue(battle.itemLevel[kCoin]));
+    battle.AddCoin(coinValue(battle.record.itemLevel[kCoin]));
 
     if (eng::Sprite* picture = eng::Sprite::create("icon_coin.png")) {
         picture->setPosition(at);
@@ -267,9 +267,9 @@ void ItemDrops::getCoin(GameScene& battle, eng::Vec2 at) {
 // ---------------------------------------------------------------- the shop's bundle
 
 void ItemDrops::Do6items(GameScene& battle) {
-    if (battle.isShopHelpOpen || battle.coin < kBundlePrice) return;
+    if (battle.isShopHelpOpen || battle.record.coin < kBundlePrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
-    battle.coin -= kBundlePrice;
+    battle.record.coin -= kBundlePrice;
     BattleHud::showBalance(battle);
     battle.CloseShop();
 

@@ -47,7 +47,7 @@ constexpr float kStormSeconds = 1.0f;
 // down-left across the field, close to 210°
 constexpr eng::Vec2 kStormDelta{-0.86536103f, -0.50114894f};
 
-float levelScale(const GameScene& battle, int kind) { return static_cast<float>(1 + 0.05 * battle.itemLevel[kind]); }
+float levelScale(const GameScene& battle, int kind) { return static_cast<float>(1 + 0.05 * battle.record.itemLevel[kind]); }
 
 // Runs `then` on the battle after `seconds`.
 void afterSeconds(GameScene& battle, float seconds, std::function<void()> then) {
@@ -95,7 +95,7 @@ void ItemEffects::DoStop(GameScene& battle) {
         stun->runAction(eng::Sequence::create(eng::ScaleTo::create(0.7f, grown), eng::RemoveSelf::create()));
     }
     // Only what lies inside the reach stops: a bullet exactly on its edge keeps moving.
-    const double reach = stopRadius(battle.itemLevel[ItemKind::kStop]);
+    const double reach = stopRadius(battle.record.itemLevel[ItemKind::kStop]);
     for (const auto& bullet : battle.bullets)
         if (distance(bullet->getPosition(), at) < reach) bullet->Stop();
     for (const auto& boss : battle.bosses) {
@@ -146,7 +146,7 @@ void ItemEffects::shootFireSchedule(GameScene& battle) {
     if (battle.isOver) return;
     battle.fireActive = true;
     battle.fireCount = 0;
-    const int fires = fireCount(battle.itemLevel[ItemKind::kFire]);
+    const int fires = fireCount(battle.record.itemLevel[ItemKind::kFire]);
     GameScene* scene = &battle;
     for (int i = 0; i < fires; ++i) {
         const bool last = i == fires - 1;
@@ -190,7 +190,7 @@ void ItemEffects::SplitScreen(GameScene& battle) {
     audio.pauseBackgroundMusic();
     battle.splitScreenOn = true;
     const eng::Vec2 start{0, battle.visibleSize.height * 0.5f};
-    Energy* head = launchEnergy(battle, EnergyKind::kSwiper, start, 0, swiperSpeed(battle.itemLevel[ItemKind::kSwiper]), {1, 0}, kSwiperZ);
+    Energy* head = launchEnergy(battle, EnergyKind::kSwiper, start, 0, swiperSpeed(battle.record.itemLevel[ItemKind::kSwiper]), {1, 0}, kSwiperZ);
     if (head) head->setAnchorPoint({0.5f, 0.5f});
     // The weapon pass keeps the body trailing the head and clears both off the far side.
     if (eng::Sprite* body = eng::Sprite::create("swiper_body.png")) {
@@ -202,7 +202,7 @@ void ItemEffects::SplitScreen(GameScene& battle) {
 
 void ItemEffects::SetBlackhole(GameScene& battle) {
     battle.blackholeActive = true;
-    const int level = battle.itemLevel[ItemKind::kBlackhole];
+    const int level = battle.record.itemLevel[ItemKind::kBlackhole];
     const auto spanX = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.width) - 150);
     const auto spanY = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.height) - 500);
     const uint32_t rx = eng::arc4random();
@@ -267,9 +267,9 @@ void ItemEffects::bombSheild(GameScene& battle) {
 // ---------------------------------------------------------------- the shop's area attacks
 
 void ItemEffects::DoLandmines(GameScene& battle) {
-    if (battle.isShopHelpOpen || battle.coin < kMinePrice) return;
+    if (battle.isShopHelpOpen || battle.record.coin < kMinePrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
-    battle.coin -= kMinePrice;
+    battle.record.coin -= kMinePrice;
     BattleHud::showBalance(battle);
     battle.CloseShop();
     dropMines(battle);
@@ -291,9 +291,9 @@ void ItemEffects::dropMines(GameScene& battle) {
 }
 
 void ItemEffects::DoStorm(GameScene& battle) {
-    if (battle.isShopHelpOpen || battle.coin < kStormPrice) return;
+    if (battle.isShopHelpOpen || battle.record.coin < kStormPrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
-    battle.coin -= kStormPrice;
+    battle.record.coin -= kStormPrice;
     BattleHud::showBalance(battle);
     battle.stormCount = 0;
     GameScene* scene = &battle;

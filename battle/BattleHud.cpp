@@ -35,7 +35,7 @@ void BattleHud::build(GameScene& battle) {
     const float h = battle.visibleSize.height;
 
     // The stage title stays behind the fight, faded, until the door or the end needs it again.
-    battle.centerLabel = eng::Label::create("STAGE " + std::to_string(battle.nowStage), "fonts/Roboto-Regular.ttf", 214);
+    battle.centerLabel = eng::Label::create("STAGE " + std::to_string(battle.record.nowStage), "fonts/Roboto-Regular.ttf", 214);
     if (battle.centerLabel) {
         battle.centerLabel->setAnchorPoint({0.5f, 0.5f});
         battle.centerLabel->setTextColor(kTitleColour);
@@ -54,7 +54,7 @@ void BattleHud::build(GameScene& battle) {
         battle.addChild(battle.timeLabel.get(), kHudZ);
     }
 
-    battle.coinLabel = eng::Label::create(CoinText::format(battle.coin), "fonts/Roboto-Thin.ttf", 90);
+    battle.coinLabel = eng::Label::create(CoinText::format(battle.record.coin), "fonts/Roboto-Thin.ttf", 90);
     if (battle.coinLabel) {
         battle.coinLabel->setAnchorPoint({1, 0.5f});
         battle.coinLabel->setTextColor(kBalanceColour);
@@ -83,7 +83,7 @@ void BattleHud::build(GameScene& battle) {
 }
 
 void BattleHud::showBalance(GameScene& battle) {
-    if (battle.coinLabel) battle.coinLabel->setString(CoinText::format(battle.coin));
+    if (battle.coinLabel) battle.coinLabel->setString(CoinText::format(battle.record.coin));
 }
 
 void BattleHud::placeCoinIcon(GameScene& battle) {
@@ -97,8 +97,8 @@ void BattleHud::placeCoinIcon(GameScene& battle) {
 }
 
 void BattleHud::addCoin(GameScene& battle, int amount) {
-    battle.coin += amount;
-    battle.gainedCoin += amount;
+    battle.record.coin += amount;
+    battle.record.gainedCoin += amount;
     GameEvents::record(GameEvents::kCoinsGained, amount);
     showBalance(battle);
 

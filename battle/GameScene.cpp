@@ -114,8 +114,8 @@ bool GameScene::init() {
     GetUpgradeFromDB();
 
     drag.dragRatio = 1.4f;
-    ENG_LOG("now_stage : %d", nowStage);
-    ENG_LOG("top_stage : %d", topStage);
+    ENG_LOG("now_stage : %d", record.nowStage);
+    ENG_LOG("top_stage : %d", record.topStage);
 
     frameCount = 0;
     itemInfoCount = 0;
@@ -125,8 +125,8 @@ bool GameScene::init() {
     avoidCooling = coinSoundCooling = assistantActive = splitScreenOn = false;
     slowActive = blackholeActive = false;
 
-    stageDuration = timeLeft = std::min(nowStage / 2 + 20, kMaxStageSeconds);
-    isBossStage = nowStage % 5 == 0;
+    stageDuration = timeLeft = std::min(record.nowStage / 2 + 20, kMaxStageSeconds);
+    isBossStage = record.nowStage % 5 == 0;
     gameOverCount = StoredKeys::read(StoredKeys::kGameOver);
 
     visibleSize = eng::Director::instance().getVisibleSize();
@@ -169,8 +169,8 @@ bool GameScene::init() {
     CloseBottomDoor();
 
     eng::AudioEngine& audio = eng::AudioEngine::instance();
-    audio.setBackgroundMusicVolume(bgSoundOff == 1 ? 0.0f : 0.7f);
-    audio.setEffectsVolume(effectSoundOff == 1 ? 0.0f : 1.0f);
+    audio.setBackgroundMusicVolume(record.bgSoundOff == 1 ? 0.0f : 0.7f);
+    audio.setEffectsVolume(record.effectSoundOff == 1 ? 0.0f : 1.0f);
 
     bullets.clear();
     energies.clear();
@@ -229,46 +229,46 @@ void GameScene::onEnter() {
 // ever written back: the file may be readable again before the run ends, and would then lose the
 // player's real progress to the placeholders.
 void GameScene::GetInfoFromDB() {
-    recordRead = SaveDatabase::read(SaveStatements::kSelectBattleInfo, topStage, nowStage, coin, gainedCoin,
-                                    bgSoundOff, effectSoundOff, bossRecord, bonus);
-    if (!recordRead) ENG_LOG("GameScene: the player record could not be read; this run saves none of it");
-    nowStage = std::max(nowStage, 1);
-    topStage = std::max(topStage, nowStage);
+    record.recordRead = SaveDatabase::read(SaveStatements::kSelectBattleInfo, record.topStage, record.nowStage, record.coin, record.gainedCoin,
+                                    record.bgSoundOff, record.effectSoundOff, record.bossRecord, record.bonus);
+    if (!record.recordRead) ENG_LOG("GameScene: the player record could not be read; this run saves none of it");
+    record.nowStage = std::max(record.nowStage, 1);
+    record.topStage = std::max(record.topStage, record.nowStage);
 }
 
 bool GameScene::recordWritable() const {
-    if (!recordRead) ENG_LOG("GameScene: not saved, the player record was never read");
-    return recordRead;
+    if (!record.recordRead) ENG_LOG("GameScene: not saved, the player record was never read");
+    return record.recordRead;
 }
 
 void GameScene::GetUpgradeFromDB() {
     int id = 0;
-    auto& l = itemLevel;
-    SaveDatabase::read(SaveStatements::kSelectUpgrades, id, shopLevel, l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8],
+    auto& l = record.itemLevel;
+    SaveDatabase::read(SaveStatements::kSelectUpgrades, id, record.shopLevel, l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8],
                        l[9], l[10], l[11], l[12], l[13], l[14], l[15], l[16], l[17], l[18], l[19]);
 }
 
 void GameScene::UpdateGameOverToDB() {
-    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateGameOver, coin);
+    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateGameOver, record.coin);
 }
 
 void GameScene::UpdateCoinToDB() {
-    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateCoinAndGain, coin, gainedCoin);
+    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateCoinAndGain, record.coin, record.gainedCoin);
 }
 
 void GameScene::UpdateStageToDB() {
-    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateStages, topStage, nowStage);
+    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateStages, record.topStage, record.nowStage);
 }
 
 void GameScene::UpdateBossToDB() {
-    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateBoss, bossRecord);
+    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateBoss, record.bossRecord);
 }
 
 // ---------------------------------------------------------------- the run of a stage
 
 void GameScene::StartGame() {
     notStarted = false;
-    GameEvents::record(GameEvents::kStartGame, nowStage);
+    GameEvents::record(GameEvents::kStartGame, record.nowStage);
 
     // A track that has ended is replaced only when the next stage starts. The track is drawn
     // whether or not one is needed, so what the sound device reports never shifts the random
@@ -366,7 +366,7 @@ void GameScene::timedown(float) {
     --timeLeft;
     if (timeLabel) timeLabel->setString(formatted("%d", timeLeft));
 
-    if (stageDuration - timeLeft == 5 && shopLevel == 1) SetShop();
+    if (stageDuration - timeLeft == 5 && record.shopLevel == 1) SetShop();
     if (timeLeft == stageDuration / 2 && gameOverCount > 2 && !assistantActive) rollAssistant();
     // Patterns change faster in the last third of an ordinary stage.
     if (timeLeft == stageDuration / 3 && !isBossStage && patternInterval - 0.5f > 0)
@@ -379,7 +379,7 @@ void GameScene::timedown(float) {
     if (timeLeft > 0) return;
 
     unschedule("timedown");
-    GameEvents::record(GameEvents::kClockOut, nowStage);
+    GameEvents::record(GameEvents::kClockOut, record.nowStage);
     runAction(eng::Sequence::create(eng::DelayTime::create(10.0f), eng::CallFunc::create([this] {
                                         if (!isOver && !assistantActive) rollAssistant();
                                     })));
@@ -408,7 +408,7 @@ void GameScene::AlwaysShoot() {
 
     // Every part and skill the ship carries thickens the stream aimed at it.
     int n = (15 - stageTier) * 2 - ship->equipmentWeight();
-    if (shopLevel == 1) n -= 2;
+    if (record.shopLevel == 1) n -= 2;
     n = std::max(n, kMinGuidedInterval);
 
     auto guided = std::make_unique<Shooter_Guided>();
@@ -459,7 +459,7 @@ void GameScene::OpenTopDoor() {
     eng::AudioEngine::instance().playEffect("pre_machine.mp3");
     if (topDoorLeft) topDoorLeft->runAction(eng::MoveBy::create(0.2f, {-kDoorSlide, 0}));
     if (topDoorRight) topDoorRight->runAction(eng::MoveBy::create(0.2f, {kDoorSlide, 0}));
-    GameEvents::record(GameEvents::kTopDoorOpened, nowStage);
+    GameEvents::record(GameEvents::kTopDoorOpened, record.nowStage);
 }
 
 void GameScene::PossibleNext() {
@@ -476,7 +476,7 @@ void GameScene::PossibleNext() {
         sign->runAction(eng::Repeat::create(
             eng::Sequence::create(eng::FadeIn::create(0.7f), eng::FadeOut::create(0.5f)), 500));
     }
-    if (nowStage == 1) {
+    if (record.nowStage == 1) {
         if (eng::Sprite* go = eng::Sprite::create("emoji_go.png")) {
             go->setAnchorPoint({1, 1});
             go->setPosition(w / 2, h - 200);
@@ -507,9 +507,9 @@ void GameScene::PreNextStage() {
     unscheduleAllCallbacks();
     runAction(
         eng::Sequence::create(eng::DelayTime::create(0.05f), eng::CallFunc::create([this] { removeAllBullet(); })));
-    GameEvents::record(GameEvents::kStageCleared, nowStage);
-    nowStage += 1;
-    topStage = std::max(topStage, nowStage);
+    GameEvents::record(GameEvents::kStageCleared, record.nowStage);
+    record.nowStage += 1;
+    record.topStage = std::max(record.topStage, record.nowStage);
     UpdateCoinToDB();
     UpdateStageToDB();
     NextStage();
@@ -530,7 +530,7 @@ void GameScene::GameOver() {
     audio.stopBackgroundMusic();
     unscheduleAllCallbacks();
     UpdateGameOverToDB();
-    GameEvents::record(GameEvents::kGameOver, nowStage);
+    GameEvents::record(GameEvents::kGameOver, record.nowStage);
     runAction(eng::Sequence::create(eng::DelayTime::create(0.8f), eng::CallFunc::create([this] { removeAllBullet(); }),
                                     eng::DelayTime::create(0.8f), eng::CallFunc::create([this] { ShowEndLayer(); })));
 }
@@ -541,7 +541,7 @@ void GameScene::ShowEndLayer() {
         end->setPosition(0, 0);
         addChild(end, 100);
     }
-    GameEvents::record(GameEvents::kEndLayerShown, nowStage);
+    GameEvents::record(GameEvents::kEndLayerShown, record.nowStage);
 }
 
 void GameScene::removeAllBullet() {
@@ -567,7 +567,7 @@ void GameScene::removeAllBullet() {
     if (pauseMenu) pauseMenu->runAction(eng::Sequence::create(eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
 
     if (!isExiting && centerLabel) {
-        centerLabel->setString(formatted("STAGE %d", nowStage));
+        centerLabel->setString(formatted("STAGE %d", record.nowStage));
         centerLabel->runAction(
             eng::Spawn::create(eng::FadeIn::create(0.5f), eng::MoveTo::create(0.5f, {w / 2, h / 2 + 400})));
     }
@@ -734,7 +734,7 @@ void GameScene::explode(Energy* weapon, int blastKind) {
 
 void GameScene::coinReward(eng::Vec2 at, bool shown) {
     // Helpers' kills and boss fights pay nothing.
-    if (assistantActive || nowStage % 5 == 0) return;
+    if (assistantActive || record.nowStage % 5 == 0) return;
     if (shown) {
         if (eng::Sprite* coinPicture = eng::Sprite::create("icon_coin.png")) {
             coinPicture->setPosition(at);
@@ -786,7 +786,7 @@ void GameScene::slashBullet(Bullet* bullet) {
     if (auto tint = BulletColors::of(bullet->getColor())) slash->setColor(*tint);
     addChild(slash, 0);
     // A stronger swiper leaves its cuts hanging a little longer.
-    const int level = itemLevel[ItemKind::kSwiper];
+    const int level = record.itemLevel[ItemKind::kSwiper];
     const float before = static_cast<float>(level * 0.02 * 0.4 + 0.3);
     const float grown = static_cast<float>(1.4 + 0.1 * (eng::arc4random() % 3));
     const float hold = static_cast<float>(level * 0.02 * 0.8 + 0.2);
@@ -801,7 +801,7 @@ void GameScene::slashBullet(Bullet* bullet) {
 void GameScene::setPointLabel() { BattleHud::build(*this); }
 
 void GameScene::SetStage() {
-    const StageTable::SetUp stage = StageTable::forStage(nowStage);
+    const StageTable::SetUp stage = StageTable::forStage(record.nowStage);
     stageTier = stage.tier;
     stageInRound = stage.inRound;
     itemInterval = stage.itemInterval;
@@ -895,7 +895,7 @@ void GameScene::ResetGame() { PauseLayer::ResetGame(*this); }
 void GameScene::onoffBGSound(eng::Ref* sender) { PauseLayer::onoffBGSound(*this, sender); }
 void GameScene::onoffEffectSound(eng::Ref* sender) { PauseLayer::onoffEffectSound(*this, sender); }
 void GameScene::UpdateChangeSoundToDB() {
-    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateSound, bgSoundOff, effectSoundOff);
+    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateSound, record.bgSoundOff, record.effectSoundOff);
 }
 void GameScene::ShowCredit() { PauseLayer::ShowCredit(*this); }
 void GameScene::HideCredit() { PauseLayer::HideCredit(*this); }

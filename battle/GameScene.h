@@ -5,6 +5,7 @@
 #include "arsenal/ItemKind.h"
 #include "battle/CollisionPass.h"
 #include "battle/DragControl.h"
+#include "battle/SaveRecord.h"
 #include "battle/Ship.h"
 #include "battle/enemies/Boss.h"
 #include "battle/enemies/Bullet.h"
@@ -52,18 +53,7 @@ public:
     static constexpr int kEffectTagsBegin = 6000;   // effect nodes 6000 … 6139
     static constexpr int kEffectTagsEnd = 6140;
 
-    // progress, read from the save file when the battle is built
-    int nowStage = 0;         // the stage this battle plays
-    int topStage = 0;         // the highest stage reached
-    int coin = 0;             // the coin balance
-    int gainedCoin = 0;       // coins gained since the last game over
-    int bgSoundOff = 0;       // 1 = music off
-    int effectSoundOff = 0;   // 1 = sound effects off
-    int bossRecord = 0;       // the highest boss number beaten
-    int bonus = 0;            // 1 once the game-over layer's hidden bonus was paid
-    int shopLevel = 0;        // 1 = the in-battle shop is owned
-    std::array<int, ItemKind::kCount + 1> itemLevel{};  // upgrade level of item kind k at [k]; [0] unused
-    bool recordRead = false;  // the record above came from the save file; until then none of it is saved
+    SaveRecord record;  // the player's progress: read from the save file, written back at the battle's ends
 
     // the stage
     int stageDuration = 0;       // seconds on the clock at the start

@@ -109,13 +109,13 @@ void PauseLayer::open(GameScene& battle, bool pressed) {
     button("btn_help.png", "btn_help_prs.png", &ShowTutorial, {w / 2 + 360, h / 2 - 100});
     if (eng::MenuItemToggle* music =
             soundSwitch("btn_music_on.png", "btn_music_on_prs.png", "btn_music_off.png", "btn_music_off_prs.png",
-                        battle.bgSoundOff, [scene](eng::Ref* sender) { scene->onoffBGSound(sender); })) {
+                        battle.record.bgSoundOff, [scene](eng::Ref* sender) { scene->onoffBGSound(sender); })) {
         music->setPosition(w / 2 - 120, h / 2 - 100);
         buttons.push_back(music);
     }
     if (eng::MenuItemToggle* sound =
             soundSwitch("btn_sound_on.png", "btn_sound_on_prs.png", "btn_sound_off.png", "btn_sound_off_prs.png",
-                        battle.effectSoundOff, [scene](eng::Ref* sender) { scene->onoffEffectSound(sender); })) {
+                        battle.record.effectSoundOff, [scene](eng::Ref* sender) { scene->onoffEffectSound(sender); })) {
         sound->setPosition(w / 2 + 120, h / 2 - 100);
         buttons.push_back(sound);
     }
@@ -150,26 +150,26 @@ void PauseLayer::ResetGame(GameScene& battle) {
 
 void PauseLayer::onoffBGSound(GameScene& battle, eng::Ref* sender) {
     if (pageOpen(battle)) {
-        keepShowing(sender, battle.bgSoundOff);
+        keepShowing(sender, battle.record.bgSoundOff);
         return;
     }
     click();
     const int off = offFrom(sender);
     if (off < 0) return;
-    battle.bgSoundOff = off;
+    battle.record.bgSoundOff = off;
     eng::AudioEngine::instance().setBackgroundMusicVolume(off == 1 ? 0.0f : kMusicOn);
     battle.UpdateChangeSoundToDB();
 }
 
 void PauseLayer::onoffEffectSound(GameScene& battle, eng::Ref* sender) {
     if (pageOpen(battle)) {
-        keepShowing(sender, battle.effectSoundOff);
+        keepShowing(sender, battle.record.effectSoundOff);
         return;
     }
     click();
     const int off = offFrom(sender);
     if (off < 0) return;
-    battle.effectSoundOff = off;
+    battle.record.effectSoundOff = off;
     eng::AudioEngine::instance().setEffectsVolume(off == 1 ? 0.0f : kEffectsOn);
     battle.UpdateChangeSoundToDB();
 }

@@ -74,7 +74,7 @@ void ShopLayer::OpenShop(GameScene& battle) {
     battle.shipFrozen = true;
     battle.isImmortal = true;
     eng::Director::instance().pause();
-    GameEvents::record(GameEvents::kShopOpened, battle.nowStage);
+    GameEvents::record(GameEvents::kShopOpened, battle.record.nowStage);
 
     const float w = battle.visibleSize.width;
     const float h = battle.visibleSize.height;
@@ -166,9 +166,9 @@ void ShopLayer::HideShopHelp(GameScene& battle) {
 }
 
 void ShopLayer::DoOpendoor(GameScene& battle) {
-    if (battle.isShopHelpOpen || battle.coin < kDoorSkipPrice) return;
+    if (battle.isShopHelpOpen || battle.record.coin < kDoorSkipPrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
-    battle.coin -= kDoorSkipPrice;
+    battle.record.coin -= kDoorSkipPrice;
     BattleHud::showBalance(battle);
     // The next tick of the clock ends the stage's time.
     battle.timeLeft = 1;

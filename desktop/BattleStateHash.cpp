@@ -60,7 +60,7 @@ uint64_t BattleStateHash::ofBattle(const GameScene& battle) {
 
 void BattleStateHash::addBattle(const GameScene& b) {
     // progress and the clock
-    add(b.nowStage), add(b.topStage), add(b.coin), add(b.gainedCoin), add(b.bossRecord);
+    add(b.record.nowStage), add(b.record.topStage), add(b.record.coin), add(b.record.gainedCoin), add(b.record.bossRecord);
     add(b.timeLeft), add(b.frameCount), add(b.itemCount), add(b.gameOverCount);
     add(b.notStarted), add(b.isOver), add(b.isPaused), add(b.drag.isTouching), add(b.topDoorOpen);
     add(b.isExiting), add(b.isStealth), add(b.bossKilled), add(b.isImmortal), add(b.shipFrozen);

@@ -43,7 +43,7 @@ void DodgePlanner::step(const GameScene& battle, const Bullet& bullet, eng::Vec2
         const Ship* own = battle.ship.get();
         backAway = own && (own->superShieldOn || own->machineGunMode);
     }
-    if (bullet.slowed || battle.slowActive) pace = Bullet::slowedStep(pace, battle.itemLevel[ItemKind::kSlow]);
+    if (bullet.slowed || battle.slowActive) pace = Bullet::slowedStep(pace, battle.record.itemLevel[ItemKind::kSlow]);
     flight.position = Bullet::stepFrom(flight.position, flight.angle, backAway ? -pace : pace);
     flight.angle += bullet.angleSpeed;
     flight.speed += bullet.accel;

@@ -125,7 +125,7 @@ void SoakWatch::checkSettled(int64_t frame) {
     check.frame = frame;
     check.scene = RunRecorder::sceneName();
     if (GameScene* battle = RunRecorder::runningBattle()) {
-        check.stage = battle->nowStage;
+        check.stage = battle->record.nowStage;
         check.boss = battle->isBossStage;
     }
     check.live = eng::Ref::liveObjects();
@@ -192,7 +192,7 @@ void SoakWatch::watchProgress(int64_t frame) {
     std::string why = "the game stopped advancing: " + std::to_string(stillFrames_ / 60) +
                       " s of game time in " + RunRecorder::sceneName();
     if (GameScene* battle = RunRecorder::runningBattle())
-        why += " (stage " + std::to_string(battle->nowStage) + ", clock " + std::to_string(battle->timeLeft) +
+        why += " (stage " + std::to_string(battle->record.nowStage) + ", clock " + std::to_string(battle->timeLeft) +
                (battle->isPaused ? ", paused" : "") + (battle->topDoorOpen ? ", door open" : "") + ")";
     why += " without a scene change, a game event, a tick of the stage clock or a blow to a boss";
     if (const GameEvent* last = GameEvents::events().empty() ? nullptr : &GameEvents::events().back())

@@ -68,11 +68,11 @@ bool EndLayer::init(const GameScene& battle) {
     if (!eng::Layer::init()) return false;
     visibleSize = battle.visibleSize;
     tapCount = 0;
-    coin = battle.coin;
-    runCoin = battle.gainedCoin;
-    bestStage = battle.topStage;
-    bonusTaken = battle.bonus != 0;
-    recordRead = battle.recordRead;
+    coin = battle.record.coin;
+    runCoin = battle.record.gainedCoin;
+    bestStage = battle.record.topStage;
+    bonusTaken = battle.record.bonus != 0;
+    recordRead = battle.record.recordRead;
     lessCost = StoredKeys::lessCost();
     ENG_LOG("less_cost : %d", lessCost);
 
@@ -92,7 +92,7 @@ GameScene* EndLayer::battle() const { return dynamic_cast<GameScene*>(getParent(
 // ---------------------------------------------------------------- what appears
 
 void EndLayer::ShowScore() {
-    if (GameScene* under = battle()) coin = under->coin;
+    if (GameScene* under = battle()) coin = under->record.coin;
     eng::AudioEngine::instance().playEffect("flying.wav");
     const float w = visibleSize.width;
     const float h = visibleSize.height;
@@ -192,7 +192,7 @@ void EndLayer::AddCoin(int amount) {
 
     GameScene* under = battle();
     if (under) {
-        under->coin = coin;  // the battle's balance and label tell the same as this layer
+        under->record.coin = coin;  // the battle's balance and label tell the same as this layer
         BattleHud::showBalance(*under);
     }
     if (under && under->coinIcon) {

@@ -156,7 +156,7 @@ void Boss::move() {
     GameScene* scene = battle();
     slowToggle = scene && scene->slowActive && !slowToggle;
     if (slowToggle) {
-        const int level = scene->itemLevel[11];
+        const int level = scene->record.itemLevel[11];
         step = static_cast<float>(step / ((1 + 0.05 * level) * 3));
     }
     const double turn = kTwoPi * heading;

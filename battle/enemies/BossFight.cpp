@@ -41,7 +41,7 @@ void unlist(std::vector<eng::RefPtr<Boss>>& bosses, Boss* boss) {
 // ---------------------------------------------------------------- set-up
 
 void BossFight::setUp(GameScene& battle) {
-    battle.bossNumber = battle.nowStage / 5;
+    battle.bossNumber = battle.record.nowStage / 5;
     const BossTable::Row& row = BossTable::rowFor(battle.bossNumber);
     const eng::Vec2 centre(battle.visibleSize.width / 2, battle.visibleSize.height / 2);
 
@@ -214,10 +214,10 @@ void BossFight::kill(GameScene& battle, Boss* boss, eng::Vec2 at) {
     if (!boss) return;
     // A boss beaten in an earlier run pays nothing; beaten for the first time, every boss of the
     // fight pays, the copies of a split boss included.
-    if (battle.bossRecord >= n && !battle.newBossRecord) return;
+    if (battle.record.bossRecord >= n && !battle.newBossRecord) return;
     if (!battle.newBossRecord) {
         battle.newBossRecord = true;
-        battle.bossRecord = n;
+        battle.record.bossRecord = n;
         battle.UpdateBossToDB();
     }
     GameEvents::record(GameEvents::kBossRewardPaid, n);

@@ -195,7 +195,7 @@ float Bullet::slowedPace(const GameScene* field, float pace) {
         setColor(BulletColors::kSlowed);
     }
     if (!slowed) return pace;
-    return slowedStep(pace, field ? field->itemLevel[ItemKind::kSlow] : 0);
+    return slowedStep(pace, field ? field->record.itemLevel[ItemKind::kSlow] : 0);
 }
 
 void Bullet::stepAlong(float pace) { position = stepFrom(position, angle, pace); }

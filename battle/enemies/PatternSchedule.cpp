@@ -201,7 +201,7 @@ std::span<const PatternSchedule::Row> PatternSchedule::rowsOf(int pattern) {
 int PatternSchedule::guidedInterval(const GameScene& battle) {
     int g = 25 - battle.stageTier;
     if (const Ship* ship = battle.ship.get()) g -= ship->equipmentWeight();
-    if (battle.shopLevel == 1) g -= 1;
+    if (battle.record.shopLevel == 1) g -= 1;
     return std::max(g, 2);
 }
 

@@ -49,7 +49,7 @@ TEST_F(DirectStartTest, FreshSaveIsCreatedAndTheChosenStageBecomesTheBestToo) {
     EXPECT_EQ(eng::Director::instance().getDesignResolution(), eng::Size(1242, 2208));
     EXPECT_TRUE(eng::Director::instance().isKeepScreenOn());
     ASSERT_NE(battle(), nullptr);
-    EXPECT_EQ(battle()->nowStage, 7);
+    EXPECT_EQ(battle()->record.nowStage, 7);
     EXPECT_FALSE(splashOnScreen());
 }
 
@@ -73,7 +73,7 @@ TEST_F(DirectStartTest, TheBestStageOnlyEverGoesUp) {
         ASSERT_TRUE(DirectStart::launch(c.chosen));
         EXPECT_EQ(stages(), c.after);
         ASSERT_NE(battle(), nullptr);
-        EXPECT_EQ(battle()->nowStage, c.chosen);
+        EXPECT_EQ(battle()->record.nowStage, c.chosen);
     }
 }
 

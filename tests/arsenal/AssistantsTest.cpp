@@ -270,7 +270,7 @@ TEST_F(AssistantsTest, ZelbrinSwarmsGrowWithTheItemAndRiseFromBelow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level << (c.item ? " item" : " called"));
         battle->energies.clear();
-        battle->itemLevel[12] = c.level;
+        battle->record.itemLevel[12] = c.level;
         if (c.item)
             battle->CallZelbrin();
         else

@@ -53,7 +53,7 @@ protected:
 
     // Item kind k at level k: every level that grows a kind is different from the others.
     void levelEveryItemByItsKind() {
-        for (int k = 1; k <= ItemKind::kCount; ++k) battle->itemLevel[k] = k;
+        for (int k = 1; k <= ItemKind::kCount; ++k) battle->record.itemLevel[k] = k;
     }
 };
 
@@ -111,11 +111,11 @@ TEST_F(EnergyTest, EveryKindHasItsPicturePowerRadiusAndLifetime) {
     for (bool levelled : {false, true}) {
         for (const KindCase& c : kKindCases) {
             SCOPED_TRACE(testing::Message() << "kind " << c.kind << (levelled ? " levelled" : " at level 0"));
-            battle->itemLevel.fill(0);
-            battle->nowStage = 1;
+            battle->record.itemLevel.fill(0);
+            battle->record.nowStage = 1;
             if (levelled) {
                 levelEveryItemByItsKind();
-                battle->nowStage = 7;
+                battle->record.nowStage = 7;
             }
             Energy* energy = fielded(c.kind);
             ASSERT_NE(energy, nullptr);
@@ -226,8 +226,8 @@ TEST_F(EnergyTest, BackFireIsTintedByTheBoosterLevel) {
 }
 
 TEST_F(EnergyTest, BoostedBackFireLivesByTheAllPartsLevelOnlyWhileThatBoostRuns) {
-    battle->itemLevel[18] = 10;  // (1 + 0.3) · 1.5 s = 117 frames of dying away
-    battle->itemLevel[19] = 30;  // (1 + 0.9) · 1.5 s = 171 frames
+    battle->record.itemLevel[18] = 10;  // (1 + 0.3) · 1.5 s = 117 frames of dying away
+    battle->record.itemLevel[19] = 30;  // (1 + 0.9) · 1.5 s = 171 frames
     struct Case {
         bool allBoost;
         int life;
@@ -244,7 +244,7 @@ TEST_F(EnergyTest, BoostedBackFireLivesByTheAllPartsLevelOnlyWhileThatBoostRuns)
 // ---------------------------------------------------------------- sounds
 
 TEST_F(EnergyTest, KnifeShieldWhirsUntilItWindsDownAndSpinsWholeTurns) {
-    battle->itemLevel[13] = 5;  // d = 2 s of whirling; finished after 6.4 s
+    battle->record.itemLevel[13] = 5;  // d = 2 s of whirling; finished after 6.4 s
     Energy* knives = fielded(4);
     EXPECT_EQ(audio().files(Kind::PlayEffect), (std::vector<std::string>{"knife_1.wav"}));
     ASSERT_EQ(knives->getChildrenCount(), 1u);

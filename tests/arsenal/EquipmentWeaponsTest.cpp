@@ -208,7 +208,7 @@ TEST_F(EquipmentWeaponsTest, BoostedPartsFireFastForSixSecondsThenReturnToTheirP
         SCOPED_TRACE(c.level);
         freshBattle();
         outfit(1, 1, 0);
-        battle->itemLevel[16] = battle->itemLevel[17] = c.level;
+        battle->record.itemLevel[16] = battle->record.itemLevel[17] = c.level;
         EquipmentWeapons::startPartWeapons(*battle);
         stepFrames(30);
         battle->SuperFront();
@@ -258,8 +258,8 @@ TEST_F(EquipmentWeaponsTest, FirstBoostToExpireRestoresTheNormalPace) {
 
 TEST_F(EquipmentWeaponsTest, AllPartsBoostRunsEveryPartAtItsOwnLevel) {
     outfit(1, 1, 1);
-    battle->itemLevel[16] = battle->itemLevel[17] = battle->itemLevel[18] = 0;
-    battle->itemLevel[19] = 10;
+    battle->record.itemLevel[16] = battle->record.itemLevel[17] = battle->record.itemLevel[18] = 0;
+    battle->record.itemLevel[19] = 10;
     EquipmentWeapons::startPartWeapons(*battle);
     battle->SuperAll();
     EXPECT_TRUE(battle->allBoost && battle->frontBoost && battle->middleBoost && battle->backBoost);
@@ -526,7 +526,7 @@ TEST_F(EquipmentWeaponsTest, MultishotDartsAtRandomBulletsAndHoldsThemStill) {
     battle->ShootMultishot();  // no bullets: nothing at all
     EXPECT_TRUE(audio().calls().empty());
 
-    battle->itemLevel[6] = 2;  // five darts
+    battle->record.itemLevel[6] = 2;  // five darts
     std::vector<Bullet*> field = {bulletAt({200, 1500}), bulletAt({900, 1600}), bulletAt({500, 400})};
     battle->ShootMultishot();
     EXPECT_EQ(audio().count(Kind::PlayEffect, "item6_shoot.wav"), 1u);
@@ -563,7 +563,7 @@ TEST_F(EquipmentWeaponsTest, TurretFiresThreeTimesItsLevelPlusEightyOneMissilesT
     for (Case c : {Case{0, 81, 8}, Case{2, 87, 9}}) {
         SCOPED_TRACE(c.level);
         freshBattle();
-        battle->itemLevel[9] = c.level;
+        battle->record.itemLevel[9] = c.level;
         battle->machineShotCount = 99;
         headShip({5, 0});  // the turret fires along the ship's last step
         battle->pre_shootMachinegun();

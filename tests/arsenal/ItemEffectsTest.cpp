@@ -43,7 +43,7 @@ TEST_F(ItemEffectsTest, FreezeStopsOnlyWhatLiesStrictlyInsideItsReach) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level << ", " << c.distance << " px");
-        battle->itemLevel[2] = c.level;
+        battle->record.itemLevel[2] = c.level;
         Bullet* across = bulletAt(kShipAt + eng::Vec2(c.distance, 0));
         Bullet* below = bulletAt(kShipAt - eng::Vec2(0, c.distance));
         battle->DoStop();
@@ -84,7 +84,7 @@ TEST_F(ItemEffectsTest, FireStreamLengthAndWhenTheFieldCountsAsClear) {
     const Case cases[] = {{0, 60, 60}, {3, 69, 69}, {4, 72, 70}, {10, 90, 70}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level);
-        battle->itemLevel[10] = c.level;
+        battle->record.itemLevel[10] = c.level;
         const std::size_t before = energiesOfKind(9).size();
         battle->shootFireSchedule();
         EXPECT_TRUE(battle->fireActive);
@@ -100,7 +100,7 @@ TEST_F(ItemEffectsTest, FireStreamLengthAndWhenTheFieldCountsAsClear) {
 }
 
 TEST_F(ItemEffectsTest, FireStreamRingsEverySixthFireAndStopsWithTheBattle) {
-    battle->itemLevel[10] = 0;
+    battle->record.itemLevel[10] = 0;
     battle->shootFireSchedule();
     stepFrames(240);
     EXPECT_EQ(effectPlays("fire.wav"), 10);
@@ -125,7 +125,7 @@ TEST_F(ItemEffectsTest, SwiperSlowsByALittleEveryLevel) {
     const Case cases[] = {{0, 9.0f}, {1, 8.73f}, {5, 7.65f}, {10, 6.3f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level);
-        battle->itemLevel[14] = c.level;
+        battle->record.itemLevel[14] = c.level;
         battle->SplitScreen();
         std::vector<Energy*> swipers = energiesOfKind(6);
         ASSERT_EQ(swipers.size(), 1u);
@@ -185,7 +185,7 @@ TEST_F(ItemEffectsTest, BlackHoleDrawsInItsSpecksAndClosesOnTime) {
     const Case cases[] = {{0, 70, 420}, {4, 90, 540}, {14, 140, 840}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level);
-        battle->itemLevel[15] = c.level;
+        battle->record.itemLevel[15] = c.level;
         battle->SetBlackhole();
         EXPECT_TRUE(battle->blackholeActive);
         eng::Node* hole = battle->getChildByTag(6666);
@@ -267,7 +267,7 @@ TEST_F(ItemEffectsTest, ShopAttacksAreBoughtOnlyWithTheCoinsAndTheHelpPageShut) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         battle->energies.clear();
-        battle->coin = c.coin;
+        battle->record.coin = c.coin;
         battle->isShopHelpOpen = c.helpOpen;
         const int entered = effectPlays("shop_enter.wav");
         if (c.storm)
@@ -276,7 +276,7 @@ TEST_F(ItemEffectsTest, ShopAttacksAreBoughtOnlyWithTheCoinsAndTheHelpPageShut) 
             battle->DoLandmines();
         stepFrames(720);
         const int price = c.storm ? ItemEffects::kStormPrice : ItemEffects::kMinePrice;
-        EXPECT_EQ(battle->coin, c.bought ? c.coin - price : c.coin);
+        EXPECT_EQ(battle->record.coin, c.bought ? c.coin - price : c.coin);
         EXPECT_EQ(effectPlays("shop_enter.wav") - entered, c.bought ? 1 : 0);
         // The storm sends exactly ten bodies, one a second; twenty mines fall within two seconds.
         const std::size_t expected = c.bought ? (c.storm ? 10u : 20u) : 0u;
@@ -285,7 +285,7 @@ TEST_F(ItemEffectsTest, ShopAttacksAreBoughtOnlyWithTheCoinsAndTheHelpPageShut) 
 }
 
 TEST_F(ItemEffectsTest, StormFliesDownLeftFromAboveTheRightOfTheField) {
-    battle->coin = 5000;
+    battle->record.coin = 5000;
     battle->DoStorm();
     stepFrames(59);
     EXPECT_TRUE(energiesOfKind(100).empty());
@@ -307,7 +307,7 @@ TEST_F(ItemEffectsTest, StormFliesDownLeftFromAboveTheRightOfTheField) {
 }
 
 TEST_F(ItemEffectsTest, BossMinesFallFreeOverTheField) {
-    battle->coin = 100;
+    battle->record.coin = 100;
     battle->DoLandminesSchedule(10);
     stepFrames(150);
     std::vector<Energy*> mines = energiesOfKind(101);
@@ -318,7 +318,7 @@ TEST_F(ItemEffectsTest, BossMinesFallFreeOverTheField) {
         EXPECT_GE(mine->getPositionY(), 0);
         EXPECT_LT(mine->getPositionY(), kH);
     }
-    EXPECT_EQ(battle->coin, 100);
+    EXPECT_EQ(battle->record.coin, 100);
     EXPECT_EQ(effectPlays("shop_enter.wav"), 0);
     EXPECT_EQ(effectPlays("landmine_setup.wav"), 7);  // mines 0, 3, … 18
 }

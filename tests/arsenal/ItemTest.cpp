@@ -124,8 +124,8 @@ TEST_F(ItemTest, ACoinIsWorthTenMorePerLevelAndRingsOnceForTwoTakenTogether) {
         b->shipPos = kShipAt;
         b->CheckItem();
         EXPECT_TRUE(b->items.empty());
-        EXPECT_EQ(b->coin, 2 * c.worth);
-        EXPECT_EQ(b->gainedCoin, 2 * c.worth);
+        EXPECT_EQ(b->record.coin, 2 * c.worth);
+        EXPECT_EQ(b->record.gainedCoin, 2 * c.worth);
         EXPECT_EQ(childrenShowing(b, "icon_coin.png"), 2);
         EXPECT_EQ(audio().count(Kind::PlayEffect, "coin.wav"), 1u);
 

@@ -377,7 +377,7 @@ TEST_F(BossTest, SmogSlowsEverySecondStepByItsLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         battle->slowActive = true;
-        battle->itemLevel[11] = c.level;
+        battle->record.itemLevel[11] = c.level;
         Boss* boss = bossAt(9, 0, 0, {621, 1904});  // straight above the ship
         ASSERT_NE(boss, nullptr);
         std::vector<float> steps;
@@ -612,7 +612,7 @@ TEST_F(BossTest, KillPaysByClassOnlyForABossNumberNotBeatenBefore) {
         restart();
         ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateBoss, 1));
         battle->bossNumber = c.bossNumber;
-        battle->bossRecord = c.record;
+        battle->record.bossRecord = c.record;
         Boss* boss = bossAt(c.bossNumber, 2, c.hpClass, {621, 1604});
         battle->KillBoss(boss, boss->position);
         stepSeconds(5);
@@ -620,7 +620,7 @@ TEST_F(BossTest, KillPaysByClassOnlyForABossNumberNotBeatenBefore) {
         EXPECT_EQ(itemsOfKind(1), c.coins);
         EXPECT_EQ(battle->itemCount, c.counted);
         EXPECT_EQ(battle->newBossRecord, c.paid);
-        EXPECT_EQ(battle->bossRecord, c.paid ? c.bossNumber : c.record);
+        EXPECT_EQ(battle->record.bossRecord, c.paid ? c.bossNumber : c.record);
         EXPECT_EQ(storedBossRecord(), c.paid ? c.bossNumber : 1);  // nothing written for an old boss
         EXPECT_EQ(GameEvents::count(GameEvents::kBossRewardPaid), c.paid ? 1 : 0);
         EXPECT_EQ(audio().count(Kind::PlayEffect, "coin.wav"), static_cast<std::size_t>((c.coins + 2) / 3));
@@ -652,7 +652,7 @@ TEST_F(BossTest, CoinsOfAShowerComeOneEveryThreeFrames) {
 
 TEST_F(BossTest, SplittingBossIsInertWhileItShrinks) {
     battle->bossNumber = 5;
-    battle->bossRecord = 10;  // nothing to pay: the split alone is watched
+    battle->record.bossRecord = 10;  // nothing to pay: the split alone is watched
     Boss* boss = bossAt(5, 8, 1, {621, 1604});
     eng::RefPtr<Boss> parent = boss;
     Energy* weapon = weaponAt(1, boss->position, 10, 150);
@@ -680,7 +680,7 @@ TEST_F(BossTest, SplittingBossIsInertWhileItShrinks) {
 
 TEST_F(BossTest, SplitBearsTwoCopiesAtFullHealthAndLeaves) {
     battle->bossNumber = 5;
-    battle->bossRecord = 10;
+    battle->record.bossRecord = 10;
     Boss* boss = bossAt(5, 2, 1, {621, 1604});
     eng::RefPtr<Boss> parent = boss;
     Energy* weapon = weaponAt(1, {621, 1604}, 10, 150);
@@ -732,7 +732,7 @@ TEST_F(BossTest, SplittingBossesEndAsManyCopiesAsTheirScaleAllowsAndAFirstKillPa
         restart();
         placeShip({100, 200});
         battle->bossNumber = 5;
-        battle->bossRecord = 4;
+        battle->record.bossRecord = 4;
         Boss* boss = bossAt(5, 2, 1, {621, 1604});
         boss->setScale(c.scale);
         // One weapon over the whole field hurts every boss on every frame.
@@ -753,7 +753,7 @@ TEST_F(BossTest, SplittingBossesEndAsManyCopiesAsTheirScaleAllowsAndAFirstKillPa
         EXPECT_GT(coins, copies / 7 / 3);
         EXPECT_LT(coins, copies / 7 * 3 + 3);
         EXPECT_EQ(audio().count(Kind::PlayEffect, "coin.wav"), static_cast<std::size_t>(coins));
-        EXPECT_EQ(battle->bossRecord, 5);
+        EXPECT_EQ(battle->record.bossRecord, 5);
     }
 }
 
@@ -857,7 +857,7 @@ TEST_F(BossFightRun, FullyEquippedShipFightsTheLastRowWithoutTouchingAnythingRem
         ASSERT_TRUE(battle);
         ASSERT_EQ(battle->bossNumber, 80);
         ASSERT_EQ(battle->ship->front, 5);
-        ASSERT_EQ(battle->itemLevel[19], 20);
+        ASSERT_EQ(battle->record.itemLevel[19], 20);
         stepFrames(150);
         ASSERT_FALSE(battle->notStarted);
         battle->isImmortal = c.immortal;
@@ -877,7 +877,7 @@ TEST_F(BossFightRun, FullyEquippedShipFightsTheLastRowWithoutTouchingAnythingRem
             EXPECT_TRUE(battle->bossKilled);
             GameScene* next = battleIn(eng::Director::instance().getRunningScene());
             ASSERT_NE(next, nullptr);
-            EXPECT_EQ(next->nowStage, 401);
+            EXPECT_EQ(next->record.nowStage, 401);
         } else {
             // It dies, or it wins and leaves; never both.
             EXPECT_LE(GameEvents::count(GameEvents::kGameOver) + GameEvents::count(GameEvents::kStageCleared), 1);

@@ -350,7 +350,7 @@ TEST_F(BulletTest, SmogShortensTheStepByItsLevel) {
     const Case cases[] = {{0, 3}, {4, 3.6f}, {10, 4.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        battle->itemLevel[kSlowItem] = c.level;
+        battle->record.itemLevel[kSlowItem] = c.level;
         battle->slowActive = true;
         Bullet* bullet = shot(Bullet::kStraight, {600, 1000}, 0, 9, 1);
         bullet->ChangeState();

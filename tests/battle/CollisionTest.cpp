@@ -58,7 +58,7 @@ protected:
         battle->ship->stopAllActions();
         battle->ship->setPosition(kShipAt);
         battle->shipPos = kShipAt;
-        battle->nowStage = 1;
+        battle->record.nowStage = 1;
         GameEvents::clear();
         audio().clear();
     }
@@ -407,10 +407,10 @@ TEST_F(CollisionTest, TheMoonEatsBulletsForCoinsExceptInBossFightsAndForHelpers)
     for (Case c : {Case{1, false, 6}, Case{4, false, 6}, Case{5, false, 0}, Case{40, false, 0}, Case{1, true, 0}}) {
         SCOPED_TRACE(testing::Message() << "stage " << c.stage << (c.assistant ? " with a helper" : ""));
         build();
-        battle->nowStage = c.stage;
+        battle->record.nowStage = c.stage;
         battle->assistantActive = c.assistant;
-        const int coinsBefore = battle->coin;
-        const int gainedBefore = battle->gainedCoin;
+        const int coinsBefore = battle->record.coin;
+        const int gainedBefore = battle->record.gainedCoin;
         moonAt({300, 1500});
         for (int i = 0; i < 3; ++i) bulletAt({280 + 10 * static_cast<float>(i), 1500}, 0);
 
@@ -418,8 +418,8 @@ TEST_F(CollisionTest, TheMoonEatsBulletsForCoinsExceptInBossFightsAndForHelpers)
 
         EXPECT_TRUE(battle->bullets.empty());
         EXPECT_EQ(childrenShowing("spilt_"), 3u);  // the splash shows whatever the reward
-        EXPECT_EQ(battle->coin - coinsBefore, c.coins);
-        EXPECT_EQ(battle->gainedCoin - gainedBefore, c.coins);
+        EXPECT_EQ(battle->record.coin - coinsBefore, c.coins);
+        EXPECT_EQ(battle->record.gainedCoin - gainedBefore, c.coins);
         EXPECT_EQ(childrenShowing("icon_coin.png"), c.coins > 0 ? 3u : 0u);
         // Three coins at once ring once.
         EXPECT_EQ(audio().count(Kind::PlayEffect, "coin.wav"), c.coins > 0 ? 1u : 0u);
@@ -440,8 +440,8 @@ TEST_F(CollisionTest, WeaponsAndTheSwiperAlwaysPayButShowTheCoinOnlySometimes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " stage " << c.stage);
         build();
-        battle->nowStage = c.stage;
-        const int before = battle->coin;
+        battle->record.nowStage = c.stage;
+        const int before = battle->record.coin;
         const eng::Vec2 at(600, 1500);
         weaponAt(c.kind, at, 40, {200, 200});
         const int bullets = 300;
@@ -451,7 +451,7 @@ TEST_F(CollisionTest, WeaponsAndTheSwiperAlwaysPayButShowTheCoinOnlySometimes) {
 
         EXPECT_TRUE(battle->bullets.empty());
         const bool boss = c.stage % 5 == 0;
-        EXPECT_EQ(battle->coin - before, boss ? 0 : 2 * bullets);
+        EXPECT_EQ(battle->record.coin - before, boss ? 0 : 2 * bullets);
         const std::size_t bursts = childrenShowing(c.burst);
         EXPECT_NEAR(static_cast<double>(bursts) / bullets, c.shownShare, 0.08);
         EXPECT_EQ(childrenShowing("icon_coin.png"), boss ? 0u : bursts);
@@ -524,7 +524,7 @@ TEST_F(CollisionTest, PacmanIsGivenTheNearestBulletAsItsQuarry) {
 }
 
 TEST_F(CollisionTest, ACoinRingsAtMostOnceInAShortWhile) {
-    const int before = battle->coin;
+    const int before = battle->record.coin;
     moonAt({300, 1500});
     bulletAt({300, 1500}, 0);
     battle->CheckCollide();
@@ -537,7 +537,7 @@ TEST_F(CollisionTest, ACoinRingsAtMostOnceInAShortWhile) {
     bulletAt({300, 1500}, 0);
     battle->CheckCollide();
     EXPECT_EQ(audio().count(Kind::PlayEffect, "coin.wav"), 2u);
-    EXPECT_EQ(battle->coin - before, 6);
+    EXPECT_EQ(battle->record.coin - before, 6);
 }
 
 // ---------------------------------------------------------------- the grid against every weapon
@@ -575,8 +575,8 @@ protected:
         auto chance = [&fate](int percent) { return static_cast<int>(fate() % 100) < percent; };
 
         GameScene::setInvincible(seed % 2 == 0);  // odd seeds may die, and the pass goes on
-        const int coinsBefore = battle->coin;      // a death saves the coins of the run before
-        battle->nowStage = chance(70) ? 1 : 5;    // boss stages pay no coins
+        const int coinsBefore = battle->record.coin;      // a death saves the coins of the run before
+        battle->record.nowStage = chance(70) ? 1 : 5;    // boss stages pay no coins
         const eng::Vec2 shipAt(between(100, kW - 100), between(300, kH - 300));
         battle->ship->setPosition(shipAt);
         battle->ship->setDestination(shipAt);
@@ -622,7 +622,7 @@ protected:
             line << "| ";
             for (const auto& e : battle->energies)
                 line << e->type << ',' << bits(e->getPositionX()) << ',' << bits(e->getPositionY()) << ' ';
-            line << "| coins " << battle->coin - coinsBefore << " quarry " << bits(battle->nearestBulletDist)
+            line << "| coins " << battle->record.coin - coinsBefore << " quarry " << bits(battle->nearestBulletDist)
                  << ',' << bits(battle->nearestBulletPos.x) << ',' << bits(battle->nearestBulletPos.y) << ','
                  << bits(battle->nearestBulletStep.x) << ',' << bits(battle->nearestBulletStep.y) << " flags "
                  << battle->isImmortal << battle->isOver << battle->ship->shieldOn << " children "

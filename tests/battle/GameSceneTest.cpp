@@ -144,7 +144,7 @@ TEST_F(GameSceneTest, StageLengthAndBossStagesFollowTheStageNumber) {
         setStage(c.stage, c.stage);
         GameScene* battle = enter();
         ASSERT_NE(battle, nullptr);
-        EXPECT_EQ(battle->nowStage, c.stage);
+        EXPECT_EQ(battle->record.nowStage, c.stage);
         EXPECT_EQ(battle->stageDuration, c.seconds);
         EXPECT_EQ(battle->timeLeft, c.seconds);
         EXPECT_EQ(battle->isBossStage, c.boss);
@@ -159,15 +159,15 @@ TEST_F(GameSceneTest, BattleReadsProgressUpgradesAndTheDeathCount) {
                                     0, 0, 19));
     StoredKeys::write(StoredKeys::kGameOver, 3);
     GameScene* battle = enter();
-    EXPECT_EQ(battle->nowStage, 12);
-    EXPECT_EQ(battle->topStage, 30);
-    EXPECT_EQ(battle->coin, 7777);
-    EXPECT_EQ(battle->gainedCoin, 55);
-    EXPECT_EQ(battle->bossRecord, 4);
-    EXPECT_EQ(battle->shopLevel, 1);
-    EXPECT_EQ(battle->itemLevel[11], 7);
-    EXPECT_EQ(battle->itemLevel[14], 3);
-    EXPECT_EQ(battle->itemLevel[19], 19);
+    EXPECT_EQ(battle->record.nowStage, 12);
+    EXPECT_EQ(battle->record.topStage, 30);
+    EXPECT_EQ(battle->record.coin, 7777);
+    EXPECT_EQ(battle->record.gainedCoin, 55);
+    EXPECT_EQ(battle->record.bossRecord, 4);
+    EXPECT_EQ(battle->record.shopLevel, 1);
+    EXPECT_EQ(battle->record.itemLevel[11], 7);
+    EXPECT_EQ(battle->record.itemLevel[14], 3);
+    EXPECT_EQ(battle->record.itemLevel[19], 19);
     EXPECT_EQ(battle->gameOverCount, 3);
     EXPECT_FLOAT_EQ(battle->drag.dragRatio, 1.4f);
     EXPECT_TRUE(log().contains("now_stage : 12"));
@@ -461,7 +461,7 @@ TEST_F(GameSceneTest, RoamingEmitterIntervalShrinksWithEquipmentButNeverBelowSix
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tier " << c.tier << ", interval " << c.interval);
         battle->stageTier = c.tier;
-        battle->shopLevel = c.shop;
+        battle->record.shopLevel = c.shop;
         Ship& ship = *battle->ship;
         ship.front = c.front, ship.middle = c.middle, ship.back = c.back;
         ship.skill1 = c.s1, ship.skill2 = c.s2, ship.skill3 = c.s3, ship.skill4 = c.s4;
@@ -602,7 +602,7 @@ TEST_F(GameSceneTest, LeavingThroughTheDoorSavesAndSlidesTheNextStageIn) {
         EXPECT_TRUE(battle->isImmortal);
         EXPECT_FALSE(battle->isScheduled("moveObject"));
         EXPECT_FALSE(battle->isScheduled("shootBullets"));
-        EXPECT_EQ(battle->nowStage, c.stage + 1);
+        EXPECT_EQ(battle->record.nowStage, c.stage + 1);
 
         UserRow saved = user();
         EXPECT_EQ(saved.now, c.stage + 1);
@@ -622,7 +622,7 @@ TEST_F(GameSceneTest, LeavingThroughTheDoorSavesAndSlidesTheNextStageIn) {
         eng::RefPtr<eng::Scene> incoming = slide->getInScene();  // the slide itself goes when it is over
         GameScene* next = battleIn(incoming.get());
         ASSERT_NE(next, nullptr);
-        EXPECT_EQ(next->nowStage, c.stage + 1);
+        EXPECT_EQ(next->record.nowStage, c.stage + 1);
         EXPECT_EQ(next->gameOverCount, 0);
 
         stepFrames(2);  // 0.05 s after the exit the old field is cleared behind the ship
@@ -676,8 +676,8 @@ TEST_F(GameSceneTest, GameOverKeepsTheCoinsAndShowsTheEndLayerAfterTheFieldIsCle
     StoredKeys::write(StoredKeys::kGameOver, 2);
     GameScene* battle = started();
     eng::Label* label = centreLabelOn(battle);
-    battle->coin = 4321;  // coins collected in this run
-    battle->gainedCoin = 350;
+    battle->record.coin = 4321;  // coins collected in this run
+    battle->record.gainedCoin = 350;
     bulletOn(battle, {100, 900}, 0);
     bulletOn(battle, {800, 1500}, 9);
     audio().clear();

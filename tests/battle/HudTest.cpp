@@ -82,8 +82,8 @@ TEST_F(HudTest, CoinsGainedShowOnTheBalanceFloatUpAndBumpTheBadge) {
         GameEvents::clear();
 
         b->AddCoin(c.amount);
-        EXPECT_EQ(b->coin, c.before + c.amount);
-        EXPECT_EQ(b->gainedCoin, c.amount);
+        EXPECT_EQ(b->record.coin, c.before + c.amount);
+        EXPECT_EQ(b->record.gainedCoin, c.amount);
         EXPECT_EQ(b->coinLabel->getString(), c.balance);
         const GameEvent* gained = GameEvents::last(GameEvents::kCoinsGained);
         ASSERT_NE(gained, nullptr);

@@ -413,7 +413,7 @@ TEST_F(PatternScheduleTest, HomingIntervalShortensWithEveryPartAndSkill) {
         Ship& ship = *battle->ship;
         ship.front = c.front, ship.middle = c.middle, ship.back = c.back;
         ship.skill1 = c.s1, ship.skill2 = c.s2, ship.skill3 = c.s3, ship.skill4 = c.s4;
-        battle->shopLevel = c.shop;
+        battle->record.shopLevel = c.shop;
         EXPECT_EQ(PatternSchedule::guidedInterval(*battle), c.g);
         battle->shooters.clear();
         battle->ChangeShoot(0, kPlace);

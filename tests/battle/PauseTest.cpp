@@ -114,7 +114,7 @@ TEST_F(PauseTest, MusicSwitchedOffStaysOffInTheNextStage) {
     GameScene* b = paused();
     ASSERT_NE(b, nullptr);
     tap(kMusicSwitch);
-    EXPECT_EQ(b->bgSoundOff, 1);
+    EXPECT_EQ(b->record.bgSoundOff, 1);
     eng::Director::instance().resume();
     audio().clear();
     ASSERT_NE(enter(), nullptr);
@@ -168,7 +168,7 @@ TEST_F(PauseTest, WithAPageOpenOnlyItsCloseButtonWorks) {
 TEST_F(PauseTest, HomeLeavesForTheTitleWithTheEngineRunningAndSavesNothing) {
     GameScene* b = paused();
     ASSERT_NE(b, nullptr);
-    const int coins = b->coin;
+    const int coins = b->record.coin;
     b->AddCoin(50);
     eng::Node* battleScene = b->getParent();
     tap(kHomeButton);

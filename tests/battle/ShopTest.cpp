@@ -129,10 +129,10 @@ TEST_F(ShopTest, TheBundleCostsTwoThousandCoins) {
         GameScene* b = inShop(c.coins);
         ASSERT_NE(b, nullptr);
         b->Do6items();
-        EXPECT_EQ(b->coin, c.left);
+        EXPECT_EQ(b->record.coin, c.left);
         EXPECT_EQ(b->coinLabel->getString(), c.balance);
         EXPECT_EQ(shopShown(), !c.bought);
-        EXPECT_EQ(b->gainedCoin, 0);
+        EXPECT_EQ(b->record.gainedCoin, 0);
         if (!c.bought) {
             eng::Director::instance().resume();
             continue;
@@ -160,7 +160,7 @@ TEST_F(ShopTest, TheDoorSkipCostsTenThousandAndEndsTheClockAtTheNextSecond) {
         ASSERT_NE(b, nullptr);
         const int timeLeft = b->timeLeft;
         b->DoOpendoor();
-        EXPECT_EQ(b->coin, c.left);
+        EXPECT_EQ(b->record.coin, c.left);
         EXPECT_EQ(shopShown(), !c.bought);
         if (!c.bought) {
             EXPECT_EQ(b->timeLeft, timeLeft);
@@ -184,7 +184,7 @@ TEST_F(ShopTest, WithTheHelpPageOpenTheShopsButtonsWait) {
     b->Do6items();
     b->DoOpendoor();
     b->CloseShop();
-    EXPECT_EQ(b->coin, 50000);
+    EXPECT_EQ(b->record.coin, 50000);
     EXPECT_TRUE(shopShown());
     EXPECT_TRUE(eng::Director::instance().isPaused());
 
@@ -192,7 +192,7 @@ TEST_F(ShopTest, WithTheHelpPageOpenTheShopsButtonsWait) {
     EXPECT_FALSE(b->isShopHelpOpen);
     EXPECT_EQ(b->getChildByTag(ShopLayer::kHelpPageTag), nullptr);
     b->DoOpendoor();
-    EXPECT_EQ(b->coin, 40000);
+    EXPECT_EQ(b->record.coin, 40000);
     EXPECT_FALSE(shopShown());
 }
 

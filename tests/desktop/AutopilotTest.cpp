@@ -122,7 +122,7 @@ TEST_F(AutopilotTest, EveryThirdGameOverSpendsTheCoinsOnTheUpgradeScreen) {
             ASSERT_TRUE(playUntil([&] { return started() == death; }, 40)) << "battle " << death;
             GameScene* battle = RunRecorder::runningBattle();
             ASSERT_NE(battle, nullptr);
-            battle->coin = c.coins;  // the game over stores it
+            battle->record.coin = c.coins;  // the game over stores it
             battle->shipDies();
             if (death < Autopilot::kUpgradeEvery) {
                 ASSERT_TRUE(playUntil([&] { watchUpgrade(); return started() == death + 1; }, 20));

@@ -34,7 +34,7 @@ TEST_F(DodgePlannerTest, APredictedBulletGoesExactlyWhereTheBattleMovesItFrameBy
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         battle->slowActive = c.smog;
-        battle->itemLevel[ItemKind::kSlow] = 7;
+        battle->record.itemLevel[ItemKind::kSlow] = 7;
         battle->ship->superShieldOn = c.superShield;
         battle->isStealth = c.stealth;
 

@@ -272,7 +272,7 @@ protected:
         if (!recorder) return "";
         EXPECT_TRUE(launch(options));
         run({recorder.get()}, frames, script);
-        stageAtTheEnd = RunRecorder::runningBattle() ? RunRecorder::runningBattle()->nowStage : 0;
+        stageAtTheEnd = RunRecorder::runningBattle() ? RunRecorder::runningBattle()->record.nowStage : 0;
         RunReport report;
         recorder->addToReport(report);
         if (section && !report.sections.empty()) *section = report.sections.back().json;
@@ -445,9 +445,9 @@ TEST_F(Replays, TheBattleDigestSeesOneBulletsSmallestDrift) {
     EXPECT_NE(BattleStateHash::ofBattle(*battle), before);
     bullet.angle = angle;
     EXPECT_EQ(BattleStateHash::ofBattle(*battle), before);
-    battle->coin += 1;
+    battle->record.coin += 1;
     EXPECT_NE(BattleStateHash::ofBattle(*battle), before);
-    battle->coin -= 1;
+    battle->record.coin -= 1;
 }
 
 // A replay takes its seed and launch from the file alone.

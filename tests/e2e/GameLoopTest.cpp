@@ -165,7 +165,7 @@ TEST_F(GameLoopTest, BootBattleDeathUpgradeAndBackIntoBattle) {
     stepSeconds(ReadyScene::kGameStartSeconds + ReadyScene::kBattleSlideSeconds + 0.5);
     GameScene* battle = shown<GameScene>();
     ASSERT_NE(battle, nullptr);
-    EXPECT_EQ(battle->nowStage, 1);
+    EXPECT_EQ(battle->record.nowStage, 1);
     r = record();
     EXPECT_EQ(r.now, 1);
     EXPECT_EQ(r.top, 1);
@@ -182,7 +182,7 @@ TEST_F(GameLoopTest, BootBattleDeathUpgradeAndBackIntoBattle) {
     for (int second = 0; second < 63 && !battle->isOver; ++second) stepSeconds(1);
     ASSERT_TRUE(battle->isOver) << "the ship outlived a minute of stage 1";
     EXPECT_EQ(StoredKeys::read(StoredKeys::kGameOver), 1);
-    const int balance = battle->coin;
+    const int balance = battle->record.coin;
     r = record();
     EXPECT_EQ(r.coin, balance);
     EXPECT_GE(r.coin, 3000);  // whatever the run picked up stays
@@ -253,8 +253,8 @@ TEST_F(GameLoopTest, BootBattleDeathUpgradeAndBackIntoBattle) {
     stepSeconds(ReadyScene::kGameStartSeconds + ReadyScene::kBattleSlideSeconds + 0.5);
     battle = shown<GameScene>();
     ASSERT_NE(battle, nullptr);
-    EXPECT_EQ(battle->nowStage, 1);
-    EXPECT_EQ(battle->coin, funded - UpgradeScene::kPartPrices[0]);
+    EXPECT_EQ(battle->record.nowStage, 1);
+    EXPECT_EQ(battle->record.coin, funded - UpgradeScene::kPartPrices[0]);
     EXPECT_FALSE(battle->isOver);
     EXPECT_EQ(StoredKeys::read(StoredKeys::kGameOver), 1);
 }

@@ -100,10 +100,10 @@ protected:
         battle->unscheduleAllCallbacks();
         battle->stopAllActions();
         battle->isOver = true;
-        battle->coin = run.coin;
-        battle->gainedCoin = run.runCoin;
-        battle->bonus = run.bonus;
-        battle->topStage = 12;
+        battle->record.coin = run.coin;
+        battle->record.gainedCoin = run.runCoin;
+        battle->record.bonus = run.bonus;
+        battle->record.topStage = 12;
         if (!SaveDatabase::write(SaveStatements::kUpdateCoin, run.coin)) return nullptr;
         if (!SaveDatabase::write(SaveStatements::kUpdateBonus, run.bonus)) return nullptr;
         battle->removeAllBullet();

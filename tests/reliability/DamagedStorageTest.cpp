@@ -372,13 +372,13 @@ TEST_P(DamagedStorage, BootsPlaysAndKeepsWhatItCouldRead) {
     GameScene* battle = shown<GameScene>();
     ASSERT_NE(battle, nullptr) << "no battle";
     if (c.recordReadable && c.progress) {
-        EXPECT_EQ(battle->nowStage, kStored.now);
-        EXPECT_EQ(battle->topStage, kStored.top);
-        EXPECT_EQ(battle->coin, kStored.coin);
+        EXPECT_EQ(battle->record.nowStage, kStored.now);
+        EXPECT_EQ(battle->record.topStage, kStored.top);
+        EXPECT_EQ(battle->record.coin, kStored.coin);
     }
     if (!c.recordReadable) {
-        EXPECT_EQ(battle->nowStage, 1) << "no such stage";
-        EXPECT_FALSE(battle->recordRead);
+        EXPECT_EQ(battle->record.nowStage, 1) << "no such stage";
+        EXPECT_FALSE(battle->record.recordRead);
     }
     if (c.releaseInBattle) damage.reset();
     for (int second = 0; second < 70 && !battle->isOver; ++second) stepSeconds(1);
