@@ -168,16 +168,16 @@ void ItemDrops::StageSetItem(GameScene& battle) {
 }
 
 void ItemDrops::BossSetItem(GameScene& battle) {
-    const std::vector<int>& kinds = battle.bossItemKinds;
-    if (battle.itemCount >= battle.maxBossItems || kinds.empty()) return;
+    const std::vector<int>& kinds = battle.setUp.bossItemKinds;
+    if (battle.itemCount >= battle.setUp.maxBossItems || kinds.empty()) return;
     // A fight whose every kind is turned down just now drops nothing on this tick.
     for (int draw = 0; draw < kMaxDraws; ++draw) {
         const int kind = kinds[static_cast<std::size_t>(eng::randomInt(0, static_cast<int>(kinds.size()) - 1))];
         if (rejected(battle, kind, true)) continue;
         eng::Vec2 at;
-        if (battle.bossNumber == 15) {
+        if (battle.setUp.bossNumber == 15) {
             at = {static_cast<float>(static_cast<int>(battle.visibleSize.width * 0.5f)), 500};
-        } else if (battle.bossNumber == 21) {
+        } else if (battle.setUp.bossNumber == 21) {
             const int x = eng::randomInt(100, 1142);
             const int y = eng::randomInt(200, 450);
             at = {static_cast<float>(x), static_cast<float>(y)};

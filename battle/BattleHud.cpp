@@ -45,7 +45,7 @@ void BattleHud::build(GameScene& battle) {
         battle.centerLabel->runAction(eng::FadeTo::create(3.0f, 50));
     }
 
-    battle.timeLabel = eng::Label::create(std::to_string(battle.stageDuration), "fonts/Roboto-Regular.ttf", 124);
+    battle.timeLabel = eng::Label::create(std::to_string(battle.setUp.stageDuration), "fonts/Roboto-Regular.ttf", 124);
     if (battle.timeLabel) {
         battle.timeLabel->setAnchorPoint({0.5f, 0.5f});
         battle.timeLabel->setTextColor(kClockColour);

@@ -125,8 +125,8 @@ bool GameScene::init() {
     avoidCooling = coinSoundCooling = assistantActive = splitScreenOn = false;
     slowActive = blackholeActive = false;
 
-    stageDuration = timeLeft = std::min(record.nowStage / 2 + 20, kMaxStageSeconds);
-    isBossStage = record.nowStage % 5 == 0;
+    setUp.stageDuration = timeLeft = std::min(record.nowStage / 2 + 20, kMaxStageSeconds);
+    setUp.isBossStage = record.nowStage % 5 == 0;
     gameOverCount = StoredKeys::read(StoredKeys::kGameOver);
 
     visibleSize = eng::Director::instance().getVisibleSize();
@@ -285,17 +285,17 @@ void GameScene::StartGame() {
 
     // The stage set-up chooses the pattern and item intervals; an interval it has left at 0 is
     // not scheduled, since a timer of 0 s would fire on every frame.
-    if (isBossStage) {
-        if (patternInterval > 0) schedule([this](float dt) { BossChangeShoot(dt); }, patternInterval, "BossChangeShoot");
-        if (itemInterval > 0) schedule([this](float dt) { BossSetItem(dt); }, itemInterval, "BossSetItem");
+    if (setUp.isBossStage) {
+        if (setUp.patternInterval > 0) schedule([this](float dt) { BossChangeShoot(dt); }, setUp.patternInterval, "BossChangeShoot");
+        if (setUp.itemInterval > 0) schedule([this](float dt) { BossSetItem(dt); }, setUp.itemInterval, "BossSetItem");
         schedule([this](float dt) { moveBoss(dt); }, 0.0f, "moveBoss");
     } else {
-        alwaysShootOn = true;
-        if (patternInterval > 0) schedule([this](float dt) { preChangeShoot(dt); }, patternInterval, "preChangeShoot");
-        if (itemInterval > 0) schedule([this](float dt) { StageSetItem(dt); }, itemInterval, "StageSetItem");
+        setUp.alwaysShootOn = true;
+        if (setUp.patternInterval > 0) schedule([this](float dt) { preChangeShoot(dt); }, setUp.patternInterval, "preChangeShoot");
+        if (setUp.itemInterval > 0) schedule([this](float dt) { StageSetItem(dt); }, setUp.itemInterval, "StageSetItem");
     }
 
-    if (alwaysShootOn) AlwaysShoot();
+    if (setUp.alwaysShootOn) AlwaysShoot();
 
     // A stealthy ship holds its fire; its weapons start when the stealth ends.
     if (ship->skill2 == 1) {
@@ -366,14 +366,14 @@ void GameScene::timedown(float) {
     --timeLeft;
     if (timeLabel) timeLabel->setString(formatted("%d", timeLeft));
 
-    if (stageDuration - timeLeft == 5 && record.shopLevel == 1) SetShop();
-    if (timeLeft == stageDuration / 2 && gameOverCount > 2 && !assistantActive) rollAssistant();
+    if (setUp.stageDuration - timeLeft == 5 && record.shopLevel == 1) SetShop();
+    if (timeLeft == setUp.stageDuration / 2 && gameOverCount > 2 && !assistantActive) rollAssistant();
     // Patterns change faster in the last third of an ordinary stage.
-    if (timeLeft == stageDuration / 3 && !isBossStage && patternInterval - 0.5f > 0)
-        schedule([this](float dt) { preChangeShoot(dt); }, patternInterval - 0.5f, "preChangeShoot");
+    if (timeLeft == setUp.stageDuration / 3 && !setUp.isBossStage && setUp.patternInterval - 0.5f > 0)
+        schedule([this](float dt) { preChangeShoot(dt); }, setUp.patternInterval - 0.5f, "preChangeShoot");
     if (isStealth) {
-        if (stealthLabel) stealthLabel->setString(formatted("%d", timeLeft - stageDuration + kStealthSeconds));
-        if (stageDuration - timeLeft == kStealthSeconds) UnSetStealth();
+        if (stealthLabel) stealthLabel->setString(formatted("%d", timeLeft - setUp.stageDuration + kStealthSeconds));
+        if (setUp.stageDuration - timeLeft == kStealthSeconds) UnSetStealth();
     }
 
     if (timeLeft > 0) return;
@@ -383,7 +383,7 @@ void GameScene::timedown(float) {
     runAction(eng::Sequence::create(eng::DelayTime::create(10.0f), eng::CallFunc::create([this] {
                                         if (!isOver && !assistantActive) rollAssistant();
                                     })));
-    if (!isBossStage || bossKilled) {
+    if (!setUp.isBossStage || bossKilled) {
         PossibleNext();
     } else {
         if (centerLabel) centerLabel->setString("KILL BOSS");
@@ -407,7 +407,7 @@ void GameScene::AlwaysShoot() {
     int b = eng::randomInt(-400, 400);
 
     // Every part and skill the ship carries thickens the stream aimed at it.
-    int n = (15 - stageTier) * 2 - ship->equipmentWeight();
+    int n = (15 - setUp.stageTier) * 2 - ship->equipmentWeight();
     if (record.shopLevel == 1) n -= 2;
     n = std::max(n, kMinGuidedInterval);
 
@@ -802,15 +802,15 @@ void GameScene::setPointLabel() { BattleHud::build(*this); }
 
 void GameScene::SetStage() {
     const StageTable::SetUp stage = StageTable::forStage(record.nowStage);
-    stageTier = stage.tier;
-    stageInRound = stage.inRound;
-    itemInterval = stage.itemInterval;
-    patternInterval = stage.patternInterval;
-    maxBossItems = stage.maxBossItems;
+    setUp.stageTier = stage.tier;
+    setUp.stageInRound = stage.inRound;
+    setUp.itemInterval = stage.itemInterval;
+    setUp.patternInterval = stage.patternInterval;
+    setUp.maxBossItems = stage.maxBossItems;
     if (stage.bossStage)
         SetBoss();
     else
-        patternSet = stage.patternSet;
+        setUp.patternSet = stage.patternSet;
 }
 
 void GameScene::SetBoss() { BossFight::setUp(*this); }

@@ -6,6 +6,7 @@
 #include "battle/CollisionPass.h"
 #include "battle/DragControl.h"
 #include "battle/SaveRecord.h"
+#include "battle/StageSetUp.h"
 #include "battle/Ship.h"
 #include "battle/enemies/Boss.h"
 #include "battle/enemies/Bullet.h"
@@ -55,22 +56,12 @@ public:
 
     SaveRecord record;  // the player's progress: read from the save file, written back at the battle's ends
 
-    // the stage
-    int stageDuration = 0;       // seconds on the clock at the start
+    StageSetUp setUp;  // what the stage number made of this battle; chosen as it is set up, then read
+
+    // the run of the stage
     int timeLeft = 0;            // seconds still on the clock
-    bool isBossStage = false;    // every fifth stage is a boss fight
-    bool alwaysShootOn = false;  // the roaming homing emitter joins the fight at the start
     int gameOverCount = 0;       // deaths in a row without a cleared stage
-    int stageTier = 0;           // nowStage / 20: how hard the patterns are
-    int stageInRound = 0;        // nowStage % 20: which pattern set the stage uses
-    float itemInterval = 0.0f;     // seconds between item drops; 0 until the stage set-up chose it
-    float patternInterval = 0.0f;  // seconds between patterns; 0 until the stage set-up chose it
-    int bossNumber = 0;          // which boss this fight is against
-    int patternSet = 0;          // the first pattern of an ordinary stage's choice
-    std::vector<int> bossItemKinds;  // the boss fight's item kinds, picked from at random
-    int maxBossItems = 0;        // items a boss fight keeps on the field at most
     bool newBossRecord = false;  // this fight beat a boss for the first time: every kill pays
-    std::vector<int> bossPatterns;  // the boss fight's patterns, picked from at random
     int itemCount = 0;           // counted items still on the field
     int itemInfoCount = 0;       // item info pop-ups shown in this battle
 

@@ -126,7 +126,7 @@ void SoakWatch::checkSettled(int64_t frame) {
     check.scene = RunRecorder::sceneName();
     if (GameScene* battle = RunRecorder::runningBattle()) {
         check.stage = battle->record.nowStage;
-        check.boss = battle->isBossStage;
+        check.boss = battle->setUp.isBossStage;
     }
     check.live = eng::Ref::liveObjects();
     check.unowned = census.unowned;

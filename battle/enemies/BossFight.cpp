@@ -41,13 +41,13 @@ void unlist(std::vector<eng::RefPtr<Boss>>& bosses, Boss* boss) {
 // ---------------------------------------------------------------- set-up
 
 void BossFight::setUp(GameScene& battle) {
-    battle.bossNumber = battle.record.nowStage / 5;
-    const BossTable::Row& row = BossTable::rowFor(battle.bossNumber);
+    battle.setUp.bossNumber = battle.record.nowStage / 5;
+    const BossTable::Row& row = BossTable::rowFor(battle.setUp.bossNumber);
     const eng::Vec2 centre(battle.visibleSize.width / 2, battle.visibleSize.height / 2);
 
     Boss* first = nullptr;
     for (const BossTable::Placement& place : row.bosses) {
-        const int number = row.drawnNumber ? eng::randomInt(1, Boss::kLastPicture) : battle.bossNumber;
+        const int number = row.drawnNumber ? eng::randomInt(1, Boss::kLastPicture) : battle.setUp.bossNumber;
         Boss* boss = Boss::create(number, place.moveType, place.hpClass, centre + place.offset);
         if (!boss) {
             ENG_LOG("BossFight: boss %d could not be built; the fight goes on without it", number);
@@ -60,12 +60,12 @@ void BossFight::setUp(GameScene& battle) {
         if (!first) first = boss;
     }
 
-    if (row.alwaysShoot) battle.alwaysShootOn = true;
-    battle.itemInterval = row.itemSeconds;
-    battle.patternInterval = row.patternSeconds;
-    battle.maxBossItems = row.maxItems;
-    battle.bossItemKinds.insert(battle.bossItemKinds.end(), row.itemKinds.begin(), row.itemKinds.end());
-    battle.bossPatterns.insert(battle.bossPatterns.end(), row.patterns.begin(), row.patterns.end());
+    if (row.alwaysShoot) battle.setUp.alwaysShootOn = true;
+    battle.setUp.itemInterval = row.itemSeconds;
+    battle.setUp.patternInterval = row.patternSeconds;
+    battle.setUp.maxBossItems = row.maxItems;
+    battle.setUp.bossItemKinds.insert(battle.setUp.bossItemKinds.end(), row.itemKinds.begin(), row.itemKinds.end());
+    battle.setUp.bossPatterns.insert(battle.setUp.bossPatterns.end(), row.patterns.begin(), row.patterns.end());
     BossSetPieces::play(battle, row, first);
 }
 
@@ -209,7 +209,7 @@ void BossFight::debris(GameScene& battle, Boss* boss) {
 // ---------------------------------------------------------------- a boss falls
 
 void BossFight::kill(GameScene& battle, Boss* boss, eng::Vec2 at) {
-    const int n = battle.bossNumber;
+    const int n = battle.setUp.bossNumber;
     GameEvents::record(GameEvents::kBossKilled, n);
     if (!boss) return;
     // A boss beaten in an earlier run pays nothing; beaten for the first time, every boss of the

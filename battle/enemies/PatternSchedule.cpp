@@ -199,7 +199,7 @@ std::span<const PatternSchedule::Row> PatternSchedule::rowsOf(int pattern) {
 }
 
 int PatternSchedule::guidedInterval(const GameScene& battle) {
-    int g = 25 - battle.stageTier;
+    int g = 25 - battle.setUp.stageTier;
     if (const Ship* ship = battle.ship.get()) g -= ship->equipmentWeight();
     if (battle.record.shopLevel == 1) g -= 1;
     return std::max(g, 2);
@@ -251,14 +251,14 @@ void PatternSchedule::start(GameScene& battle, int pattern, eng::Vec2 place) {
 
 void PatternSchedule::pickOrdinary(GameScene& battle) {
     if (battle.isOver) return;
-    const int tier = battle.stageTier;
+    const int tier = battle.setUp.stageTier;
     const eng::Vec2 centre = centreOf(battle);
     // The homing rain comes up on one tick in L + 2.
     if (eng::randomInt(0, tier + 1) == 0) {
         battle.ChangeShoot(0, centre);
         return;
     }
-    int p = eng::randomInt(battle.patternSet, battle.patternSet + tier);
+    int p = eng::randomInt(battle.setUp.patternSet, battle.setUp.patternSet + tier);
     if (p > kLastOrdinaryPattern) p %= kLastOrdinaryPattern;
     if (p == 0 || p == kLastOrdinaryPattern) {
         battle.ChangeShoot(p, centre);  // these come unannounced (15 brings signs of its own)
@@ -268,15 +268,15 @@ void PatternSchedule::pickOrdinary(GameScene& battle) {
 }
 
 void PatternSchedule::pickBoss(GameScene& battle) {
-    if (battle.isOver || battle.bossPatterns.empty()) return;
-    const int last = static_cast<int>(battle.bossPatterns.size()) - 1;
-    const int p = battle.bossPatterns[static_cast<std::size_t>(eng::randomInt(0, last))];
+    if (battle.isOver || battle.setUp.bossPatterns.empty()) return;
+    const int last = static_cast<int>(battle.setUp.bossPatterns.size()) - 1;
+    const int p = battle.setUp.bossPatterns[static_cast<std::size_t>(eng::randomInt(0, last))];
     if (p == 0 || p == kLastOrdinaryPattern || p >= 100) {
         battle.ChangeShoot(p, centreOf(battle));
         return;
     }
     // Two bosses hold the centre, and their patterns start there.
-    eng::Vec2 at = battle.bossNumber == 4 || battle.bossNumber == 43
+    eng::Vec2 at = battle.setUp.bossNumber == 4 || battle.setUp.bossNumber == 43
                        ? eng::Vec2(static_cast<float>(static_cast<int>(battle.visibleSize.width / 2)),
                                    static_cast<float>(static_cast<int>(battle.visibleSize.height / 2)))
                        : upperField();
@@ -331,7 +331,7 @@ void PatternSchedule::putDown(GameScene& battle, const Row& row, eng::Vec2 at, i
 }
 
 std::unique_ptr<Shooter> PatternSchedule::build(GameScene& battle, const Row& row, eng::Vec2 at, int drawnCount) {
-    const int tier = battle.stageTier;
+    const int tier = battle.setUp.stageTier;
     const int g = row.interval.rule == Count::Rule::GuidedInterval ? guidedInterval(battle) : 0;
     const int count = row.count.at(tier, g, drawnCount);
     const int interval = row.interval.at(tier, g, drawnCount);

@@ -138,7 +138,7 @@ TEST_F(AssistantsTest, ThreeDeathsInARowBringAnAssistantAtTheHalfwaySecond) {
         SCOPED_TRACE(::testing::Message() << c.deaths << " deaths, helped " << c.alreadyHelped << ", +"
                                           << c.secondsBeforeHalf);
         GameEvents::clear();
-        battle->stageDuration = 40;
+        battle->setUp.stageDuration = 40;
         battle->timeLeft = 21 + c.secondsBeforeHalf;
         battle->gameOverCount = c.deaths;
         battle->assistantActive = c.alreadyHelped;

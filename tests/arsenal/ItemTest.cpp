@@ -267,21 +267,21 @@ TEST_F(ItemTest, UniqueKindsWaitForTheirTwinToGo) {
 TEST_F(ItemTest, ABossFightDropsItsKindsUpToItsMaximumAndGivesUpWhenEveryKindIsBarred) {
     GameScene* b = field(12);  // an ordinary field, given a fight's drop list
     ASSERT_NE(b, nullptr);
-    b->bossNumber = 3;
-    b->bossItemKinds = {2, 6};
-    b->maxBossItems = 2;
+    b->setUp.bossNumber = 3;
+    b->setUp.bossItemKinds = {2, 6};
+    b->setUp.maxBossItems = 2;
     for (int i = 0; i < 6; ++i) b->BossSetItem(0);
     EXPECT_EQ(b->items.size(), 2u);
     for (const auto& item : b->items) EXPECT_TRUE(item->type == 2 || item->type == 6);
 
     clearItems();
-    b->bossItemKinds = {};
+    b->setUp.bossItemKinds = {};
     b->BossSetItem(0);
     EXPECT_TRUE(b->items.empty());
 
     // Every kind barred: the tick ends without a drop.
     b->ship->front = 0;
-    b->bossItemKinds = {16, 19};
+    b->setUp.bossItemKinds = {16, 19};
     b->BossSetItem(0);
     EXPECT_TRUE(b->items.empty());
     EXPECT_EQ(b->itemCount, 0);
@@ -290,14 +290,14 @@ TEST_F(ItemTest, ABossFightDropsItsKindsUpToItsMaximumAndGivesUpWhenEveryKindIsB
 TEST_F(ItemTest, SomeBossesDropInPlacesOfTheirOwn) {
     GameScene* b = field(12);
     ASSERT_NE(b, nullptr);
-    b->bossItemKinds = {2};
-    b->maxBossItems = 100;
-    b->bossNumber = 15;
+    b->setUp.bossItemKinds = {2};
+    b->setUp.maxBossItems = 100;
+    b->setUp.bossNumber = 15;
     b->BossSetItem(0);
     ASSERT_EQ(b->items.size(), 1u);
     EXPECT_EQ(b->items[0]->getPosition(), eng::Vec2(621, 500));
     clearItems();
-    b->bossNumber = 21;
+    b->setUp.bossNumber = 21;
     for (int i = 0; i < 30; ++i) b->BossSetItem(0);
     for (const auto& item : b->items) {
         const eng::Vec2 at = item->getPosition();

@@ -611,7 +611,7 @@ TEST_F(BossTest, KillPaysByClassOnlyForABossNumberNotBeatenBefore) {
         SCOPED_TRACE(c.what);
         restart();
         ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateBoss, 1));
-        battle->bossNumber = c.bossNumber;
+        battle->setUp.bossNumber = c.bossNumber;
         battle->record.bossRecord = c.record;
         Boss* boss = bossAt(c.bossNumber, 2, c.hpClass, {621, 1604});
         battle->KillBoss(boss, boss->position);
@@ -638,7 +638,7 @@ TEST_F(BossTest, KillPaysByClassOnlyForABossNumberNotBeatenBefore) {
 }
 
 TEST_F(BossTest, CoinsOfAShowerComeOneEveryThreeFrames) {
-    battle->bossNumber = 3;
+    battle->setUp.bossNumber = 3;
     Boss* boss = bossAt(3, 2, 0, {621, 1604});
     battle->KillBoss(boss, boss->position);
     std::vector<std::size_t> counts;
@@ -651,7 +651,7 @@ TEST_F(BossTest, CoinsOfAShowerComeOneEveryThreeFrames) {
 }
 
 TEST_F(BossTest, SplittingBossIsInertWhileItShrinks) {
-    battle->bossNumber = 5;
+    battle->setUp.bossNumber = 5;
     battle->record.bossRecord = 10;  // nothing to pay: the split alone is watched
     Boss* boss = bossAt(5, 8, 1, {621, 1604});
     eng::RefPtr<Boss> parent = boss;
@@ -679,7 +679,7 @@ TEST_F(BossTest, SplittingBossIsInertWhileItShrinks) {
 }
 
 TEST_F(BossTest, SplitBearsTwoCopiesAtFullHealthAndLeaves) {
-    battle->bossNumber = 5;
+    battle->setUp.bossNumber = 5;
     battle->record.bossRecord = 10;
     Boss* boss = bossAt(5, 2, 1, {621, 1604});
     eng::RefPtr<Boss> parent = boss;
@@ -731,7 +731,7 @@ TEST_F(BossTest, SplittingBossesEndAsManyCopiesAsTheirScaleAllowsAndAFirstKillPa
         SCOPED_TRACE(c.scale);
         restart();
         placeShip({100, 200});
-        battle->bossNumber = 5;
+        battle->setUp.bossNumber = 5;
         battle->record.bossRecord = 4;
         Boss* boss = bossAt(5, 2, 1, {621, 1604});
         boss->setScale(c.scale);
@@ -855,7 +855,7 @@ TEST_F(BossFightRun, FullyEquippedShipFightsTheLastRowWithoutTouchingAnythingRem
         eng::Director::instance().runWithScene(GameScene::createScene());
         eng::RefPtr<GameScene> battle = battleIn(eng::Director::instance().getRunningScene());
         ASSERT_TRUE(battle);
-        ASSERT_EQ(battle->bossNumber, 80);
+        ASSERT_EQ(battle->setUp.bossNumber, 80);
         ASSERT_EQ(battle->ship->front, 5);
         ASSERT_EQ(battle->record.itemLevel[19], 20);
         stepFrames(150);

@@ -145,9 +145,9 @@ TEST_F(GameSceneTest, StageLengthAndBossStagesFollowTheStageNumber) {
         GameScene* battle = enter();
         ASSERT_NE(battle, nullptr);
         EXPECT_EQ(battle->record.nowStage, c.stage);
-        EXPECT_EQ(battle->stageDuration, c.seconds);
+        EXPECT_EQ(battle->setUp.stageDuration, c.seconds);
         EXPECT_EQ(battle->timeLeft, c.seconds);
-        EXPECT_EQ(battle->isBossStage, c.boss);
+        EXPECT_EQ(battle->setUp.isBossStage, c.boss);
     }
 }
 
@@ -390,8 +390,8 @@ TEST_F(GameSceneTest, StartGameSchedulesWhatTheStageAndTheShipCall) {
         setStage(c.stage, c.stage);
         equip(c.front, c.middle, c.back, c.s1, c.s2, c.s3, c.s4);
         GameScene* battle = enter();
-        battle->patternInterval = c.patternSeconds;  // as the stage set-up would choose them
-        battle->itemInterval = c.itemSeconds;
+        battle->setUp.patternInterval = c.patternSeconds;  // as the stage set-up would choose them
+        battle->setUp.itemInterval = c.itemSeconds;
         stepFrames(kIntroFrames);
         for (const std::string& key : c.scheduled) EXPECT_TRUE(battle->isScheduled(key)) << key;
         for (const std::string& key : c.notScheduled) EXPECT_FALSE(battle->isScheduled(key)) << key;
@@ -419,7 +419,7 @@ TEST_F(GameSceneTest, WhetherMusicStillPlaysNeverShiftsTheStagesRandomDraws) {
 
 TEST_F(GameSceneTest, OrdinaryStageAddsOneRoamingHomingEmitter) {
     GameScene* battle = started();
-    EXPECT_TRUE(battle->alwaysShootOn);
+    EXPECT_TRUE(battle->setUp.alwaysShootOn);
     ASSERT_EQ(battle->shooters.size(), 1u);
     auto* guided = dynamic_cast<Shooter_Guided*>(battle->shooters[0].get());
     ASSERT_NE(guided, nullptr);
@@ -460,7 +460,7 @@ TEST_F(GameSceneTest, RoamingEmitterIntervalShrinksWithEquipmentButNeverBelowSix
     GameScene* battle = started();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tier " << c.tier << ", interval " << c.interval);
-        battle->stageTier = c.tier;
+        battle->setUp.stageTier = c.tier;
         battle->record.shopLevel = c.shop;
         Ship& ship = *battle->ship;
         ship.front = c.front, ship.middle = c.middle, ship.back = c.back;

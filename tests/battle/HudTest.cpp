@@ -40,7 +40,7 @@ TEST_F(HudTest, TheBattleShowsItsStageClockBalanceAndPauseButton) {
     EXPECT_EQ(b->centerLabel->getFontFile(), "fonts/Roboto-Regular.ttf");
 
     ASSERT_TRUE(b->timeLabel);
-    EXPECT_EQ(b->timeLabel->getString(), std::to_string(b->stageDuration));
+    EXPECT_EQ(b->timeLabel->getString(), std::to_string(b->setUp.stageDuration));
     EXPECT_EQ(b->timeLabel->getPosition(), eng::Vec2(kW / 2, kH - 100));
     EXPECT_EQ(b->timeLabel->getLocalZOrder(), 104);
 
@@ -110,7 +110,7 @@ TEST_F(HudTest, TheClockCountsDownOnItsLabel) {
     ASSERT_NE(b, nullptr);
     stepSeconds(3);
     EXPECT_EQ(b->timeLabel->getString(), std::to_string(b->timeLeft));
-    EXPECT_EQ(b->timeLeft, b->stageDuration - 3);
+    EXPECT_EQ(b->timeLeft, b->setUp.stageDuration - 3);
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_F(PatternScheduleTest, EveryPatternPutsDownItsEmittersAndRetiresThemOnTime)
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern);
         battle->shooters.clear();
-        battle->stageTier = 5;
+        battle->setUp.stageTier = 5;
         GameEvents::clear();
         battle->ChangeShoot(c.pattern, kPlace);
         EXPECT_EQ(started(), std::vector<int>{c.pattern});
@@ -294,8 +294,8 @@ TEST_F(PatternScheduleTest, NothingStartsOnceTheBattleIsOver) {
 
     // A picked pattern whose sign is up when the battle ends.
     battle->isOver = false;
-    battle->stageTier = 0;
-    battle->patternSet = 4;
+    battle->setUp.stageTier = 0;
+    battle->setUp.patternSet = 4;
     for (int tick = 0; tick < 50 && signs().empty(); ++tick) battle->preChangeShoot(0);
     ASSERT_FALSE(signs().empty());
     GameEvents::clear();
@@ -307,7 +307,7 @@ TEST_F(PatternScheduleTest, NothingStartsOnceTheBattleIsOver) {
 
     // And no new pick at all.
     battle->preChangeShoot(0);
-    battle->bossPatterns = {1, 100};
+    battle->setUp.bossPatterns = {1, 100};
     battle->BossChangeShoot(0);
     stepFrames(kLeadFrames + 1);
     EXPECT_TRUE(started().empty());
@@ -316,8 +316,8 @@ TEST_F(PatternScheduleTest, NothingStartsOnceTheBattleIsOver) {
 // ---------------------------------------------------------------- ordinary stages
 
 TEST_F(PatternScheduleTest, StageOneOnlyEverStartsTheHomingRainAtOnce) {
-    battle->stageTier = 0;
-    battle->patternSet = 0;
+    battle->setUp.stageTier = 0;
+    battle->setUp.patternSet = 0;
     for (int tick = 0; tick < 40; ++tick) {
         battle->preChangeShoot(0);
         EXPECT_TRUE(signs().empty());
@@ -326,8 +326,8 @@ TEST_F(PatternScheduleTest, StageOneOnlyEverStartsTheHomingRainAtOnce) {
 }
 
 TEST_F(PatternScheduleTest, FirstTierStagesMixTheirOwnPatternWithTheHomingRain) {
-    battle->stageTier = 0;
-    battle->patternSet = 6;
+    battle->setUp.stageTier = 0;
+    battle->setUp.patternSet = 6;
     int immediate = 0;
     int announced = 0;
     for (int tick = 0; tick < 200; ++tick) {
@@ -369,8 +369,8 @@ TEST_F(PatternScheduleTest, TheHomingRainComesOnceInTierPlusTwoTicks) {
     for (Case c : {Case{0, 1.0 / 2}, Case{8, 1.0 / 10}, Case{3, 1.0 / 5}}) {
         SCOPED_TRACE(c.tier);
         GameEvents::clear();
-        battle->stageTier = c.tier;
-        battle->patternSet = 1;  // 1 … 1 + L holds neither 0 nor 15, so pattern 0 comes only from the first draw
+        battle->setUp.stageTier = c.tier;
+        battle->setUp.patternSet = 1;  // 1 … 1 + L holds neither 0 nor 15, so pattern 0 comes only from the first draw
         const int ticks = 2000;
         for (int tick = 0; tick < ticks; ++tick) battle->preChangeShoot(0);
         const double share = static_cast<double>(started().size()) / ticks;
@@ -383,8 +383,8 @@ TEST_F(PatternScheduleTest, TheHomingRainComesOnceInTierPlusTwoTicks) {
 
 TEST_F(PatternScheduleTest, PicksAboveFifteenWrapRound) {
     // Set 12 on tier 5: picks 12 … 17, of which 16 and 17 become 1 and 2; 15 comes at once.
-    battle->stageTier = 5;
-    battle->patternSet = 12;
+    battle->setUp.stageTier = 5;
+    battle->setUp.patternSet = 12;
     for (int tick = 0; tick < 300; ++tick) {
         battle->preChangeShoot(0);
         if (tick % 20 == 19) stepFrames(kSignFrames);
@@ -409,7 +409,7 @@ TEST_F(PatternScheduleTest, HomingIntervalShortensWithEveryPartAndSkill) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tier " << c.tier << " g " << c.g);
-        battle->stageTier = c.tier;
+        battle->setUp.stageTier = c.tier;
         Ship& ship = *battle->ship;
         ship.front = c.front, ship.middle = c.middle, ship.back = c.back;
         ship.skill1 = c.s1, ship.skill2 = c.s2, ship.skill3 = c.s3, ship.skill4 = c.s4;
@@ -447,7 +447,7 @@ TEST_F(PatternScheduleTest, TierDependentCountsTruncate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " tier " << c.tier);
         battle->shooters.clear();
-        battle->stageTier = c.tier;
+        battle->setUp.stageTier = c.tier;
         battle->ChangeShoot(c.pattern, kPlace);
         ASSERT_EQ(battle->shooters.size(), 1u);
         EXPECT_EQ(describe(battle->shooters[0].get()), c.emitter);
@@ -458,7 +458,7 @@ TEST_F(PatternScheduleTest, WavingSwingIsTheSinglePrecisionProductPlusItsBase) {
     for (int tier : {0, 1, 2, 8, 10, 11, 20, 23}) {
         SCOPED_TRACE(tier);
         battle->shooters.clear();
-        battle->stageTier = tier;
+        battle->setUp.stageTier = tier;
         battle->ChangeShoot(2, kPlace);
         const float product = static_cast<float>(0.005 * tier);
         EXPECT_EQ(dynamic_cast<Shooter_WavingNWay&>(*battle->shooters.at(0)).amplitude, product + 0.05f);
@@ -510,7 +510,7 @@ TEST_F(PatternScheduleTest, PictureVolleysFireOneOfTheTablesPictures) {
 
 TEST_F(PatternScheduleTest, BossFightsPickFromTheBossList) {
     // Homing rains only: they come at once, never behind a sign.
-    battle->bossPatterns = {100, 101, 102, 103};
+    battle->setUp.bossPatterns = {100, 101, 102, 103};
     for (int tick = 0; tick < 60; ++tick) battle->BossChangeShoot(0);
     EXPECT_TRUE(signs().empty());
     const std::vector<int> all = started();
@@ -519,7 +519,7 @@ TEST_F(PatternScheduleTest, BossFightsPickFromTheBossList) {
 
     // An empty list picks nothing.
     GameEvents::clear();
-    battle->bossPatterns.clear();
+    battle->setUp.bossPatterns.clear();
     battle->BossChangeShoot(0);
     stepFrames(kLeadFrames + 1);
     EXPECT_TRUE(started().empty());
@@ -535,8 +535,8 @@ TEST_F(PatternScheduleTest, BossPatternsStartBehindASignUnderTheBosses) {
         SCOPED_TRACE(c.boss);
         battle->shooters.clear();
         GameEvents::clear();
-        battle->bossNumber = c.boss;
-        battle->bossPatterns = {1};
+        battle->setUp.bossNumber = c.boss;
+        battle->setUp.bossPatterns = {1};
         battle->BossChangeShoot(0);
         std::vector<eng::Sprite*> shown = signs();
         ASSERT_EQ(shown.size(), 1u);

@@ -199,16 +199,16 @@ TEST_F(StageSetupTest, OrdinaryStagesTakeTheirTableValues) {
         SCOPED_TRACE(c.stage);
         GameScene* battle = enter(c.stage);
         ASSERT_NE(battle, nullptr);
-        EXPECT_FALSE(battle->isBossStage);
-        EXPECT_EQ(battle->stageTier, c.tier);
-        EXPECT_EQ(battle->stageInRound, c.stage % 20);
-        EXPECT_EQ(battle->patternSet, c.set);
-        EXPECT_EQ(battle->itemInterval, c.items);
-        EXPECT_EQ(battle->patternInterval, c.patterns);
-        EXPECT_EQ(battle->maxBossItems, c.maxBossItems);
+        EXPECT_FALSE(battle->setUp.isBossStage);
+        EXPECT_EQ(battle->setUp.stageTier, c.tier);
+        EXPECT_EQ(battle->setUp.stageInRound, c.stage % 20);
+        EXPECT_EQ(battle->setUp.patternSet, c.set);
+        EXPECT_EQ(battle->setUp.itemInterval, c.items);
+        EXPECT_EQ(battle->setUp.patternInterval, c.patterns);
+        EXPECT_EQ(battle->setUp.maxBossItems, c.maxBossItems);
         EXPECT_TRUE(battle->bosses.empty());
-        EXPECT_TRUE(battle->bossPatterns.empty());
-        EXPECT_EQ(battle->bossNumber, 0);
+        EXPECT_TRUE(battle->setUp.bossPatterns.empty());
+        EXPECT_EQ(battle->setUp.bossNumber, 0);
     }
 }
 
@@ -232,15 +232,15 @@ TEST_F(StageSetupTest, BossStagesTakeTheirRow) {
         SCOPED_TRACE(c.stage);
         GameScene* battle = enter(c.stage);
         ASSERT_NE(battle, nullptr);
-        EXPECT_TRUE(battle->isBossStage);
-        EXPECT_EQ(battle->stageTier, c.stage / 20);
-        EXPECT_EQ(battle->bossNumber, c.bossNumber);
-        EXPECT_EQ(battle->itemInterval, c.items);
-        EXPECT_EQ(battle->patternInterval, c.patterns);
-        EXPECT_EQ(battle->maxBossItems, c.maxItems);
-        EXPECT_EQ(battle->alwaysShootOn, c.roaming);
-        EXPECT_EQ(battle->bossItemKinds, c.kinds);
-        EXPECT_EQ(battle->bossPatterns, c.patternList);
+        EXPECT_TRUE(battle->setUp.isBossStage);
+        EXPECT_EQ(battle->setUp.stageTier, c.stage / 20);
+        EXPECT_EQ(battle->setUp.bossNumber, c.bossNumber);
+        EXPECT_EQ(battle->setUp.itemInterval, c.items);
+        EXPECT_EQ(battle->setUp.patternInterval, c.patterns);
+        EXPECT_EQ(battle->setUp.maxBossItems, c.maxItems);
+        EXPECT_EQ(battle->setUp.alwaysShootOn, c.roaming);
+        EXPECT_EQ(battle->setUp.bossItemKinds, c.kinds);
+        EXPECT_EQ(battle->setUp.bossPatterns, c.patternList);
 
         // The fight starts with these intervals, and with the roaming emitter only where asked.
         stepFrames(150);
@@ -310,7 +310,7 @@ TEST_F(StageSetupTest, LaterBossesAreOneOfTheFirstFiftyOneDrawnAtRandom) {
         ASSERT_NE(battle, nullptr);
         ASSERT_EQ(battle->bosses.size(), 1u);
         const Boss* boss = battle->bosses[0].get();
-        EXPECT_EQ(battle->bossNumber, stage / 5);  // the kill is recorded and paid as this one
+        EXPECT_EQ(battle->setUp.bossNumber, stage / 5);  // the kill is recorded and paid as this one
         EXPECT_GE(boss->number, 1);
         EXPECT_LE(boss->number, 51);
         EXPECT_EQ(boss->moveType, 8);
