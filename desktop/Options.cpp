@@ -183,8 +183,10 @@ const OptionRow kOptionRows[] = {
      "ship out through the open door",
      [](Options& o, const std::string&) { o.soakCheck = true; return std::string(); }},
     {"--demo-dir", nullptr, "DIR",
-     "headless demo: 30 s from the boot, screenshots into DIR,\n"
-     "the report on standard output, the save in a fresh folder",
+     "headless demo from the boot: stage 1 through the door into\n"
+     "stage 2, then the first boss; pictures, their sheet and a film\n"
+     "(demo.webm) into DIR, the report on standard output, the save\n"
+     "in a fresh folder",
      [](Options& o, const std::string& v) { return nonEmpty(o.demoDir, v, "a directory"); }},
     {"--help", "-h", nullptr, "this text",
      [](Options& o, const std::string&) { o.help = true; return std::string(); }},

@@ -12,7 +12,8 @@ struct Options {
         std::string path;   // PNG of the design area
     };
 
-    static constexpr int64_t kDemoFrames = 30 * 60;  // the demo and a headless run without a length: 30 s
+    static constexpr int64_t kDemoFrames = 30 * 60;  // a headless run without a length: 30 s
+    static constexpr int64_t kDemoMaxFrames = 4 * 60 * 60;  // the demo stops by itself long before
     static constexpr int kMaxStage = 100000;          // far beyond the stage table; guards typos
     static constexpr int kMaxVideoFps = 60;           // a film cannot show more frames than the game steps
 

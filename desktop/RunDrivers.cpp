@@ -1,6 +1,7 @@
 #include "desktop/RunDrivers.h"
 
 #include "desktop/Autopilot.h"
+#include "desktop/DemoScript.h"
 #include "desktop/InputRecorder.h"
 #include "desktop/ReplayPlayer.h"
 #include "desktop/SoakFinger.h"
@@ -13,7 +14,9 @@ bool RunDrivers::prepare(Options& options, std::string& error) {
         if (!player || !player->applyTo(options, error)) return false;
         drivers_.push_back(std::move(player));
     }
-    if (options.autopilot) drivers_.push_back(std::make_unique<Autopilot>());
+    // The demo has an autopilot of its own, which flies whenever the demo's script does not.
+    if (options.demoDir) drivers_.push_back(std::make_unique<DemoScript>(*options.demoDir));
+    else if (options.autopilot) drivers_.push_back(std::make_unique<Autopilot>());
     if (options.record) {
         std::unique_ptr<InputRecorder> recorder = InputRecorder::create(options, error);
         if (!recorder) return false;

@@ -1,6 +1,7 @@
 // zelbrin: the game on the desktop, in a window or headless.
 #include "app/AppDelegate.h"
 #include "app/DeploymentSettings.h"
+#include "desktop/DemoScript.h"
 #include "desktop/GameLaunch.h"
 #include "desktop/HeadlessRunner.h"
 #include "desktop/Options.h"
@@ -27,8 +28,8 @@
 
 namespace {
 
-// The demo's pictures: the splash, the title once the splash has handed over, and later on.
-const int64_t kDemoShotFrames[] = {60, 300, 900, Options::kDemoFrames};
+// The demo's film: smooth enough to watch, light enough to make in the demo's minute.
+constexpr int kDemoVideoFps = 30;
 
 bool writeReport(const RunReport& report, const std::string& target) {
     std::string json = report.toJson();
@@ -97,11 +98,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zelbrin: the demo folder '%s' cannot be made\n", options.demoDir->c_str());
             return 2;
         }
-        for (int64_t frame : kDemoShotFrames) {
-            if (options.frames && frame > *options.frames) continue;
-            char name[32];
-            std::snprintf(name, sizeof name, "/demo-%05lld.png", static_cast<long long>(frame));
-            options.screenshots.push_back({frame, *options.demoDir + name});
+        // The demo ends by itself once the boss has been seen; this only bounds a demo that
+        // went astray.
+        if (!options.frames) options.frames = Options::kDemoMaxFrames;
+        if (!options.video) {
+            options.video = *options.demoDir + "/demo.webm";
+            if (options.videoFps == Options::kMaxVideoFps) options.videoFps = kDemoVideoFps;
         }
         if (!options.report) options.report = "-";
         if (!options.dataDir) {
@@ -128,6 +130,10 @@ int main(int argc, char** argv) {
     if (!GameLaunch::preparePaths(options, GameLaunch::defaultAssets(program, ZELBRIN_ASSET_DIR), error)) {
         std::fprintf(stderr, "zelbrin: %s\n", error.c_str());
         return 2;
+    }
+    if (options.demoDir && !DemoScript::prepareSave()) {
+        std::fprintf(stderr, "zelbrin: the demo's save cannot be made\n");
+        return 1;
     }
     // Before the boot, which registers with the promotion server at once.
     if (options.promoServer && !DeploymentSettings::setPromotionServerOverride(*options.promoServer)) {

@@ -348,13 +348,17 @@ TEST_F(ZelbrinProgram, WithoutADataDirTheSaveLivesInTheGamesOwnFolderOfTheUsersD
 TEST_F(ZelbrinProgram, TheDemoLeavesPicturesAndAReportButNotItsSave) {
     std::string demo = dir.file("demo"), scratch = dir.file("tmp");
     std::filesystem::create_directories(scratch);
-    Outcome o = runProgram("--headless --seed 3 --demo-dir " + demo, errFile(), "TMPDIR=" + scratch + " ");
+    // Its first ten seconds (the whole demo has a test of its own): the title is pictured.
+    Outcome o = runProgram("--headless --seed 3 --frames 600 --size 310x552 --demo-dir " + demo, errFile(),
+                           "TMPDIR=" + scratch + " ");
     ASSERT_EQ(o.status, 0) << readFile(errFile());
     rapidjson::Document r = report(o.out);
-    EXPECT_EQ(r["frames"].GetInt(), 1800);
-    ASSERT_EQ(r["screenshots"].Size(), 4u);
-    for (const auto& path : r["screenshots"].GetArray())
+    EXPECT_EQ(r["frames"].GetInt(), 600);
+    ASSERT_TRUE(r.HasMember("demo"));
+    ASSERT_EQ(r["demo"]["files"].Size(), 2u);  // the title and the sheet
+    for (const auto& path : r["demo"]["files"].GetArray())
         EXPECT_TRUE(std::ifstream(path.GetString()).good()) << path.GetString();
+    EXPECT_TRUE(std::ifstream(demo + "/demo-1-title.png").good());
     // The demo played from a first launch in a folder of its own, gone afterwards.
     EXPECT_TRUE(std::filesystem::is_empty(scratch));
 }
