@@ -1,6 +1,7 @@
 #include "tools/assetgen/FacePainter.h"
 
 #include "tools/assetgen/Draw.h"
+#include "tools/assetgen/ItemPainter.h"
 #include "tools/assetgen/Palette.h"
 
 #include <cmath>
@@ -38,7 +39,14 @@ bool FacePainter::paint(PaintJob& job) {
         face(c, w * 0.5f, bh * 0.5f, bh * 0.36f, mood);
     } else {
         float r = bh * 0.33f;
-        face(c, 14.f + r, bh * 0.5f, r, mood);
+        if (int item = job.look.integer("item", 0); item > 0) {
+            // the item's own tile, the mood on a small face at its corner
+            r = bh * 0.36f;
+            ItemPainter::tile(c, item, 12.f + r, bh * 0.5f, 2.f * r);
+            face(c, 12.f + 1.75f * r, bh * 0.5f + 0.72f * r, r * 0.42f, mood);
+        } else {
+            face(c, 14.f + r, bh * 0.5f, r, mood);
+        }
         float left = 26.f + 2.f * r;
         job.text.drawCentred(c, job.look.lines("word"), (left + w - 10.f) * 0.5f, bh * 0.5f, bh * 0.3f, w - left - 14.f,
                              bh * 0.8f, palette::kLabel);
