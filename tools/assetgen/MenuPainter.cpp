@@ -77,7 +77,15 @@ void MenuPainter::button(PaintJob& j) {
            Color::white(0.1f));
     auto words = l.lines("word");
     std::string sub = l.text("sub");
+    std::string effect = l.text("effect");
     if (words.empty()) return;
+    if (!effect.empty()) {  // name, what it does in a few words, then the price
+        float roomW = bw * 0.88f;
+        j.text.drawCentred(c, words, cx, cy - bh * 0.25f, bh * 0.3f, roomW, bh * 0.4f, t.ink);
+        j.text.drawCentred(c, effect, cx, cy + bh * 0.06f, bh * 0.17f, roomW, t.ink, Weight::Regular);
+        j.text.drawCentred(c, sub, cx, cy + bh * 0.32f, bh * 0.17f, roomW, t.ink.withAlpha(0.75f), Weight::Bold);
+        return;
+    }
     float size = l.number("size", bh * (words.size() > 1 ? 0.32f : sub.empty() ? 0.48f : 0.36f));
     float roomW = (shape == "round" ? std::min(bw, bh) * 0.72f : bw * 0.84f);
     if (sub.empty()) {
@@ -303,17 +311,27 @@ void MenuPainter::leader(PaintJob& j) {
     std::string shape = j.look.text("shape", "middle");
     float w = j.w, h = j.h, lw = 4.f, bend = w * 0.4f;
     Color ink = palette::kLabelPale;
+    // the part's name and what it does, beside the line, so the row it leads to says what it sells
+    std::string word = j.look.text("word"), sub = j.look.text("sub");
+    float textX = w * 0.66f, textW = w * 0.64f;
+    auto label = [&](float nameY, float subY) {
+        if (!word.empty()) j.text.drawCentred(c, word, textX, nameY, 24.f, textW, palette::kLabel, Weight::Bold);
+        if (!sub.empty()) j.text.drawCentred(c, sub, textX, subY, 17.f, textW, palette::kLabelSoft, Weight::Bold);
+    };
     if (shape == "top") {
         c.line({w - 2.f, 3.f}, {bend, 3.f}, lw, ink);
         c.line({bend, 3.f}, {8.f, h - 8.f}, lw, ink);
         c.circle(8.f, h - 8.f, 6.f, palette::kLabel);
+        label(24.f, 46.f);
     } else if (shape == "under") {
         c.line({w - 2.f, h - 3.f}, {bend, h - 3.f}, lw, ink);
         c.line({bend, h - 3.f}, {8.f, 8.f}, lw, ink);
         c.circle(8.f, 8.f, 6.f, palette::kLabel);
+        label(h - 48.f, h - 24.f);
     } else {
         c.line({w - 2.f, h * 0.5f}, {8.f, h * 0.5f}, lw, ink);
         c.circle(8.f, h * 0.5f, std::min(6.f, h * 0.5f), palette::kLabel);
+        label(h * 0.5f - 18.f, h * 0.5f + 18.f);
     }
 }
 
