@@ -53,25 +53,37 @@ bool ShipPainter::paint(PaintJob& job) {
 }
 
 // The bare hull: a fuselage with swept wings and a glass canopy. Parts bought in the upgrade
-// scene cover its nose, middle and tail.
+// scene cover its nose, middle and tail. Shown at a fifth of its size in battle, it needs a heavy
+// dark outline and slate wings to stand off the pale floor, and it carries the deadly core as a
+// bright disc exactly as wide as the hit circle (a third of the smaller side, at its centre).
 void ShipPainter::hull(PaintJob& j, bool small) {
     Canvas& c = j.canvas;
     float w = j.w, h = j.h, cx = w * 0.5f;
     float sx = w / 200.f, sy = h / 280.f;
     auto P = [&](float x, float y) { return Pt{x * sx, y * sy}; };
-    Color outline = palette::kLabel;
-    float line = small ? 2.f : 4.f;
+    Color outline = palette::kInk;
+    float line = small ? 3.f : 9.f;
+    const Color wing = Color::rgb(120, 150, 164), wingShade = Color::rgb(88, 116, 130);
     std::vector<Pt> wings = mirrored(w, {P(100, 92), P(6, 196), P(6, 228), P(78, 210)});
-    draw::outlinedShaded(c, 0, 0, w, h, [&](float x, float y) { return shapes::polygon(x, y, wings); }, kHullWhite,
-                         kHullShade, outline, line);
+    draw::outlinedShaded(c, 0, 0, w, h, [&](float x, float y) { return shapes::polygon(x, y, wings); }, wing, wingShade,
+                         outline, line);
     std::vector<Pt> fins = mirrored(w, {P(74, 222), P(40, 272), P(76, 262)});
     c.polygon({fins[0], fins[1], fins[2]}, outline);
     c.polygon({fins[3], fins[4], fins[5]}, outline);
     draw::outlinedShaded(c, 0, 0, w, h,
                          [&](float x, float y) { return shapes::roundRect(x, y, 66 * sx, 14 * sy, 134 * sx, 264 * sy, 34 * sx); },
                          kHullWhite, kHullShade, outline, line);
-    glass(c, cx, 92 * sy, 20 * sx, 34 * sy);
-    c.roundRect(cx - 14 * sx, 246 * sy, cx + 14 * sx, 262 * sy, 6 * sx, Color::rgb(255, 170, 50));
+    c.roundRect(cx - 14 * sx, 250 * sy, cx + 14 * sx, 266 * sy, 6 * sx, Color::rgb(255, 170, 50));
+    if (small) {
+        glass(c, cx, 92 * sy, 20 * sx, 34 * sy);
+        return;
+    }
+    // the core: a white heart in a cyan glow, rimmed where the hit circle ends
+    float core = std::min(w, h) / 3.f, cy = h * 0.5f;
+    c.radialCircle(cx, cy, core, Color::white(), Color::rgb(150, 230, 255));
+    c.ring(cx, cy, core - 3.f, 6.f, Color::rgb(0, 148, 255));
+    c.circle(cx, cy, core * 0.45f, Color::white());
+    glass(c, cx, 44 * sy, 16 * sx, 26 * sy);
 }
 
 // The nose part: a cone in the level's colour, gaining cannons, a crest and gold trim as it
