@@ -78,6 +78,39 @@ void ItemPainter::tile(Canvas& c, int kind, float cx, float cy, float side) {
     c.draw(glyph, gx, gy);
 }
 
+bool ItemPainter::shopGlyph(Canvas& c, const std::string& name, float cx, float cy, float side) {
+    const float u = side / 100.f;
+    if (name == "items") {  // six items at once: a fanned stack of tiles
+        tile(c, 8, cx - 16 * u, cy - 10 * u, 56 * u);
+        tile(c, 5, cx + 16 * u, cy - 10 * u, 56 * u);
+        tile(c, 3, cx, cy + 16 * u, 60 * u);
+        return true;
+    }
+    if (name != "mines" && name != "storm" && name != "door") return false;
+    const Color base = name == "door" ? Color::rgb(44, 150, 84) : Color::rgb(118, 70, 196);
+    auto box = [=](float x, float y) { return shapes::roundRect(x, y, cx - 46 * u, cy - 46 * u, cx + 46 * u, cy + 46 * u, 16 * u); };
+    c.fill(cx - 48 * u, cy - 48 * u, cx + 48 * u, cy + 48 * u, box, Color::rgb(250, 252, 255));
+    c.fill(cx - 48 * u, cy - 48 * u, cx + 48 * u, cy + 48 * u, [&](float x, float y) { return box(x, y) + 4 * u; }, base);
+    if (name == "mines") {  // a spiked mine with its red light
+        c.polygon(shapes::regular(cx, cy + 4 * u, 34 * u, 8, 0.f, 0.72f), kDeep);
+        c.circle(cx, cy + 4 * u, 22 * u, Color::rgb(70, 70, 86));
+        c.circle(cx, cy + 4 * u, 8 * u, palette::kAlert);
+        c.circle(cx - 2 * u, cy + 2 * u, 3 * u, Color::white(0.8f));
+    } else if (name == "storm") {  // a whirlwind
+        for (int i = 0; i < 4; ++i) {
+            float y = cy - 26 * u + i * 16 * u, half = (30 - i * 6) * u;
+            c.line({cx - half, y}, {cx + half, y}, 7 * u, kWhite);
+        }
+        c.line({cx - 4 * u, cy + 36 * u}, {cx + 6 * u, cy + 30 * u}, 6 * u, kWhite);
+    } else {  // the door opening, the way out above it
+        c.roundRect(cx - 36 * u, cy + 4 * u, cx - 8 * u, cy + 14 * u, 3 * u, kWhite);
+        c.roundRect(cx + 8 * u, cy + 4 * u, cx + 36 * u, cy + 14 * u, 3 * u, kWhite);
+        c.polygon({{cx, cy - 38 * u}, {cx + 16 * u, cy - 16 * u}, {cx - 16 * u, cy - 16 * u}}, kGold);
+        c.roundRect(cx - 6 * u, cy - 18 * u, cx + 6 * u, cy + 30 * u, 3 * u, kGold);
+    }
+    return true;
+}
+
 // The art of each kind, drawn in a square of side s around its middle (unit u = s / 100).
 void ItemPainter::pictogram(Canvas& g, int kind, float s) {
     const float m = s * 0.5f, u = s / 100.f;

@@ -3,6 +3,8 @@
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/PaintJob.h"
 
+#include <string>
+
 namespace assetgen {
 
 // The items' pictograms: every kind on a rounded square tile (no bullet is square) with a light
@@ -17,6 +19,9 @@ public:
     static bool paint(PaintJob& job);
     // The tile of a kind, `side` pixels across, centred at (cx, cy).
     static void tile(Canvas& c, int kind, float cx, float cy, float side);
+    // What the in-battle shop sells, in the same language: "items" (a stack of tiles), "mines",
+    // "storm" or "door"; false for another name.
+    static bool shopGlyph(Canvas& c, const std::string& name, float cx, float cy, float side);
 
 private:
     static Color family(int kind);                             // the tile's colour

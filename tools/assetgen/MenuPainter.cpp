@@ -79,6 +79,17 @@ void MenuPainter::button(PaintJob& j) {
     std::string sub = l.text("sub");
     std::string effect = l.text("effect");
     if (words.empty()) return;
+    if (std::string glyph = l.text("glyph"); !glyph.empty()) {  // a pictogram at the left, the words beside it
+        float side = bh * 0.78f, gx = x0 + bh * 0.55f;
+        if (!ItemPainter::shopGlyph(c, glyph, gx, cy, side)) {
+            j.error = "no shop pictogram \"" + glyph + "\"";
+            return;
+        }
+        float left = gx + side * 0.5f, textX = (left + x1) * 0.5f, roomW = (x1 - left) * 0.86f;
+        j.text.drawCentred(c, words, textX, cy - bh * 0.14f, bh * 0.3f, roomW, bh * 0.5f, t.ink);
+        j.text.drawCentred(c, sub, textX, cy + bh * 0.25f, bh * 0.22f, roomW, t.ink.withAlpha(0.9f), Weight::Regular);
+        return;
+    }
     if (!effect.empty()) {  // name, what it does in a few words, then the price
         float roomW = bw * 0.88f;
         j.text.drawCentred(c, words, cx, cy - bh * 0.25f, bh * 0.3f, roomW, bh * 0.4f, t.ink);
