@@ -14,6 +14,7 @@
 #include "engine/Sequence.h"
 #include "engine/Spawn.h"
 #include "engine/Sprite.h"
+#include "save/StoredRanges.h"
 
 #include <string>
 
@@ -97,8 +98,9 @@ void BattleHud::placeCoinIcon(GameScene& battle) {
 }
 
 void BattleHud::addCoin(GameScene& battle, int amount) {
-    battle.record.coin += amount;
-    battle.record.gainedCoin += amount;
+    // A balance at the most the save holds stays there, and the HUD shows it.
+    battle.record.coin = StoredRanges::sum(battle.record.coin, amount);
+    battle.record.gainedCoin = StoredRanges::sum(battle.record.gainedCoin, amount);
     GameEvents::record(GameEvents::kCoinsGained, amount);
     showBalance(battle);
 

@@ -45,6 +45,7 @@
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
 #include "save/StoredKeys.h"
+#include "save/StoredRanges.h"
 
 #include <cmath>
 #include <cstdio>
@@ -508,7 +509,8 @@ void GameScene::PreNextStage() {
     runAction(
         eng::Sequence::create(eng::DelayTime::create(0.05f), eng::CallFunc::create([this] { removeAllBullet(); })));
     GameEvents::record(GameEvents::kStageCleared, record.nowStage);
-    record.nowStage += 1;
+    // The last stage the game can hold is played again and again.
+    record.nowStage = std::min(record.nowStage + 1, StoredRanges::kMaxStage);
     record.topStage = std::max(record.topStage, record.nowStage);
     UpdateCoinToDB();
     UpdateStageToDB();
@@ -710,7 +712,7 @@ bool GameScene::isInvincible() { return developmentInvincible; }
 void GameScene::shipDies() {
     if (developmentInvincible) return;
     isOver = true;
-    gameOverCount += 1;
+    gameOverCount = StoredRanges::sum(gameOverCount, 1);
     if (!StoredKeys::write(StoredKeys::kGameOver, gameOverCount))
         ENG_LOG("GameScene: the death count %d is held until the store can write it", gameOverCount);
     GameOver();

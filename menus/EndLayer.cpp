@@ -33,6 +33,7 @@
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
 #include "save/StoredKeys.h"
+#include "save/StoredRanges.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void EndLayer::ShowButtons() {
 
 void EndLayer::AddCoin(int amount) {
     eng::AudioEngine::instance().playEffect("coin.wav");
-    coin += amount;
+    coin = StoredRanges::sum(coin, amount);
     if (coin >= lessCost) markUpgradeAffordable();
 
     GameScene* under = battle();

@@ -36,6 +36,7 @@
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
 #include "save/StoredKeys.h"
+#include "save/StoredRanges.h"
 
 #include <string>
 
@@ -126,7 +127,7 @@ bool ReadyScene::init() {
         StoredKeys::write(StoredKeys::kFirstStart, 0);
         DeviceCommunicator::initLeaderboard();
     }
-    count = StoredKeys::read(StoredKeys::kGameCount) + 1;
+    count = StoredRanges::sum(StoredKeys::read(StoredKeys::kGameCount), 1);
     StoredKeys::write(StoredKeys::kGameCount, count);
     // Asked before the rest is built: the entrance then waits under the prompt.
     if (count == kRatingPromptCount) ShowRatingus();

@@ -18,11 +18,16 @@
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
 #include "save/StoredKeys.h"
+#include "save/StoredRanges.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+
+// The shop sells what the save may hold, and no more.
+static_assert(UpgradeScene::kPartMaxLevel < StoredRanges::kMaxPartLevel);
+static_assert(UpgradeScene::kItemMaxLevel == StoredRanges::kMaxItemLevel);
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "save/SaveStatements.h"
+#include "save/StoredRanges.h"
 
 #include <sqlite3.h>
 
@@ -178,8 +179,11 @@ bool SaveDatabase::readInto(const char* statement, std::span<int* const> fields)
             bool any = false;
             int step = SQLITE_OK;
             while ((step = sqlite3_step(query)) == SQLITE_ROW) {
-                for (int i = 0; i < columns && i < static_cast<int>(row.size()); ++i)
-                    row[static_cast<std::size_t>(i)] = sqlite3_column_int(query, i);
+                for (int i = 0; i < columns && i < static_cast<int>(row.size()); ++i) {
+                    const char* name = sqlite3_column_name(query, i);
+                    const int value = sqlite3_column_int(query, i);
+                    row[static_cast<std::size_t>(i)] = name ? StoredRanges::column(name, value) : value;
+                }
                 any = true;
             }
             done = step == SQLITE_DONE;

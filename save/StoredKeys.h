@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KeyValueStore.h"
+#include "save/StoredRanges.h"
 
 // The few integers the game keeps beside the save file, in the engine's key-value store, and the
 // one way the game writes them: every value reaches the disk at once, so a process killed right
@@ -14,10 +15,12 @@ struct StoredKeys {
 
     static constexpr int kDefaultLessCost = 5000;  // what the cheapest upgrade costs before any was priced
 
-    // reading
-    static int read(const char* key) { return eng::KeyValueStore::instance().getIntegerForKey(key, 0); }
+    // reading: within what the game plays (StoredRanges), logged when the store held more
+    static int read(const char* key) {
+        return StoredRanges::key(key, eng::KeyValueStore::instance().getIntegerForKey(key, 0));
+    }
     static int lessCost() {
-        return eng::KeyValueStore::instance().getIntegerForKey(kLessCost, kDefaultLessCost);
+        return StoredRanges::key(kLessCost, eng::KeyValueStore::instance().getIntegerForKey(kLessCost, kDefaultLessCost));
     }
 
     // writing: stored and flushed together; false when the disk refused it (the value is still

@@ -4,6 +4,9 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "save/SaveDatabase.h"
+#include "save/SaveStatements.h"
+#include "save/StoredRanges.h"
 #include "support/BattleStage.h"
 
 #include <climits>
@@ -103,6 +106,38 @@ TEST_F(HudTest, CoinsGainedShowOnTheBalanceFloatUpAndBumpTheBadge) {
         EXPECT_FLOAT_EQ(b->coinIcon->getScale(), 1.0f);
         EXPECT_EQ(labelReading(b, c.floating), nullptr);  // risen, faded and gone
     }
+}
+
+// The largest balance the save holds stays the largest: coins on top of it neither wrap the
+// balance nor the gain, on the label or in the file.
+TEST_F(HudTest, ABalanceAtTheMostTheSaveHoldsStaysThere) {
+    setCoins(INT_MAX);
+    GameScene* b = enter();
+    ASSERT_NE(b, nullptr);
+    b->gainedCoin = INT_MAX - 1;
+    b->AddCoin(500);
+    EXPECT_EQ(b->coin, INT_MAX);
+    EXPECT_EQ(b->gainedCoin, INT_MAX);
+    EXPECT_EQ(b->coinLabel->getString(), "2,147,483,647");
+    b->UpdateCoinToDB();
+    int top = 0, now = 0, coin = 0, fx = 0;
+    ASSERT_TRUE(SaveDatabase::read(SaveStatements::kSelectTitleInfo, top, now, coin, fx));
+    EXPECT_EQ(coin, INT_MAX);
+}
+
+// A save naming a stage far beyond any the game can hold, with item levels of two billion,
+// plays the highest stage there is with the highest levels the shop sells.
+TEST_F(HudTest, AStageAndLevelsBeyondTheGamePlayAsTheHighest) {
+    ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateStages, INT_MAX, INT_MAX));
+    ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateUpgrade, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX,
+                                    INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX,
+                                    INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX));
+    GameScene* b = start();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->nowStage, StoredRanges::kMaxStage);
+    for (int kind = 1; kind <= 19; ++kind) EXPECT_EQ(b->itemLevel[kind], StoredRanges::kMaxItemLevel) << kind;
+    b->PreNextStage();  // cleared: the next is the same highest stage
+    EXPECT_EQ(b->nowStage, StoredRanges::kMaxStage);
 }
 
 TEST_F(HudTest, TheClockCountsDownOnItsLabel) {

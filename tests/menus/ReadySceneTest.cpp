@@ -14,6 +14,7 @@
 #include "save/StoredKeys.h"
 #include "support/JavaHost.h"
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -186,6 +187,12 @@ TEST_F(ReadySceneTest, OnlyTheFifteenthEntryAsksForARating) {
         EXPECT_EQ(title->startEnabled, !asks);
         eng::Director::instance().resume();
     }
+}
+
+TEST_F(ReadySceneTest, AnEntryCountAtItsMostStaysThere) {
+    ASSERT_TRUE(StoredKeys::write(StoredKeys::kGameCount, INT_MAX));
+    ASSERT_NE(enter(), nullptr);
+    EXPECT_EQ(StoredKeys::read(StoredKeys::kGameCount), INT_MAX);
 }
 
 TEST_F(ReadySceneTest, UnderTheRatingPromptTheUnseenButtonsTakeNoTouch) {

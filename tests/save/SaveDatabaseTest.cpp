@@ -2,6 +2,7 @@
 
 #include "engine/FileUtils.h"
 #include "save/SaveStatements.h"
+#include "save/StoredKeys.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/UnprivilegedFiles.h"
@@ -295,15 +296,16 @@ TEST_F(SaveDatabaseTest, ReadersTakeTheirColumnsInOrder) {
         ASSERT_EQ(raw.exec("update UserTable set top_stage = 11, now_stage = 12, coin = 13, get_coin = 14, "
                            "effect_sound = 15, bg_sound = 16, boss = 17, bonus = 18"),
                   SQLITE_OK);
-        ASSERT_EQ(raw.exec("update CharacterTable set front = 21, middle = 22, back = 23, skill_1 = 24, "
+        // Part and item levels within what the shop sells, so that each column still tells itself apart.
+        ASSERT_EQ(raw.exec("update CharacterTable set front = 1, middle = 2, back = 3, skill_1 = 24, "
                            "skill_2 = 25, skill_3 = 26, skill_4 = 27"),
                   SQLITE_OK);
         std::string upgrade = "update UpgradeTable set shop = 30";
-        for (int k = 1; k <= 19; ++k) upgrade += ", item_" + std::to_string(k) + " = " + std::to_string(30 + k);
+        for (int k = 1; k <= 19; ++k) upgrade += ", item_" + std::to_string(k) + " = " + std::to_string(k);
         ASSERT_EQ(raw.exec(upgrade), SQLITE_OK);
     }
-    Row upgradeRow = {1};
-    for (int v = 30; v <= 49; ++v) upgradeRow.push_back(v);
+    Row upgradeRow = {1, 30};
+    for (int v = 1; v <= 19; ++v) upgradeRow.push_back(v);
 
     const struct {
         const char* statement;
@@ -346,7 +348,7 @@ TEST_F(SaveDatabaseTest, ReadersTakeTheirColumnsInOrder) {
                                             r[6], r[7]));
              return r;
          },
-         {1, 21, 22, 23, 24, 25, 26, 27}},
+         {1, 1, 2, 3, 24, 25, 26, 27}},
         {"upgrades",
          [] {
              Row r(21, -1);
@@ -406,6 +408,50 @@ TEST_F(SaveDatabaseTest, ABootWithoutThePlayerTableKeepsTheOtherRows) {
     upgrades[1] = 1;
     upgrades[5] = 3;
     EXPECT_EQ(raw.rows("select * from UpgradeTable"), std::vector<Row>{upgrades});
+}
+
+// A hand-edited save can hold any integer; what the game reads is what it can play and show,
+// each stored value out of range told once, and the file keeps what it held.
+TEST_F(SaveDatabaseTest, StoredValuesOutOfRangeAreReadWithinWhatTheGamePlays) {
+    ASSERT_TRUE(SaveDatabase::createDefaults());
+    {
+        RawFile raw(file());
+        ASSERT_EQ(raw.exec("update UserTable set top_stage = -5, now_stage = 2147483647, coin = -100, "
+                           "get_coin = 7, effect_sound = 7, boss = 1000000000"),
+                  SQLITE_OK);
+        ASSERT_EQ(raw.exec("update CharacterTable set front = 99, middle = 3, skill_1 = -1"), SQLITE_OK);
+        ASSERT_EQ(raw.exec("update UpgradeTable set shop = 5, item_3 = 2147483647, item_19 = -8"), SQLITE_OK);
+    }
+    int top = 0, now = 0, coin = 0, gained = 0, music = 0, effects = 0, boss = 0, bonus = 0;
+    ASSERT_TRUE(SaveDatabase::read(SaveStatements::kSelectBattleInfo, top, now, coin, gained, music, effects, boss, bonus));
+    EXPECT_EQ((Row{top, now, coin, gained, music, effects, boss, bonus}), (Row{1, 100000, 0, 7, 0, 7, 20000, 0}));
+    EXPECT_TRUE(log.contains("stored now_stage = 2147483647 is out of range; played as 100000"));
+    EXPECT_TRUE(log.contains("stored coin = -100 is out of range; played as 0"));
+
+    int id = 0, front = 0, middle = 0, back = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+    ASSERT_TRUE(SaveDatabase::read(SaveStatements::kSelectCharacter, id, front, middle, back, s1, s2, s3, s4));
+    EXPECT_EQ((Row{front, middle, s1}), (Row{6, 3, -1}));
+    int shop = 0, l1 = 0, l2 = 0, l3 = 0;
+    ASSERT_TRUE(SaveDatabase::read(SaveStatements::kSelectUpgrades, id, shop, l1, l2, l3));
+    EXPECT_EQ((Row{shop, l2, l3}), (Row{5, 0, 20}));
+    EXPECT_TRUE(log.contains("stored item_3 = 2147483647 is out of range; played as 20"));
+
+    RawFile raw(file());
+    EXPECT_EQ(raw.rows("select now_stage from UserTable"), std::vector<Row>{{INT_MAX}});
+
+    // The stored keys likewise.
+    struct KeyCase {
+        const char* key;
+        int stored, read;
+    };
+    const KeyCase keys[] = {{StoredKeys::kGameCount, -3, 0}, {StoredKeys::kGameCount, INT_MAX, INT_MAX},
+                            {StoredKeys::kGameOver, -1, 0},
+                            {StoredKeys::kLessCost, -7, 0}};
+    for (const KeyCase& k : keys) {
+        ASSERT_TRUE(StoredKeys::write(k.key, k.stored));
+        EXPECT_EQ(k.key == std::string(StoredKeys::kLessCost) ? StoredKeys::lessCost() : StoredKeys::read(k.key), k.read)
+            << k.key << " " << k.stored;
+    }
 }
 
 TEST_F(SaveDatabaseTest, EveryUpdateRoundTripsItsValues) {
