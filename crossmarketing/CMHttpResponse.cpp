@@ -96,8 +96,14 @@ std::optional<CMViewData> promotionFrom(const Json& cp) {
     auto storeUrl = stringMember(cp, "storeUrl");
     if (!urls || !urls->IsArray() || !gameId || !type || !storeUrl) return std::nullopt;
     CMViewData data;
-    for (const Json& url : urls->GetArray()) {
+    for (const Json& url : urls->GetArray())
         if (!url.IsString()) return std::nullopt;
+    for (const Json& url : urls->GetArray()) {
+        if (data.resourceUrls.size() == CrossMarketing::kMaxPages) {
+            ENG_LOG("CrossMarketing: the promotion has %u pages; the first %zu are shown", urls->Size(),
+                    CrossMarketing::kMaxPages);
+            break;
+        }
         data.resourceUrls.emplace_back(url.GetString(), url.GetStringLength());
     }
     data.gameId = *gameId;
@@ -173,6 +179,15 @@ void CMHttpResponse::responceInstallLogging(eng::HttpClient*, eng::HttpResponse*
     std::optional<std::string> uuid = json.IsObject() ? stringMember(json, "uuid") : std::nullopt;
     if (!uuid || uuid->empty()) {
         ENG_LOG("CrossMarketing: the install answer holds no installation id");
+        return;
+    }
+    // The id becomes a piece of every later address and is kept in a file: one that could
+    // move the requests elsewhere or break them for ever is not taken, and the next title
+    // screen asks again.
+    if (!CrossMarketing::isUsableUuid(*uuid)) {
+        ENG_LOG("CrossMarketing: the install answer's id (%zu bytes) is not one of letters, digits, '-', '_' and '.' "
+                "up to %zu; refused",
+                uuid->size(), CrossMarketing::kMaxUuidLength);
         return;
     }
     client->uuid = *uuid;

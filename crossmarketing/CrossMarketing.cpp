@@ -21,6 +21,7 @@
 #include "engine/Scene.h"
 #include "engine/WallClock.h"
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 
@@ -84,6 +85,11 @@ void CrossMarketing::settingServerUrl() { serverUrl = DeploymentSettings::promot
 
 void CrossMarketing::loginCrossmarketing() {
     std::string stored = dataLoad(kUuidFile);
+    if (!stored.empty() && !isUsableUuid(stored)) {
+        // Kept by an older client or damaged: asking for a new one is the only way back.
+        ENG_LOG("CrossMarketing: the stored installation id is unusable; registering again");
+        stored.clear();
+    }
     if (stored.empty()) {
         uuid.clear();
         installLogging();
@@ -99,6 +105,13 @@ void CrossMarketing::loginCrossmarketing() {
 }
 
 // ---------------------------------------------------------------- addresses
+
+bool CrossMarketing::isUsableUuid(const std::string& id) {
+    if (id.empty() || id.size() > kMaxUuidLength || id == "." || id == "..") return false;
+    for (unsigned char c : id)
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.') return false;
+    return true;
+}
 
 std::string CrossMarketing::urlV3() const { return "/v3/l/" + gameId + "/"; }
 

@@ -49,6 +49,8 @@ public:
     static constexpr const char* kReferrerReport = "saveReferrerData";  // the host's report, as recordings name it
     static constexpr std::size_t kJsonParseStack = 1024;  // bytes the parser starts with
     static constexpr int kMaxJsonDepth = 64;  // nesting beyond this is no answer of ours
+    static constexpr std::size_t kMaxUuidLength = 128;  // a longer installation id is refused
+    static constexpr std::size_t kMaxPages = 16;        // pages of one promotion; the rest are left out
 
     static CrossMarketing* getInstance();
     virtual ~CrossMarketing() = default;
@@ -71,6 +73,9 @@ public:
     // process) and a waiting referrer.
     void loginCrossmarketing();
     bool checkUUID() const { return !uuid.empty(); }
+    // An id that goes into every later address as one path piece: letters, digits, '-', '_'
+    // and '.', at most kMaxUuidLength, and neither "." nor "..".
+    static bool isUsableUuid(const std::string& id);
 
     // addresses
     std::string urlV3() const;         // "/v3/l/<game>/"

@@ -137,6 +137,55 @@ TEST_F(CrossMarketingTest, TwoInstallAnswersLeaveTheFirstIdAndOneAccess) {
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/v3/l/30719/" + id + "/a"), paths.end());
 }
 
+// The installation id becomes a piece of every later address and is kept in a file: only
+// URL-safe ids of a sane length are taken, from the server and from the file alike.
+TEST_F(CrossMarketingTest, AnInstallationIdThatCouldBendTheAddressesIsRefused) {
+    struct Case {
+        std::string id;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"u-1", true},          {"Ab9_.-", true},        {std::string(128, 'a'), true},
+        {std::string(129, 'a'), false}, {"../../x", false}, {"..", false}, {".", false}, {"", false},
+        {"u\r\nX: 1", false}, {"u 1", false},          {"u%2F", false}, {"u?a=1", false}, {"u/1", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CrossMarketing::isUsableUuid(c.id), c.usable) << c.id;
+
+    // From the server: not kept, and the next login registers again.
+    startServer("install-id-climbs");
+    initialize();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(client().uuid, "");
+    EXPECT_EQ(dataFile(CrossMarketing::kUuidFile), "");
+    EXPECT_TRUE(log().contains("refused"));
+    client().loginCrossmarketing();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(newRequests(), (Paths{kInstall, kInstall}));
+
+    // From the file: as if there were none.
+    client().resetForTests();
+    startServer("default");
+    storedId("u-1\r\n");
+    initialize();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(requests().front(), kInstall);
+    EXPECT_EQ(client().uuid, "u-1");
+    EXPECT_EQ(dataFile(CrossMarketing::kUuidFile), "u-1");
+}
+
+// A promotion shows at most kMaxPages pages; the rest are left out with a log line.
+TEST_F(CrossMarketingTest, APromotionKeepsItsFirstSixteenPages) {
+    startServer("many-pages");
+    storedId("u-7");
+    initialize();
+    ASSERT_TRUE(settle());
+    const Paths& pages = client().viewData.resourceUrls;
+    ASSERT_EQ(pages.size(), CrossMarketing::kMaxPages);
+    EXPECT_EQ(pages.front(), base() + "/img/8x8/336699/page_0.png");
+    EXPECT_EQ(pages.back(), base() + "/img/8x8/336699/page_15.png");
+    EXPECT_TRUE(log().contains("the promotion has 25 pages; the first 16 are shown"));
+}
+
 TEST_F(CrossMarketingTest, AnEmptyDeviceIdSendsNoInstall) {
     startServer("default");
     hostCall(kCalls, "setDeviceId", "(Ljava/lang/String;)V", {std::string()});

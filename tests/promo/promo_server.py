@@ -101,6 +101,11 @@ SCENARIOS = {
     "missing-pages": {"access": json_answer(access(cp=dict(ONE_PAGE, resourceUrls=["{base}/missing/page.png"])))},
     "empty-badge-pool": {"access": json_answer(access(badgePool=[]))},
     "install-fails": {"install": ("status", 503, b'{"uuid":"u-never"}')},
+    "install-id-climbs": {"install": json_answer({"uuid": "../../x"})},
+    "many-pages": {"access": json_answer(access(cp=dict(ONE_PAGE, resourceUrls=[
+        "{base}/img/8x8/336699/page_%d.png" % i for i in range(25)])))},
+    "huge-pages": {"access": json_answer(access(cp=dict(ONE_PAGE, resourceUrls=[
+        "{base}/img/2048x2048/%06x/huge_%d.png" % (i * 997, i) for i in range(20)])))},
     # hostile answers
     "status-500": every(("status", 500, json.dumps(dict(ACCESS, uuid="u-500")).encode())),
     "not-json": every(("raw", b"<html><body>the promotion service is resting</body></html>")),
