@@ -5,20 +5,11 @@
 #include "engine/ImageDecoder.h"
 #include "engine/Texture.h"
 
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <vector>
-
-namespace {
-
-// The local copy is read under the same bounds as the download it was kept from: whatever lies
-// in the writable directory is no safer than what came over the network.
-eng::Texture* readLocalCopy(const std::string& path) {
-    std::optional<std::vector<uint8_t>> bytes = eng::FileUtils::instance().getDataFromFile(path);
-    if (!bytes) return nullptr;
-    return eng::ImageDecoder::decodeMemoryBounded(bytes->data(), bytes->size(), path, CMWebSprite::kMaxPictureSide);
-}
-
-}  // namespace
 
 CMWebSprite* CMWebSprite::create(const std::string& url, std::function<void()> loadCallback) {
     return eng::createAutoreleased<CMWebSprite>(url, std::move(loadCallback));
@@ -27,14 +18,19 @@ CMWebSprite* CMWebSprite::create(const std::string& url, std::function<void()> l
 bool CMWebSprite::init(const std::string& url, std::function<void()> callback) {
     if (!eng::Sprite::init()) return false;
     loadCallback = std::move(callback);
+    // A local copy from an earlier download is unpacked as a download would be, and under the
+    // same bounds: whatever lies in the writable directory is no safer than the network.
+    eng::FileUtils& files = eng::FileUtils::instance();
     std::string path = localPath(url);
-    eng::Texture* copy = path.empty() || !eng::FileUtils::instance().isFileExist(path) ? nullptr : readLocalCopy(path);
+    std::optional<std::vector<uint8_t>> copy =
+        path.empty() || !files.isFileExist(path) ? std::nullopt : files.getDataFromFile(path);
+    CMWebSpriteManager* manager = CMWebSpriteManager::getInstance();
     if (copy) {
-        setTexture(copy);
-        scheduleOnce([this](float) { callLoadCallback(); }, 0.0f, kLoadingCallbackKey);
-        return true;
+        setName(std::to_string(manager->getWebSpriteIndex()));
+        manager->addWebSprite(this);
+        if (manager->decodeFor(getName(), url, std::move(*copy), "", true)) return true;
     }
-    CMWebSpriteManager::getInstance()->downloadImage(this, url);
+    manager->downloadImage(this, url);
     return true;
 }
 
@@ -55,16 +51,25 @@ void CMWebSprite::callLoadCallback() {
 // ---------------------------------------------------------------- local copies
 
 std::string CMWebSprite::localFileName(const std::string& url) {
-    std::string last;
-    std::size_t start = 0;
-    while (start <= url.size()) {
-        std::size_t slash = url.find('/', start);
-        if (slash == std::string::npos) slash = url.size();
-        if (slash > start) last = url.substr(start, slash - start);
-        start = slash + 1;
+    if (url.empty()) return "";
+    // 64-bit FNV-1a: the same name for the same address in every build and on every device.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : url) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
     }
-    if (last == "." || last == ".." || last.find('\0') != std::string::npos) return "";
-    return last;
+    char name[17];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+
+    std::string path = url.substr(0, url.find_first_of("?#"));
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    std::string extension;
+    std::size_t dot = path.find_last_of("./");
+    if (dot != std::string::npos && path[dot] == '.') {
+        for (char c : path.substr(dot + 1)) extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension != "png" && extension != "jpg" && extension != "jpeg") extension.clear();
+    }
+    return extension.empty() ? std::string(name) : std::string(name) + "." + extension;
 }
 
 std::string CMWebSprite::localPath(const std::string& url) {

@@ -31,8 +31,9 @@ public:
     void callLoadCallback();
 
     // local copies
-    // The last non-empty piece of the address, or "" when there is none that can name a file
-    // ("." and ".." cannot).
+    // Named by the whole address, so that two addresses ending alike never share a copy and a
+    // query names nothing: a hash of it in hexadecimal, then the picture's own extension (".png",
+    // ".jpg" or ".jpeg", taken from the path), or "" for an empty address.
     static std::string localFileName(const std::string& url);
     static std::string localPath(const std::string& url);  // in the picture folder; "" with no name
 

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <climits>
+#include <optional>
 #include <cstring>
 
 namespace eng {
@@ -14,12 +15,12 @@ namespace eng {
 namespace {
 
 // Converts whatever layout the file had into rows of RGBA bytes; takes the surface.
-Texture* textureFromSurface(SDL_Surface* decoded, const std::string& key) {
+std::optional<ImageDecoder::Pixels> pixelsFromSurface(SDL_Surface* decoded, const std::string& key) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
     if (!rgba) {
         ENG_LOG("ImageDecoder: cannot convert \"%s\": %s", key.c_str(), SDL_GetError());
-        return nullptr;
+        return std::nullopt;
     }
     std::vector<uint8_t> pixels;
     if (rgba->w > 0 && rgba->h > 0) {
@@ -34,7 +35,13 @@ Texture* textureFromSurface(SDL_Surface* decoded, const std::string& key) {
     }
     int w = rgba->w, h = rgba->h;
     SDL_FreeSurface(rgba);
-    return Texture::create(w, h, std::move(pixels), key);
+    return ImageDecoder::Pixels{w, h, std::move(pixels)};
+}
+
+Texture* textureFromSurface(SDL_Surface* decoded, const std::string& key) {
+    std::optional<ImageDecoder::Pixels> pixels = pixelsFromSurface(decoded, key);
+    if (!pixels) return nullptr;
+    return Texture::create(pixels->width, pixels->height, std::move(pixels->rgba), key);
 }
 
 uint32_t bigEndian(const uint8_t* p, int bytes) {
@@ -121,26 +128,33 @@ bool ImageDecoder::readImageSize(const void* bytes, std::size_t size, int& width
 }
 
 Texture* ImageDecoder::decodeMemoryBounded(const void* bytes, std::size_t size, const std::string& key, int maxSide) {
+    std::optional<Pixels> pixels = decodePixelsBounded(bytes, size, key, maxSide);
+    if (!pixels) return nullptr;
+    return Texture::create(pixels->width, pixels->height, std::move(pixels->rgba), key);
+}
+
+std::optional<ImageDecoder::Pixels> ImageDecoder::decodePixelsBounded(const void* bytes, std::size_t size,
+                                                                      const std::string& key, int maxSide) {
     int width = 0, height = 0;
     HeaderFormat format = readHeader(bytes, size, width, height);
     if (format == HeaderFormat::kNone) {
         ENG_LOG("ImageDecoder: \"%s\" is no PNG or JPEG whose size can be read; not decoded", key.c_str());
-        return nullptr;
+        return std::nullopt;
     }
     if (width > maxSide || height > maxSide) {
         ENG_LOG("ImageDecoder: \"%s\" is %d x %d, larger than %d on a side; not decoded", key.c_str(), width, height,
                 maxSide);
-        return nullptr;
+        return std::nullopt;
     }
     if (format == HeaderFormat::kPng && !pngChunksFit(static_cast<const uint8_t*>(bytes), size)) {
         ENG_LOG("ImageDecoder: \"%s\" is a damaged PNG (a chunk runs past its end, or the end chunk is missing); "
                 "not decoded",
                 key.c_str());
-        return nullptr;
+        return std::nullopt;
     }
     if (size > static_cast<std::size_t>(INT_MAX)) {
         ENG_LOG("ImageDecoder: \"%s\" is too large to read (%zu bytes)", key.c_str(), size);
-        return nullptr;
+        return std::nullopt;
     }
     // Only the format whose header was checked may unpack the bytes: the general loader guesses
     // the format anew, and bytes that begin like a small JPEG can go on as a picture of another
@@ -148,21 +162,21 @@ Texture* ImageDecoder::decodeMemoryBounded(const void* bytes, std::size_t size, 
     SDL_RWops* memory = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!memory) {
         ENG_LOG("ImageDecoder: cannot read \"%s\": %s", key.c_str(), SDL_GetError());
-        return nullptr;
+        return std::nullopt;
     }
     SDL_Surface* decoded = format == HeaderFormat::kPng ? IMG_LoadPNG_RW(memory) : IMG_LoadJPG_RW(memory);
     SDL_RWclose(memory);
     if (!decoded) {
         ENG_LOG("ImageDecoder: \"%s\" is not a picture: %s", key.c_str(), IMG_GetError());
-        return nullptr;
+        return std::nullopt;
     }
     if (decoded->w > maxSide || decoded->h > maxSide) {
         ENG_LOG("ImageDecoder: \"%s\" unpacked to %d x %d, larger than %d on a side; not shown", key.c_str(),
                 decoded->w, decoded->h, maxSide);
         SDL_FreeSurface(decoded);
-        return nullptr;
+        return std::nullopt;
     }
-    return textureFromSurface(decoded, key);
+    return pixelsFromSurface(decoded, key);
 }
 
 Texture* ImageDecoder::decodeFile(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ class Texture;
 // headless runs and tests load the same pictures as play does.
 class ImageDecoder {
 public:
+    struct Pixels {  // a decoded picture, rows of RGBA bytes from the top
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgba;
+    };
+
     // A texture keyed by the path, autoreleased, or null (and a log line) when the file is
     // missing or is not a picture.
     static Texture* decodeFile(const std::string& path);
@@ -31,6 +38,10 @@ public:
     // either side, unpacked as that format and no other: a hostile file cannot make the game
     // unpack a picture of any size it likes.
     static Texture* decodeMemoryBounded(const void* bytes, std::size_t size, const std::string& key, int maxSide);
+    // The same decoding without the texture: safe on any thread, so that a large download is
+    // unpacked away from the frames and only its texture is made on the main thread.
+    static std::optional<Pixels> decodePixelsBounded(const void* bytes, std::size_t size, const std::string& key,
+                                                     int maxSide);
 };
 
 }  // namespace eng

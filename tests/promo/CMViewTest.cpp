@@ -1,6 +1,7 @@
 #include "crossmarketing/CMView.h"
 
 #include "crossmarketing/CMWebSprite.h"
+#include "crossmarketing/CMWebSpriteManager.h"
 #include "crossmarketing/CrossMarketing.h"
 #include "engine/Director.h"
 #include "engine/LayerColor.h"
@@ -87,6 +88,20 @@ TEST_F(CMViewTest, AViewIsOfferedOnlyWithAnIdAndAPromotionAndOnlyOncePerProcess)
     EXPECT_FALSE(client().createView(scene_)) << "an access answer without a promotion";
     EXPECT_EQ(requests(), Paths{"/v3/l/30719/u-7/a"}) << "nothing reported";
     EXPECT_EQ(scene_->getChildrenCount(), 0u);
+}
+
+// Twenty pages of 2048 x 2048: the first sixteen are asked for, and only as many are unpacked as
+// fit in the pixels all web pictures may hold together; the rest stay empty.
+TEST_F(CMViewTest, APromotionOfHugePagesHoldsNoMorePixelsThanAllowed) {
+    promotion("huge-pages");
+    ASSERT_EQ(client().viewData.resourceUrls.size(), CrossMarketing::kMaxPages);
+    ASSERT_TRUE(client().createView(nullptr));
+    ASSERT_TRUE(settle(60.0));
+    int shown = 0;
+    for (CMWebSprite* page : view()->pages) shown += page->getTexture() != nullptr;
+    EXPECT_EQ(shown, CMWebSpriteManager::kMaxPixels / (2048 * 2048));
+    EXPECT_LE(CMWebSpriteManager::getInstance()->totalPixels, CMWebSpriteManager::kMaxPixels);
+    EXPECT_TRUE(log().contains("does not fit in the 0 pixels left for web pictures"));
 }
 
 TEST_F(CMViewTest, TheViewGoesOnTopReportsItsExposureAndShowsWhenItsPicturesAreThere) {

@@ -2,6 +2,7 @@
 
 #include "crossmarketing/CMWebSpriteManager.h"
 #include "engine/Director.h"
+#include "engine/BackgroundWorker.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
 #include "engine/KeyValueStore.h"
@@ -62,12 +63,13 @@ TEST_F(CMWebSpriteTest, ASecondSpriteForTheSameAddressUsesTheLocalCopyOnTheNextF
     ASSERT_TRUE(settle());
     EXPECT_EQ(firstLoads, 1);
     EXPECT_EQ(first->getContentSize(), eng::Size(40, 30));
-    EXPECT_TRUE(eng::FileUtils::instance().isFileExist(localCopy("shared.png")));
+    EXPECT_TRUE(eng::FileUtils::instance().isFileExist(localCopy(CMWebSprite::localFileName(url))));
 
     CMWebSprite* second = show(url, secondLoads);
-    EXPECT_EQ(second->getContentSize(), eng::Size(40, 30)) << "the local copy is shown at once";
-    EXPECT_EQ(secondLoads, 0) << "its callback waits for the next frame";
+    EXPECT_EQ(secondLoads, 0) << "the copy is unpacked off the frame and shown at the next";
+    eng::BackgroundWorker::instance().waitUntilIdle();
     stepFrames(1);
+    EXPECT_EQ(second->getContentSize(), eng::Size(40, 30));
     EXPECT_EQ(secondLoads, 1);
     stepFrames(10);
     EXPECT_EQ(secondLoads, 1);
@@ -107,33 +109,40 @@ TEST_F(CMWebSpriteTest, ASpriteDestroyedBeforeItsPictureArrivesGetsNothing) {
     EXPECT_EQ(loads, 1);
 }
 
-TEST_F(CMWebSpriteTest, TheLocalCopyIsNamedByTheLastNonEmptyPieceOfTheAddress) {
+// Two addresses that end alike are two pictures: each has a copy of its own, named by the
+// whole address with the picture's extension, and a query or a ".." names no file.
+TEST_F(CMWebSpriteTest, TheLocalCopyIsKeyedByTheWholeAddress) {
     struct Case {
         std::string url;
-        std::string name;
+        std::string extension;  // what the name ends with
     };
     const Case cases[] = {
-        {"http://h/a/b.png", "b.png"},
-        {"http://h/a/b.png/", "b.png"},
-        {"http://h/a//b.png//", "b.png"},
-        {"http://h/a/b.png?v=2", "b.png?v=2"},
-        {"b.png", "b.png"},
-        {"http://h/x/..", ""},
-        {"http://h/x/.", ""},
-        {"///", ""},
-        {"", ""},
+        {"http://h/a/b.png", ".png"},   {"http://h/c/b.png", ".png"},     {"http://h/a/b.png?v=2", ".png"},
+        {"http://h/a/b.JPG/", ".jpg"},  {"http://h/a/b.jpeg#x", ".jpeg"}, {"http://h/x/..", ""},
+        {"http://h/a/b.png/../../../preferences.txt", ""}, {"http://h/a.png/b", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(CMWebSprite::localFileName(c.url), c.name) << c.url;
+    std::set<std::string> names;
+    for (const Case& c : cases) {
+        const std::string name = CMWebSprite::localFileName(c.url);
+        EXPECT_EQ(name, CMWebSprite::localFileName(c.url)) << "the same name every time";
+        EXPECT_EQ(name.size(), 16 + c.extension.size()) << c.url;
+        EXPECT_EQ(name.substr(16), c.extension) << c.url;
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef.pngjpe"), std::string::npos) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), std::size(cases));
+    EXPECT_EQ(CMWebSprite::localFileName(""), "");
 
-    int slashLoads = 0, plainLoads = 0;
-    show(picture("/img/12x12/ff00ff/trailing.png/"), slashLoads);
+    int firstLoads = 0, secondLoads = 0;
+    show(picture("/img/12x12/ff00ff/same.png"), firstLoads);
+    show(picture("/img/12x12/00ff00/same.png"), secondLoads);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(slashLoads, 1);
-    EXPECT_TRUE(eng::FileUtils::instance().isFileExist(localCopy("trailing.png")));
-    show(picture("/img/12x12/ff00ff/trailing.png"), plainLoads);
-    stepFrames(1);
-    EXPECT_EQ(plainLoads, 1) << "the same local copy";
-    EXPECT_EQ(requests().size(), 1u);
+    EXPECT_EQ(firstLoads, 1);
+    EXPECT_EQ(secondLoads, 1);
+    EXPECT_EQ(requests().size(), 2u);
+    for (const char* path : {"/img/12x12/ff00ff/same.png", "/img/12x12/00ff00/same.png"})
+        EXPECT_TRUE(eng::FileUtils::instance().isFileExist(localCopy(CMWebSprite::localFileName(picture(path)))))
+            << path;
 }
 
 TEST_F(CMWebSpriteTest, NoAddressCanOverwriteTheGamesOwnFiles) {
@@ -152,13 +161,12 @@ TEST_F(CMWebSpriteTest, NoAddressCanOverwriteTheGamesOwnFiles) {
     for (std::size_t i = 0; i < urls.size(); ++i) EXPECT_EQ(loads[i], 1) << urls[i];
     for (const std::string& name : precious) {
         EXPECT_EQ(dataFile(name), "precious " + name);
-        EXPECT_TRUE(eng::FileUtils::instance().isFileExist(localCopy(name))) << name;
     }
     std::set<std::string> added;
     for (const std::string& name : filesInDataDir())
         if (!before.count(name)) added.insert(name);
     std::set<std::string> copies;
-    for (const std::string& name : precious) copies.insert(CMWebSprite::kPictureFolder + name);
+    for (const std::string& url : urls) copies.insert(CMWebSprite::kPictureFolder + CMWebSprite::localFileName(url));
     EXPECT_EQ(added, copies) << "nothing but the copies, all in their folder";
 }
 
@@ -210,17 +218,19 @@ TEST_F(CMWebSpriteLocalCopyTest, IsReadUnderTheSameBoundsAsADownload) {
     const std::string folder = dataDir() + "/" + CMWebSprite::kPictureFolder;
     eng::FileUtils& files = eng::FileUtils::instance();
     ASSERT_TRUE(files.createDirectory(folder));
-    ASSERT_TRUE(files.writeStringToFile(masked, folder + "masked.png"));
+    const std::string maskedUrl = "http://promo.invalid/img/masked.png", fineUrl = "http://promo.invalid/img/fine.png";
+    ASSERT_TRUE(files.writeStringToFile(masked, folder + CMWebSprite::localFileName(maskedUrl)));
     auto fine = test::testImageBytes(6, 4, {0, 0, 255, 255});
-    ASSERT_TRUE(files.writeDataToFile(fine, folder + "fine.png"));
+    ASSERT_TRUE(files.writeDataToFile(fine, folder + CMWebSprite::localFileName(fineUrl)));
 
     eng::Scene* scene = eng::Scene::create();
     eng::Director::instance().runWithScene(scene);
     int maskedLoads = 0, fineLoads = 0;
-    CMWebSprite* refused = CMWebSprite::create("http://promo.invalid/img/masked.png", [&maskedLoads] { ++maskedLoads; });
-    CMWebSprite* shown = CMWebSprite::create("http://promo.invalid/img/fine.png", [&fineLoads] { ++fineLoads; });
+    CMWebSprite* refused = CMWebSprite::create(maskedUrl, [&maskedLoads] { ++maskedLoads; });
+    CMWebSprite* shown = CMWebSprite::create(fineUrl, [&fineLoads] { ++fineLoads; });
     scene->addChild(refused);
     scene->addChild(shown);
+    eng::BackgroundWorker::instance().waitUntilIdle();
     stepFrames(1);
     EXPECT_EQ(refused->getTexture(), nullptr) << "the copy is refused and the picture asked for again";
     EXPECT_EQ(maskedLoads, 0);

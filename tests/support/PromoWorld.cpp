@@ -5,6 +5,8 @@
 #include "engine/FileUtils.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/PendingWork.h"
 #include "engine/Scene.h"
 
 #include <chrono>
@@ -50,7 +52,9 @@ eng::Scene* PromoWorld::runScene() {
 
 bool PromoWorld::settle(double seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (eng::HttpClient::instance().pendingCount() > 0) {
+    // Answers first, then the pictures they brought, unpacked off the main thread.
+    while (eng::HttpClient::instance().pendingCount() > 0 || eng::PendingWork::instance().count() > 0 ||
+           eng::MainThreadQueue::instance().pending() > 0) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         stepFrames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -4,6 +4,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/AutoreleasePool.h"
+#include "engine/BackgroundWorker.h"
 #include "engine/Director.h"
 #include "engine/EventListenerKeyboard.h"
 #include "engine/FileUtils.h"
@@ -43,6 +44,8 @@ void TestWorld::SetUp() {
 void TestWorld::TearDown() {
     // Scenes go first: their destructors may still log, play sounds or write files.
     eng::Director::instance().reset();
+    // Pictures still being unpacked hand their results over before the queue is emptied.
+    eng::BackgroundWorker::instance().waitUntilIdle();
     eng::MainThreadQueue::instance().clear();
     eng::AutoreleasePool::instance().drain();
     eng::AudioEngine::install(nullptr);
