@@ -9,6 +9,7 @@
 #include "desktop/RunDrivers.h"
 #include "desktop/RunReport.h"
 #include "desktop/WindowRunner.h"
+#include "engine/AutoreleasePool.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
 #include "engine/KeyValueStore.h"
@@ -160,6 +161,9 @@ int main(int argc, char** argv) {
     } else {
         report = WindowRunner(options, drivers.list()).run(app, seed);
     }
+    // What the boot made and let go of is freed at the end of a frame; a run of no frames (or
+    // one that stopped before its first) frees it here.
+    eng::AutoreleasePool::instance().drain();
     if (!report) {
         outputsExitCode();
         return 1;

@@ -345,6 +345,21 @@ TEST_F(ZelbrinProgram, WithoutADataDirTheSaveLivesInTheGamesOwnFolderOfTheUsersD
     EXPECT_EQ(readFile(xdg + "/zelbrin/preferences.txt").rfind("zelbrin-preferences 1\n", 0), 0u);
 }
 
+// Runs that step no frame free what the boot made: the sanitizer build's program fails with a
+// leak report otherwise.
+TEST_F(ZelbrinProgram, RunsWithoutFramesLeakNothing) {
+    struct Case {
+        const char* args;
+        int status;
+    };
+    const Case cases[] = {{"--seconds 0", 0}, {"--frames 0", 0}, {"--frames 5 --frame-log no/such/folder/f.txt", 1}};
+    for (const Case& c : cases) {
+        Outcome o = run(std::string("--headless --seed 1 ") + c.args);
+        EXPECT_EQ(o.status, c.status) << c.args << "\n" << readFile(errFile());
+        EXPECT_EQ(readFile(errFile()).find("LeakSanitizer"), std::string::npos) << c.args;
+    }
+}
+
 TEST_F(ZelbrinProgram, TheDemoLeavesPicturesAndAReportButNotItsSave) {
     std::string demo = dir.file("demo"), scratch = dir.file("tmp");
     std::filesystem::create_directories(scratch);
