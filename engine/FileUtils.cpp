@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,6 +230,9 @@ bool FileUtils::writeBytes(const void* bytes, std::size_t size, const std::strin
         ENG_LOG("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
         return false;
     }
+    // Held while the replacement is written, so that a later start can tell a temporary file
+    // left by a killed process from one another process is writing now.
+    ::flock(fd, LOCK_EX | LOCK_NB);
 
     auto fail = [&](const char* step, int error) {
         ENG_LOG("FileUtils: writing \"%s\" failed while %s: %s; the file keeps its old content", path.c_str(),
@@ -261,6 +266,31 @@ bool FileUtils::writeBytes(const void* bytes, std::size_t size, const std::strin
     }
     ::close(dirFd);
     return true;
+}
+
+int FileUtils::removeStaleTemporaries(const std::string& directory, const std::string& name) const {
+    const std::string prefix = "." + name + ".tmp";
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string file = entry->d_name;
+        if (file.size() != prefix.size() + 6 || file.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string path = withTrailingSlash(directory) + file;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        // A writer holds its lock until the rename: a file nobody locks was left by a killed one.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    if (removed > 0)
+        ENG_LOG("FileUtils: removed %d temporary file(s) of \"%s\" that a stopped process left in \"%s\"", removed,
+                name.c_str(), directory.c_str());
+    return removed;
 }
 
 bool FileUtils::removeFile(const std::string& path) const {

@@ -41,6 +41,9 @@ public:
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& path) const;
     bool writeStringToFile(std::string_view text, const std::string& path) const;
     bool removeFile(const std::string& path) const;
+    // Removes the hidden temporary files of `name` in `directory` that a killed write left
+    // behind, and none that another process is writing now; how many went.
+    int removeStaleTemporaries(const std::string& directory, const std::string& name) const;
 
 private:
     FileUtils() = default;

@@ -108,6 +108,8 @@ void KeyValueStore::reload() {
     values_.clear();
     loaded_ = true;
     dirty_ = false;
+    // A process killed during a flush leaves its replacement behind; each start sweeps them.
+    files.removeStaleTemporaries(files.getWritablePath(), kFileName);
 
     if (files.isDirectoryExist(path_)) {
         ENG_LOG("KeyValueStore: \"%s\" is a directory; starting with no stored values", path_.c_str());

@@ -10,7 +10,10 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +83,24 @@ TEST_F(KeyValueStore, ExtremeValuesAndUnusualKeysSurviveTheFile) {
         EXPECT_EQ(store().getIntegerForKey(key, 42), value) << key;
     }
     EXPECT_TRUE(log_.lines().empty());
+}
+
+// A process killed during a flush leaves its hidden replacement behind; the next start removes
+// those, but not one that another process holds while it writes, nor other files.
+TEST_F(KeyValueStore, AStartRemovesTheTemporaryFilesAKilledFlushLeft) {
+    const std::string stale = dir_.file(".preferences.txt.tmpAb12Cd"), busy = dir_.file(".preferences.txt.tmpXyZ987");
+    const std::string other = dir_.file(".cmfile.cm.tmpAb12Cd");
+    for (const std::string& path : {stale, busy, other}) std::ofstream(path) << "k=1";
+    const int writer = ::open(busy.c_str(), O_RDONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);  // as a writing process holds it
+
+    store().setIntegerForKey("game_count", 3);  // the first use loads the store
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(busy));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(log_.contains("removed 1 temporary file"));
+    ::close(writer);
 }
 
 TEST_F(KeyValueStore, ReloadDropsWhatWasNeverFlushed) {

@@ -145,7 +145,8 @@ SaveSnapshot SaveSnapshot::read(const std::string& directory, const std::string&
     }
 
     // The store logs what it finds wrong with the file; anything it says while reading is a
-    // problem, since the game only ever writes whole files.
+    // problem, since the game only ever writes whole files. Sweeping away the temporary file of
+    // a flush the kill cut off is what a start does, not a fault of the file.
     {
         LogCapture log;
         eng::FileUtils::instance().setWritablePath(directory);
@@ -155,7 +156,8 @@ SaveSnapshot SaveSnapshot::read(const std::string& directory, const std::string&
         for (const char* key : kKeys)
             if (store.hasKey(key)) s.keys[key] = store.getIntegerForKey(key);
         store.resetForTests();
-        for (const std::string& line : log.lines()) s.problem += " preferences: " + line;
+        for (const std::string& line : log.lines())
+            if (line.find("temporary file(s) of") == std::string::npos) s.problem += " preferences: " + line;
     }
     return s;
 }
