@@ -125,7 +125,7 @@ void EndLayer::ShowButtons() {
         case 2: multiplier = 4; break;
         default: break;
     }
-    rewardCoin = runCoin * multiplier;
+    rewardCoin = StoredRanges::product(runCoin, multiplier);  // a run's gain may be as large as a save holds
 
     getButton = eng::MenuItemImage::create("btn_get.png", "btn_get_prs.png", [this](eng::Ref*) { ShowVideoAds(); });
     if (getButton) {

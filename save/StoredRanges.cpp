@@ -69,6 +69,11 @@ int StoredRanges::key(std::string_view name, int value) {
     return range ? held(name, value, *range) : value;
 }
 
+int StoredRanges::product(int a, int b) {
+    const int64_t total = static_cast<int64_t>(a) * b;
+    return static_cast<int>(std::clamp<int64_t>(total, INT_MIN, INT_MAX));
+}
+
 int StoredRanges::sum(int a, int b) {
     const int64_t total = static_cast<int64_t>(a) + b;
     return static_cast<int>(std::clamp<int64_t>(total, INT_MIN, INT_MAX));

@@ -28,6 +28,7 @@ struct StoredRanges {
     static int column(std::string_view name, int value);  // unchanged when the column has no range
     static int key(std::string_view name, int value);
 
-    // a sum that stops at the ends of an int instead of wrapping
+    // a sum and a product that stop at the ends of an int instead of wrapping
     static int sum(int a, int b);
+    static int product(int a, int b);
 };

@@ -21,6 +21,7 @@
 #include "support/TestWorld.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,16 @@ TEST_F(EndLayerTest, TheVideoAfterTheBonusAddsBothAndTheSaveFileHoldsTheSum) {
 }
 
 // ---------------------------------------------------------------- the hidden bonus
+
+// A run that gained as much as a save holds: the reward and the balance stop there.
+TEST_F(EndLayerTest, ARewardOnTheLargestGainStaysAtTheLargestTheSaveHolds) {
+    EndLayer* end = lost({.coin = INT_MAX - 10, .runCoin = INT_MAX, .multiplier = 4});
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->rewardCoin, INT_MAX);
+    watchVideo();
+    EXPECT_EQ(end->coin, INT_MAX);
+    EXPECT_EQ(savedCoin(), INT_MAX);
+}
 
 TEST_F(EndLayerTest, TheTenthTapOnTheTitlePaysFiveThousandOnce) {
     EndLayer* end = lost({.coin = 3000});
