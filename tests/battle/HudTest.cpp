@@ -114,10 +114,10 @@ TEST_F(HudTest, ABalanceAtTheMostTheSaveHoldsStaysThere) {
     setCoins(INT_MAX);
     GameScene* b = enter();
     ASSERT_NE(b, nullptr);
-    b->gainedCoin = INT_MAX - 1;
+    b->record.gainedCoin = INT_MAX - 1;
     b->AddCoin(500);
-    EXPECT_EQ(b->coin, INT_MAX);
-    EXPECT_EQ(b->gainedCoin, INT_MAX);
+    EXPECT_EQ(b->record.coin, INT_MAX);
+    EXPECT_EQ(b->record.gainedCoin, INT_MAX);
     EXPECT_EQ(b->coinLabel->getString(), "2,147,483,647");
     b->UpdateCoinToDB();
     int top = 0, now = 0, coin = 0, fx = 0;
@@ -134,10 +134,10 @@ TEST_F(HudTest, AStageAndLevelsBeyondTheGamePlayAsTheHighest) {
                                     INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX));
     GameScene* b = start();
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->nowStage, StoredRanges::kMaxStage);
-    for (int kind = 1; kind <= 19; ++kind) EXPECT_EQ(b->itemLevel[kind], StoredRanges::kMaxItemLevel) << kind;
+    EXPECT_EQ(b->record.nowStage, StoredRanges::kMaxStage);
+    for (int kind = 1; kind <= 19; ++kind) EXPECT_EQ(b->record.itemLevel[kind], StoredRanges::kMaxItemLevel) << kind;
     b->PreNextStage();  // cleared: the next is the same highest stage
-    EXPECT_EQ(b->nowStage, StoredRanges::kMaxStage);
+    EXPECT_EQ(b->record.nowStage, StoredRanges::kMaxStage);
 }
 
 TEST_F(HudTest, TheClockCountsDownOnItsLabel) {
