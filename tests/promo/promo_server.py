@@ -199,12 +199,28 @@ def png_chunk(kind, data):
 
 
 def zeros_compressed(total, wbits):
-    """`total` zero bytes deflated (wbits 15: zlib, 31: gzip), made a megabyte at a time."""
-    packer = zlib.compressobj(9, zlib.DEFLATED, wbits)
+    """`total` zero bytes deflated (wbits 15: zlib, 31: gzip). Deflating 256 MB takes seconds of
+    a busy machine, longer than the client waits, so one megabyte is deflated after a full flush
+    (which forgets the history, so every further megabyte deflates to the same bytes), repeated,
+    and the trailer is made for the whole."""
     block = bytes(1 << 20)
-    parts = [packer.compress(block) for _ in range(total // len(block))]
-    parts.append(packer.flush())
-    return b"".join(parts)
+    count = total // len(block)
+    assert count >= 2 and total % len(block) == 0
+    packer = zlib.compressobj(9, zlib.DEFLATED, wbits)
+    head = packer.compress(block) + packer.flush(zlib.Z_FULL_FLUSH)
+    middle = packer.compress(block) + packer.flush(zlib.Z_FULL_FLUSH)
+    tail = packer.flush(zlib.Z_FINISH)
+    if wbits == 31:  # gzip: CRC-32 and length, little-endian
+        crc = 0
+        for _ in range(count):
+            crc = zlib.crc32(block, crc)
+        tail = tail[:-8] + struct.pack("<II", crc & 0xFFFFFFFF, total & 0xFFFFFFFF)
+    else:  # zlib: Adler-32, big-endian
+        adler = 1
+        for _ in range(count):
+            adler = zlib.adler32(block, adler)
+        tail = tail[:-4] + struct.pack(">I", adler & 0xFFFFFFFF)
+    return head + middle * (count - 1) + tail
 
 
 def png_declaring(width, height, idat):
