@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/GameEvents.h"
 #include "app/SplashScene.h"
 #include "battle/GameScene.h"
 #include "battle/PauseLayer.h"
@@ -26,6 +27,7 @@ void AppDelegate::configureDisplay() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     configureDisplay();
+    eng::Director::instance().setSceneObserver(GameEvents::recordSceneChange);
     if (eng::Scene* boot = SplashScene::createScene()) {
         eng::Director::instance().runWithScene(boot);
     } else {

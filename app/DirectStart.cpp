@@ -1,6 +1,7 @@
 #include "app/DirectStart.h"
 
 #include "app/AppDelegate.h"
+#include "app/GameEvents.h"
 #include "app/SplashScene.h"
 #include "battle/GameScene.h"
 #include "engine/Director.h"
@@ -16,6 +17,7 @@ bool DirectStart::launch(int stage) {
         return false;
     }
     AppDelegate::configureDisplay();
+    eng::Director::instance().setSceneObserver(GameEvents::recordSceneChange);
     SplashScene::CreateDB();
     StoredKeys::write(StoredKeys::kFirstStart, 1);
     storeStage(stage);

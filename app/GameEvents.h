@@ -5,12 +5,18 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class Scene;
+}
+
 // One moment of play worth telling afterwards: what happened, in which frame, and a number that
 // says more about it where one helps (the stage that started, the stage that was cleared, ...).
 struct GameEvent {
     std::string name;           // one of GameEvents' names
     int64_t frame = 0;          // the frame it happened in, counted from 1
     std::optional<int> detail;  // stage number or the like; empty when the name says it all
+    std::string in;             // a scene change: the scene that came in ...
+    std::string out;            // ... and the one that left ("" at the first scene)
 };
 
 // The record of the run's events, kept for the headless program's report, for replays that must
@@ -40,7 +46,7 @@ public:
     static constexpr const char* kShopOpened = "shop opened";          // the ship entered the shop; detail = stage
     static constexpr const char* kAssistantCalled = "assistant called";  // an assistant's dialogue began; detail = 1 Alpha, 2 Bravo, 3 Zelbrin
     static constexpr const char* kEndLayerShown = "end layer shown";    // the game-over layer appeared; detail = stage
-    static constexpr const char* kSceneReplaced = "scene replaced";     // the battle asked for the next scene
+    static constexpr const char* kSceneReplaced = "scene replaced";     // another scene took over; names in `in` and `out`
     static constexpr const char* kBootHandedOver = "boot handed over";  // the splash gave way to the title scene
     static constexpr const char* kPromotionExposed = "promotion exposed";  // a promotion view was made and its exposure reported; detail = its rid
     static constexpr const char* kPromotionShown = "promotion shown";    // its pictures arrived and it opened; detail = pages
@@ -48,6 +54,10 @@ public:
     // recording
     static void record(const char* name);
     static void record(const char* name, int detail);
+    // A scene change, told by the director: each scene by the class of the layer it holds
+    // (a sliding transition by the scene it brings in).
+    static void recordSceneChange(eng::Scene* in, eng::Scene* out);
+    static std::string sceneName(eng::Scene* scene);  // "" for none
     static void clear();
 
     // reading

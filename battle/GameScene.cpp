@@ -521,7 +521,6 @@ void GameScene::NextStage() {
     StoredKeys::write(StoredKeys::kGameOver, 0);
     // The new battle reads the advanced stage from the save file as it is built.
     eng::Director::instance().replaceScene(eng::TransitionSlideInTop::create(1.3f, createScene()));
-    GameEvents::record(GameEvents::kSceneReplaced);
 }
 
 // ---------------------------------------------------------------- the end of a run

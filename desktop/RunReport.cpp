@@ -68,6 +68,12 @@ std::string RunReport::toJson() const {
             w.Key("detail");
             w.Int(*e.detail);
         }
+        if (!e.in.empty() || !e.out.empty()) {
+            w.Key("in");
+            text(e.in);
+            w.Key("out");
+            text(e.out);
+        }
         w.EndObject();
     }
     w.EndArray();

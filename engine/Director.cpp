@@ -65,6 +65,7 @@ void Director::swapScenes() {
     bool enteredAlready = oldTransition && oldTransition->getInScene() == next;
 
     if (nextTransition) nextTransition->setOutScene(old);  // it shows the old scene leaving
+    if (sceneObserver_ && !enteredAlready) sceneObserver_(next, old);
     running_ = next;
     if (old) {
         if (oldTransition) oldTransition->handOver(next);
@@ -211,6 +212,7 @@ void Director::reset() {
     AutoreleasePool::instance().drain();
     eventDispatcher_.setEnabled(true);
     renderer_ = nullptr;
+    sceneObserver_ = nullptr;
     totalFrames_ = 0;
     animationInterval_ = 1.0f / 60.0f;
     design_ = Size(kDesignWidth, kDesignHeight);

@@ -53,6 +53,10 @@ public:
     // Hears every stop (false) and start (true) of the animation, as the application leaves
     // and rejoins the foreground; it only watches (a recorder of a run's inputs). Null: nobody.
     void setAnimationObserver(std::function<void(bool animating)> observer) { animationObserver_ = std::move(observer); }
+    // Hears every change of the running scene as it happens between frames: the scene that
+    // came in (a transition, while one slides it in) and the one that left (null at the first).
+    // A transition handing over to its own scene is no change. Null: nobody.
+    void setSceneObserver(std::function<void(Scene* in, Scene* out)> observer) { sceneObserver_ = std::move(observer); }
     void setAnimationInterval(float seconds);
     float getAnimationInterval() const { return animationInterval_; }
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }  // null: nothing is drawn
@@ -88,6 +92,7 @@ private:
     Renderer* renderer_ = nullptr;   // where frames are drawn (not owned)
     int64_t totalFrames_ = 0;        // frames stepped since start (or reset)
     std::function<void(bool)> animationObserver_;  // watches the stops and starts
+    std::function<void(Scene*, Scene*)> sceneObserver_;  // watches the scene changes
     float animationInterval_ = 1.0f / 60.0f;
     Size design_{kDesignWidth, kDesignHeight};
     int windowWidth_ = static_cast<int>(kDesignWidth);

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/GameEvents.h"
 #include "app/SplashScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -37,6 +38,14 @@ TEST_F(AppDelegateTest, LaunchFixesTheDisplayAndRunsTheBootScene) {
     EXPECT_TRUE(scene->isRunning());
     ASSERT_EQ(scene->getChildrenCount(), 1u);
     EXPECT_NE(dynamic_cast<SplashScene*>(scene->getChildren()[0]), nullptr);
+
+    // the hand-over to the title, told with the scene that came in and the one that left
+    stepSeconds(3.1);
+    const GameEvent* change = GameEvents::last(GameEvents::kSceneReplaced);
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->in, "ReadyScene");
+    EXPECT_EQ(change->out, "SplashScene");
+    EXPECT_EQ(GameEvents::count(GameEvents::kSceneReplaced), 1);
 }
 
 TEST_F(AppDelegateTest, BackgroundAndForegroundOnlyStopAndStartTheFrames) {

@@ -591,6 +591,7 @@ TEST_F(GameSceneTest, LeavingThroughTheDoorSavesAndSlidesTheNextStageIn) {
         StoredKeys::write(StoredKeys::kGameOver, 2);
         GameEvents::clear();
         eng::RefPtr<GameScene> battle = started();
+        eng::Director::instance().setSceneObserver(GameEvents::recordSceneChange);  // as the launch sets it
         battle->PossibleNext();
 
         dragThrough({621, 1000}, {{621, 1900}});  // target 804 + 1.4 × 900 = 2064: not yet out
@@ -613,11 +614,14 @@ TEST_F(GameSceneTest, LeavingThroughTheDoorSavesAndSlidesTheNextStageIn) {
         const GameEvent* cleared = GameEvents::first(GameEvents::kStageCleared);
         ASSERT_NE(cleared, nullptr);
         EXPECT_EQ(cleared->detail, c.stage);
-        EXPECT_EQ(GameEvents::count(GameEvents::kSceneReplaced), 1);
+        EXPECT_EQ(GameEvents::count(GameEvents::kSceneReplaced), 0) << "the change comes between frames";
 
         stepFrames(1);
         auto* slide = dynamic_cast<eng::TransitionSlideInTop*>(eng::Director::instance().getRunningScene());
         ASSERT_NE(slide, nullptr);
+        ASSERT_EQ(GameEvents::count(GameEvents::kSceneReplaced), 1);
+        EXPECT_EQ(GameEvents::last(GameEvents::kSceneReplaced)->in, "GameScene") << "the next stage's battle";
+        EXPECT_EQ(GameEvents::last(GameEvents::kSceneReplaced)->out, "GameScene");
         EXPECT_FLOAT_EQ(slide->getDuration(), 1.3f);
         eng::RefPtr<eng::Scene> incoming = slide->getInScene();  // the slide itself goes when it is over
         GameScene* next = battleIn(incoming.get());
