@@ -61,9 +61,6 @@ void VideoCapture::fail(const std::string& reason) {
     error_ = reason;
 }
 
-void VideoCapture::encodeSound(const float* stereo, int frames) {
-    if (encoder_ && !encoder_->addSound(stereo, frames)) fail(encoder_->error());
-}
 
 void VideoCapture::afterFrame(int64_t /*frame*/) {
     if (ended_) return;
@@ -78,7 +75,7 @@ void VideoCapture::afterFrame(int64_t /*frame*/) {
     if (listener_) listener_(frameSound_.data(), eng::MixingAudioEngine::kSamplesPerFrame);
     if (!failed_) {
         if (encoder_) {
-            encodeSound(frameSound_.data(), eng::MixingAudioEngine::kSamplesPerFrame);
+            encoder_->addSound(frameSound_.data(), eng::MixingAudioEngine::kSamplesPerFrame);
         } else {
             earlySound_.insert(earlySound_.end(), frameSound_.begin(), frameSound_.end());
         }
@@ -89,6 +86,7 @@ void VideoCapture::afterFrame(int64_t /*frame*/) {
 
 void VideoCapture::pictureDrawn(int64_t /*frame*/, eng::SdlRenderer& renderer) {
     if (ended_ || failed_) return;
+    if (encoder_ && encoder_->failed()) return;  // said at the end
     auto start = Clock::now();
     std::optional<eng::SdlRenderer::Image> image = renderer.readDesignArea();
     if (!image || image->width < 1 || image->height < 1) {
@@ -102,16 +100,16 @@ void VideoCapture::pictureDrawn(int64_t /*frame*/, eng::SdlRenderer& renderer) {
         settings.fps = fps_;
         settings.sampleRate = eng::MixingAudioEngine::kRate;
         std::string error;
-        encoder_ = VideoEncoder::open(file_->descriptor(), path_, settings, error);
-        if (!encoder_) {
+        std::unique_ptr<VideoEncoder> encoder = VideoEncoder::open(file_->descriptor(), path_, settings, error);
+        if (!encoder) {
             fail(error);
             return;
         }
-        encodeSound(earlySound_.data(), static_cast<int>(earlySound_.size() / 2));
+        encoder_ = std::make_unique<EncoderThread>(std::move(encoder));
+        encoder_->addSound(earlySound_.data(), static_cast<int>(earlySound_.size() / 2));
         earlySound_.clear();
     }
-    if (!encoder_->addPicture(image->rgba.data(), image->width, image->height, image->width * 4))
-        fail(encoder_->error());
+    encoder_->addPicture(std::move(image->rgba), image->width, image->height);
     encoding_ += Clock::now() - start;
 }
 
@@ -122,6 +120,14 @@ void VideoCapture::runEnded() {
     auto start = Clock::now();
     if (!failed_ && !encoder_) fail("no frame was drawn");
     if (encoder_ && !encoder_->finish()) fail(encoder_->error());
+    if (encoder_) {
+        const VideoEncoder& film = encoder_->encoder();
+        pictures_ = film.pictures();
+        width_ = film.width();
+        height_ = film.height();
+        videoCodec_ = film.videoCodec();
+        audioCodec_ = film.audioCodec();
+    }
     // The program names the film among the outputs that failed and ends the run in failure.
     if (failed_) OutputFile::reportFailure("--video", path_, error_);
     if (!file_->close()) failed_ = true;
@@ -145,15 +151,15 @@ void VideoCapture::addToReport(RunReport& report) const {
     w.Key("fps");
     w.Int(fps_);
     w.Key("frames");
-    w.Int64(encoder_ ? encoder_->pictures() : 0);
+    w.Int64(pictures_);
     w.Key("width");
-    w.Int(encoder_ ? encoder_->width() : 0);
+    w.Int(width_);
     w.Key("height");
-    w.Int(encoder_ ? encoder_->height() : 0);
+    w.Int(height_);
     w.Key("videoCodec");
-    w.String(encoder_ ? encoder_->videoCodec().c_str() : "");
+    w.String(videoCodec_.c_str());
     w.Key("audioCodec");
-    w.String(encoder_ ? encoder_->audioCodec().c_str() : "");
+    w.String(audioCodec_.c_str());
     w.Key("soundSeconds");
     w.Double(static_cast<double>(soundFrames_) / 60.0);
     w.Key("encodingSeconds");  // reading pictures, mixing and encoding: no part of the frame times

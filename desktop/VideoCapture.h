@@ -4,7 +4,7 @@
 #include "desktop/Options.h"
 #include "desktop/OutputFile.h"
 #include "desktop/ProgressBar.h"
-#include "desktop/VideoEncoder.h"
+#include "desktop/EncoderThread.h"
 #include "engine/AudioEngine.h"
 
 #include <chrono>
@@ -58,13 +58,12 @@ private:
 
     VideoCapture() = default;
     void fail(const std::string& reason);
-    void encodeSound(const float* stereo, int frames);
 
     std::string path_;                        // as the user gave it
     std::unique_ptr<OutputFile> file_;        // the film's file, written in place
     int fps_ = 60;
     bool headless_ = false;
-    std::unique_ptr<VideoEncoder> encoder_;   // made at the first picture, which gives the size
+    std::unique_ptr<EncoderThread> encoder_;  // made at the first picture, which gives the size
     std::unique_ptr<eng::AudioEngine> previousAudio_;  // put back at the end
     eng::MixingAudioEngine* mixer_ = nullptr; // the installed audio engine while filming
     std::vector<float> frameSound_;           // one frame's mix
@@ -72,7 +71,11 @@ private:
     std::function<void(const float*, int)> listener_;
     std::optional<ProgressBar> progress_;     // long headless runs
     int64_t soundFrames_ = 0;                 // game frames whose sound was mixed
-    Clock::duration encoding_{};              // wall time spent reading pictures, mixing and encoding
+    Clock::duration encoding_{};              // the run's wall time spent on the film: reading pictures,
+                                              // mixing, waiting for the encoder, finishing
+    int64_t pictures_ = 0;                    // what the finished film holds
+    int width_ = 0, height_ = 0;
+    std::string videoCodec_, audioCodec_;
     bool ended_ = false;
     bool failed_ = false;
     std::string error_;                       // why the film is missing or incomplete
