@@ -315,6 +315,8 @@ bool VideoEncoder::send(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
         packet_->stream_index = stream->index;
         code = av_interleaved_write_frame(format_, packet_);
         if (code < 0) return fail("the film cannot be written", code);
+        // Bytes reach the file through a buffer, so a failed write shows up here first.
+        if (!writeError_.empty()) return fail("the film cannot be written", AVERROR(EIO));
     }
 }
 
@@ -380,11 +382,12 @@ bool VideoEncoder::finish() {
         if (!shortLast) pendingSound_.resize(2 * static_cast<std::size_t>(frameSize), 0.0f);
         encodeSound(shortLast ? frames : frameSize);
     }
+    if (!writeError_.empty()) fail("the film cannot be written", AVERROR(EIO));
     if (error_.empty()) send(video_, videoStream_, nullptr);
     if (error_.empty()) send(audio_, audioStream_, nullptr);
     int code = av_write_trailer(format_);
-    if (code < 0) fail("the film's index cannot be written", code);
     avio_flush(io_);
     if (!writeError_.empty()) fail("the film cannot be written", AVERROR(EIO));
+    if (code < 0) fail("the film's index cannot be written", code);
     return error_.empty();
 }

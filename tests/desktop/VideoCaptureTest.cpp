@@ -151,4 +151,22 @@ TEST(VideoCapture, AFilmThatCannotBeWrittenStopsTheRunBeforeItStarts) {
     EXPECT_NE(readFile(dir.file("err.txt")).find("no/such/folder/run.webm"), std::string::npos);
 }
 
+// A disk that fills up mid-film: the run goes on to its end, then names the film and fails.
+TEST(VideoCapture, AFilmThatRunsOutOfRoomEndsTheRunInFailure) {
+    test::TempDir dir;
+    std::string path = dir.file("full.webm");
+    // 30 KiB for every file the program writes: the save fits, two seconds of film do not.
+    std::string command = "bash -c \"trap '' XFSZ; ulimit -f 30; " + std::string(ZELBRIN_PROGRAM) +
+                          " --headless --stage 1 --seed 5 --frames 120 --data-dir " + dir.file("data") + " --video " +
+                          path + " --report " + dir.file("report.json") + "\" >/dev/null 2>" + dir.file("err.txt");
+    int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    std::string err = readFile(dir.file("err.txt"));
+    EXPECT_NE(err.find("--video: '" + path + "' was not written: the film cannot be written: File too large"),
+              std::string::npos)
+        << err;
+    std::string report = readFile(dir.file("report.json"));
+    EXPECT_NE(report.find("\"written\":false"), std::string::npos) << report;
+}
+
 }  // namespace
