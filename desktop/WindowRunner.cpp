@@ -2,13 +2,16 @@
 
 #include "app/AppDelegate.h"
 #include "app/MessageBoxLook.h"
+#include "desktop/FilmSpeakers.h"
 #include "desktop/GameLaunch.h"
 #include "desktop/OutputFile.h"
 #include "desktop/RunRecorder.h"
+#include "desktop/VideoCapture.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/InGameMessageBox.h"
 #include "engine/MessageBox.h"
+#include "engine/MixingAudioEngine.h"
 #include "engine/SdlAudioEngine.h"
 #include "engine/SdlPlatform.h"
 #include "engine/SdlRenderer.h"
@@ -45,9 +48,20 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
     });
     eng::Director& director = eng::Director::instance();
     director.setWindowSize(window->width(), window->height());
-    // A film mixes the sound itself, through the audio engine it installed.
+    // A film mixes the sound itself, through the audio engine it installed; the speakers play
+    // what it mixes.
     std::unique_ptr<eng::AudioEngine> previousAudio;
-    if (!options_.video) previousAudio = eng::AudioEngine::install(eng::SdlAudioEngine::createOrSilent());
+    std::unique_ptr<FilmSpeakers> speakers;
+    VideoCapture* film = nullptr;
+    for (FrameDriver* driver : drivers_)
+        if (auto* capture = dynamic_cast<VideoCapture*>(driver)) film = capture;
+    if (film) {
+        speakers = FilmSpeakers::open(eng::MixingAudioEngine::kRate);
+        if (speakers)
+            film->listen([&speakers](const float* stereo, int frames) { speakers->play(stereo, frames); });
+    } else {
+        previousAudio = eng::AudioEngine::install(eng::SdlAudioEngine::createOrSilent());
+    }
     auto previousBoxes = eng::MessageBox::install(std::make_unique<eng::InGameMessageBox>(MessageBoxLook::style()));
 
     eng::SdlPlatform platform({[&app] { app.applicationDidEnterBackground(); },
@@ -132,6 +146,10 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
         std::fprintf(stderr, "zelbrin: the game could not start\n");
     }
     eng::MessageBox::install(std::move(previousBoxes));
-    if (!options_.video) eng::AudioEngine::install(std::move(previousAudio));
+    if (film) {
+        film->listen(nullptr);
+    } else {
+        eng::AudioEngine::install(std::move(previousAudio));
+    }
     return report;
 }
