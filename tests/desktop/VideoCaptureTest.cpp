@@ -1,4 +1,7 @@
+#include "desktop/EncoderThread.h"
+#include "desktop/OutputFile.h"
 #include "desktop/VideoCapture.h"
+#include "desktop/VideoEncoder.h"
 
 #include "support/Film.h"
 #include "support/TempDir.h"
@@ -37,6 +40,43 @@ std::string readFile(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The encoder's thread on its own: pictures of an odd size and a tone, given faster than it
+// encodes, come out as a film of every picture and all the sound.
+TEST(EncoderThread, PicturesAndSoundBecomeAFilm) {
+    test::TempDir dir;
+    std::unique_ptr<OutputFile> file = OutputFile::open("--video", dir.file("tone.webm"), OutputFile::Mode::AsItGoes);
+    ASSERT_TRUE(file);
+    VideoEncoder::Settings settings;
+    settings.width = 100;
+    settings.height = 61;
+    std::string error;
+    auto encoder = VideoEncoder::open(file->descriptor(), "tone.webm", settings, error);
+    ASSERT_TRUE(encoder) << error;
+    {
+        EncoderThread thread(std::move(encoder));
+        std::vector<float> tone(2 * 800);
+        for (int frame = 0; frame < 120; ++frame) {
+            for (int i = 0; i < 800; ++i)
+                tone[2 * i] = tone[2 * i + 1] = 0.5f * static_cast<float>(std::sin((frame * 800 + i) * 0.05));
+            thread.addSound(tone.data(), 800);
+            std::vector<uint8_t> rgba(100 * 61 * 4, 40);
+            for (int y = 0; y < 61; ++y) rgba[(y * 100 + frame % 100) * 4] = 255;  // a bar moving right
+            thread.addPicture(std::move(rgba), 100, 61);
+        }
+        ASSERT_TRUE(thread.finish()) << thread.error();
+        EXPECT_EQ(thread.encoder().pictures(), 120);
+    }
+    ASSERT_TRUE(file->close());
+    std::optional<Film> film = readFilm(dir.file("tone.webm"));
+    ASSERT_TRUE(film);
+    EXPECT_EQ(film->pictures, 120);
+    EXPECT_EQ(film->width, 100);
+    EXPECT_EQ(film->height, 62);
+    EXPECT_NEAR(film->seconds, 2.0, 0.05);
+    EXPECT_NEAR(film->soundSeconds, 2.0, 0.05);
+    EXPECT_NEAR(film->peak, 0.5f, 0.1f);
 }
 
 TEST(VideoCapture, FilmsKeepTheGameFrameOfEachMoment) {

@@ -1,12 +1,16 @@
 #include "engine/MixingAudioEngine.h"
 
+#include "engine/FileUtils.h"
 #include "engine/SilentAudioEngine.h"
 #include "engine/SoundFile.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "support/TestAssets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -196,5 +200,34 @@ TEST(SoundFile, WavKindsDecodeToTheSameLevels) {
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(eng::SoundFile::decodeWav(std::vector<uint8_t>(adpcm.begin(), adpcm.begin() + 30), error));
 }
+
+#ifdef ZELBRIN_ASSET_DIR
+// The pack's music is Ogg Vorbis: it decodes whole, and a file cut short plays what it has.
+TEST(SoundFile, OggVorbisMusicDecodesAndACutFilePlaysWhatItHas) {
+    const std::string path = std::string(ZELBRIN_ASSET_DIR) + "/zelbrin_bgm_1.ogg";
+    std::string error;
+    auto sound = eng::SoundFile::load(path, error);
+    ASSERT_TRUE(sound) << error;
+    EXPECT_GE(sound->rate, 8000);
+    EXPECT_GT(sound->seconds(), 30.0);
+    float peak = 0;
+    for (float v : sound->samples) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.05f);
+
+    test::TempDir dir;
+    std::vector<uint8_t> bytes = *eng::FileUtils::instance().getDataFromFile(path);
+    bytes.resize(bytes.size() / 10);
+    ASSERT_TRUE(eng::FileUtils::instance().writeDataToFile(bytes, dir.file("cut.ogg")));
+    auto cut = eng::SoundFile::load(dir.file("cut.ogg"), error);
+    ASSERT_TRUE(cut) << error;
+    EXPECT_GT(cut->seconds(), 1.0);
+    EXPECT_LT(cut->seconds(), sound->seconds() / 2);
+
+    bytes.assign({'O', 'g', 'g', 'S', 0, 1, 2, 3});
+    ASSERT_TRUE(eng::FileUtils::instance().writeDataToFile(bytes, dir.file("bad.ogg")));
+    EXPECT_FALSE(eng::SoundFile::load(dir.file("bad.ogg"), error));
+    EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos) << error;
+}
+#endif
 
 }  // namespace
