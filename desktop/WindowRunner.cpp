@@ -131,7 +131,9 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
                 if (wanted)
                     for (FrameDriver* driver : drivers_)
                         if (driver->wantsPicture(stepping)) driver->pictureDrawn(stepping, *renderer);
-                if (drawn) renderer->present();
+                // A frame drawn only for the film is not shown: a catch-up would otherwise wait for
+                // the display's refresh once for every frame it runs.
+                if (drawn && (i == due - 1 || shot != shots.end())) renderer->present();
                 if (finished) break;
             }
         }
