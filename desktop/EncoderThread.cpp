@@ -37,9 +37,8 @@ void EncoderThread::work() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        bool ok = job.rgba.empty()
-                      ? encoder_->addSound(job.sound.data(), static_cast<int>(job.sound.size() / 2))
-                      : encoder_->addPicture(job.rgba.data(), job.width, job.height, job.width * 4);
+        bool ok = job.rgba.empty() ? encoder_->addSound(job.sound.data(), static_cast<int>(job.sound.size() / 2))
+                                   : encoder_->addPicture(job.rgba.data(), job.width, job.height, job.width * 4);
         std::lock_guard<std::mutex> lock(mutex_);
         if (!job.rgba.empty()) --waitingPictures_;
         if (!ok) {

@@ -33,14 +33,14 @@ public:
 
     // The queue worked off and the film finished; false, with error(), when anything failed.
     bool finish();
-    const std::string& error() const { return error_; }       // once finished
+    const std::string& error() const { return error_; }        // once finished
     const VideoEncoder& encoder() const { return *encoder_; }  // once finished
 
 private:
-    struct Job {                     // the next thing to encode
-        std::vector<uint8_t> rgba;   // a picture, rows from the top; empty for sound
+    struct Job {                    // the next thing to encode
+        std::vector<uint8_t> rgba;  // a picture, rows from the top; empty for sound
         int width = 0, height = 0;
-        std::vector<float> sound;    // left, right interleaved
+        std::vector<float> sound;  // left, right interleaved
     };
 
     void work();  // the worker's loop
@@ -53,6 +53,6 @@ private:
     bool closing_ = false;             // no more jobs come
     bool finished_ = false;
     std::atomic<bool> failed_{false};
-    std::string error_;                // the encoder's first failure
+    std::string error_;  // the encoder's first failure
     std::thread worker_;
 };

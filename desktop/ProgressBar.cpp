@@ -4,8 +4,12 @@
 #include <cmath>
 
 ProgressBar::ProgressBar(std::string label, int64_t total, std::FILE* out, bool terminal)
-    : label_(std::move(label)), total_(std::max<int64_t>(total, 1)), out_(out), terminal_(terminal),
-      start_(Clock::now()), shown_(start_) {}
+    : label_(std::move(label)),
+      total_(std::max<int64_t>(total, 1)),
+      out_(out),
+      terminal_(terminal),
+      start_(Clock::now()),
+      shown_(start_) {}
 
 std::string ProgressBar::line(const std::string& label, int64_t done, int64_t total, double secondsLeft) {
     total = std::max<int64_t>(total, 1);

@@ -29,12 +29,12 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    std::string label_;          // what is being done
-    int64_t total_ = 0;          // frames to do in all
-    std::FILE* out_ = nullptr;   // not owned
-    bool terminal_ = false;      // redrawn in place
-    Clock::time_point start_;    // when the first frame was done
-    Clock::time_point shown_;    // when the line was last drawn
-    int tenthsShown_ = 0;        // into a log: the tenths of the way written so far
+    std::string label_;         // what is being done
+    int64_t total_ = 0;         // frames to do in all
+    std::FILE* out_ = nullptr;  // not owned
+    bool terminal_ = false;     // redrawn in place
+    Clock::time_point start_;   // when the first frame was done
+    Clock::time_point shown_;   // when the line was last drawn
+    int tenthsShown_ = 0;       // into a log: the tenths of the way written so far
     bool finished_ = false;
 };

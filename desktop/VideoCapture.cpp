@@ -8,7 +8,6 @@
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,7 +33,8 @@ std::unique_ptr<VideoCapture> VideoCapture::create(const Options& options, std::
     if (options.headless) {
         int64_t total = options.headlessFrames();
         bool terminal = ::isatty(STDERR_FILENO) == 1;
-        if (ProgressBar::wanted(total, terminal)) capture->progress_.emplace("zelbrin: filming", total, stderr, terminal);
+        if (ProgressBar::wanted(total, terminal))
+            capture->progress_.emplace("zelbrin: filming", total, stderr, terminal);
     }
     return capture;
 }
@@ -60,7 +60,6 @@ void VideoCapture::fail(const std::string& reason) {
     failed_ = true;
     error_ = reason;
 }
-
 
 void VideoCapture::afterFrame(int64_t /*frame*/) {
     if (ended_) return;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "desktop/EncoderThread.h"
 #include "desktop/FrameDriver.h"
 #include "desktop/Options.h"
 #include "desktop/OutputFile.h"
 #include "desktop/ProgressBar.h"
-#include "desktop/EncoderThread.h"
 #include "engine/AudioEngine.h"
 
 #include <chrono>
@@ -42,7 +42,7 @@ public:
     void afterFrame(int64_t frame) override;  // the frame's sound
     bool wantsPicture(int64_t frame) const override { return filmed(frame, fps_); }
     void pictureDrawn(int64_t frame, eng::SdlRenderer& renderer) override;
-    void runEnded() override;                 // the last packets and the index
+    void runEnded() override;  // the last packets and the index
 
     // the run's outcome
     void addToReport(RunReport& report) const override;
@@ -59,24 +59,24 @@ private:
     VideoCapture() = default;
     void fail(const std::string& reason);
 
-    std::string path_;                        // as the user gave it
-    std::unique_ptr<OutputFile> file_;        // the film's file, written in place
+    std::string path_;                  // as the user gave it
+    std::unique_ptr<OutputFile> file_;  // the film's file, written in place
     int fps_ = 60;
     bool headless_ = false;
-    std::unique_ptr<EncoderThread> encoder_;  // made at the first picture, which gives the size
+    std::unique_ptr<EncoderThread> encoder_;           // made at the first picture, which gives the size
     std::unique_ptr<eng::AudioEngine> previousAudio_;  // put back at the end
-    eng::MixingAudioEngine* mixer_ = nullptr; // the installed audio engine while filming
-    std::vector<float> frameSound_;           // one frame's mix
-    std::vector<float> earlySound_;           // mixed before the first picture opened the encoder
+    eng::MixingAudioEngine* mixer_ = nullptr;          // the installed audio engine while filming
+    std::vector<float> frameSound_;                    // one frame's mix
+    std::vector<float> earlySound_;                    // mixed before the first picture opened the encoder
     std::function<void(const float*, int)> listener_;
-    std::optional<ProgressBar> progress_;     // long headless runs
-    int64_t soundFrames_ = 0;                 // game frames whose sound was mixed
-    Clock::duration encoding_{};              // the run's wall time spent on the film: reading pictures,
-                                              // mixing, waiting for the encoder, finishing
-    int64_t pictures_ = 0;                    // what the finished film holds
+    std::optional<ProgressBar> progress_;  // long headless runs
+    int64_t soundFrames_ = 0;              // game frames whose sound was mixed
+    Clock::duration encoding_{};           // the run's wall time spent on the film: reading pictures,
+                                           // mixing, waiting for the encoder, finishing
+    int64_t pictures_ = 0;                 // what the finished film holds
     int width_ = 0, height_ = 0;
     std::string videoCodec_, audioCodec_;
     bool ended_ = false;
     bool failed_ = false;
-    std::string error_;                       // why the film is missing or incomplete
+    std::string error_;  // why the film is missing or incomplete
 };

@@ -22,9 +22,9 @@ namespace {
 constexpr int kIoBufferSize = 1 << 16;
 
 struct Container {
-    const char* extension;   // lower case, with the dot
-    const char* muxer;       // FFmpeg's name of the format
-    const char* video[2];    // encoders by preference: the quick real-time one first
+    const char* extension;  // lower case, with the dot
+    const char* muxer;      // FFmpeg's name of the format
+    const char* video[2];   // encoders by preference: the quick real-time one first
     const char* audio[2];
 };
 
@@ -135,8 +135,8 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(int fd, const std::string& name
 
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
     auto* sink = new Sink{fd, &e.writeError_};
-    e.io_ = avio_alloc_context(buffer, kIoBufferSize, 1, sink, nullptr, writePacket,
-                               e.seekable_ ? seekPacket : nullptr);
+    e.io_ =
+        avio_alloc_context(buffer, kIoBufferSize, 1, sink, nullptr, writePacket, e.seekable_ ? seekPacket : nullptr);
     if (!e.io_) {
         av_free(buffer);
         delete sink;
@@ -322,7 +322,8 @@ bool VideoEncoder::send(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
 
 bool VideoEncoder::addPicture(const uint8_t* rgba, int width, int height, int stride) {
     if (!error_.empty() || finished_) return false;
-    if (!rgba || width < 1 || height < 1 || stride < width * 4) return fail("a picture without pixels", AVERROR(EINVAL));
+    if (!rgba || width < 1 || height < 1 || stride < width * 4)
+        return fail("a picture without pixels", AVERROR(EINVAL));
     if (av_frame_make_writable(picture_) < 0) return fail("no memory for a picture", AVERROR(ENOMEM));
     // A picture one pixel short of an even side is copied as it is and its last row or column
     // repeated; any other size is scaled to the film's.
@@ -376,8 +377,8 @@ bool VideoEncoder::finish() {
     if (error_.empty() && !pendingSound_.empty()) {
         // The last sound is padded with silence to a whole frame unless the encoder takes a short one.
         const int frameSize = sound_->nb_samples;
-        const bool shortLast = audio_->codec->capabilities &
-                               (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+        const bool shortLast =
+            audio_->codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
         int frames = static_cast<int>(pendingSound_.size() / 2);
         if (!shortLast) pendingSound_.resize(2 * static_cast<std::size_t>(frameSize), 0.0f);
         encodeSound(shortLast ? frames : frameSize);

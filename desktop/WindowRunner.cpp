@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/MessageBoxLook.h"
-#include "desktop/FilmSpeakers.h"
 #include "desktop/GameLaunch.h"
 #include "desktop/OutputFile.h"
 #include "desktop/RunRecorder.h"
@@ -15,6 +14,7 @@
 #include "engine/SdlAudioEngine.h"
 #include "engine/SdlPlatform.h"
 #include "engine/SdlRenderer.h"
+#include "engine/SdlSoundQueue.h"
 #include "engine/SdlWindow.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
@@ -51,14 +51,13 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
     // A film mixes the sound itself, through the audio engine it installed; the speakers play
     // what it mixes.
     std::unique_ptr<eng::AudioEngine> previousAudio;
-    std::unique_ptr<FilmSpeakers> speakers;
+    std::unique_ptr<eng::SdlSoundQueue> speakers;
     VideoCapture* film = nullptr;
     for (FrameDriver* driver : drivers_)
         if (auto* capture = dynamic_cast<VideoCapture*>(driver)) film = capture;
     if (film) {
-        speakers = FilmSpeakers::open(eng::MixingAudioEngine::kRate);
-        if (speakers)
-            film->listen([&speakers](const float* stereo, int frames) { speakers->play(stereo, frames); });
+        speakers = eng::SdlSoundQueue::open(eng::MixingAudioEngine::kRate);
+        if (speakers) film->listen([&speakers](const float* stereo, int frames) { speakers->play(stereo, frames); });
     } else {
         previousAudio = eng::AudioEngine::install(eng::SdlAudioEngine::createOrSilent());
     }

@@ -91,8 +91,8 @@ std::shared_ptr<const SoundFile> MixingAudioEngine::effectSound(const std::strin
 
 // ---------------------------------------------------------------- rendering
 
-bool MixingAudioEngine::mix(const SoundFile& sound, double& position, double step, bool loop, float left,
-                            float right, float* out, int frames) {
+bool MixingAudioEngine::mix(const SoundFile& sound, double& position, double step, bool loop, float left, float right,
+                            float* out, int frames) {
     const std::size_t length = sound.frames();
     if (length == 0) return loop;
     const float* s = sound.samples.data();

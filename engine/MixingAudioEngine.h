@@ -25,10 +25,10 @@ class SoundFile;
 // a full mixer.
 class MixingAudioEngine : public SilentAudioEngine {
 public:
-    static constexpr int kRate = 48000;                     // samples per second and channel
-    static constexpr int kSamplesPerFrame = kRate / 60;     // one game frame's worth
-    static constexpr int kVoices = 32;                      // effects that can sound at once
-    static constexpr float kMinPitch = 0.125f;              // pitches outside are brought inside
+    static constexpr int kRate = 48000;                  // samples per second and channel
+    static constexpr int kSamplesPerFrame = kRate / 60;  // one game frame's worth
+    static constexpr int kVoices = 32;                   // effects that can sound at once
+    static constexpr float kMinPitch = 0.125f;           // pitches outside are brought inside
     static constexpr float kMaxPitch = 8.0f;
 
     // music
@@ -51,23 +51,23 @@ protected:
     unsigned startEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
 
 private:
-    struct Voice {                             // one sounding effect
-        unsigned id = 0;                       // as handed to the game
-        std::string file;                      // the name asked for
+    struct Voice {                               // one sounding effect
+        unsigned id = 0;                         // as handed to the game
+        std::string file;                        // the name asked for
         std::shared_ptr<const SoundFile> sound;  // decoded; null until the first render
-        double position = 0;                   // in the sound's own frames
-        float pitch = 1.0f;                    // playback speed
-        float left = 1.0f, right = 1.0f;       // pan gains
-        float gain = 1.0f;                     // share of the effects volume
-        bool loop = false;                     // starts over at its end until stopped
+        double position = 0;                     // in the sound's own frames
+        float pitch = 1.0f;                      // playback speed
+        float left = 1.0f, right = 1.0f;         // pan gains
+        float gain = 1.0f;                       // share of the effects volume
+        bool loop = false;                       // starts over at its end until stopped
     };
-    struct Track {                             // the music
-        std::string file;                      // the name asked for; empty when none
+    struct Track {                               // the music
+        std::string file;                        // the name asked for; empty when none
         std::shared_ptr<const SoundFile> sound;  // decoded at the first render after it was asked for
-        double position = 0;                   // in the track's own frames
+        double position = 0;                     // in the track's own frames
         bool loop = false;
         bool paused = false;
-        bool tried = false;                    // the file was looked for since it was asked for
+        bool tried = false;  // the file was looked for since it was asked for
     };
 
     std::shared_ptr<const SoundFile> effectSound(const std::string& file);  // kept; null when missing (logged once)
@@ -77,8 +77,8 @@ private:
                     float* out, int frames);
 
     std::map<std::string, std::shared_ptr<const SoundFile>> effects_;  // decoded effects by name (null: missing)
-    std::vector<Voice> starting_;  // asked for since the last render
-    std::vector<Voice> voices_;    // sounding, oldest first
+    std::vector<Voice> starting_;                                      // asked for since the last render
+    std::vector<Voice> voices_;                                        // sounding, oldest first
     Track music_;
 };
 

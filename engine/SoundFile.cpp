@@ -29,13 +29,13 @@ float sampleAt(const uint8_t* p, int bits, bool isFloat) {
         return value == value ? std::clamp(value, -1.0f, 1.0f) : 0.0f;  // NaN is silence
     }
     switch (bits) {
-    case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
-    case 16: return static_cast<int16_t>(le16(p)) / 32768.0f;
-    case 24: {
-        int32_t v = static_cast<int32_t>(uint32_t{p[0]} << 8 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 24);
-        return static_cast<float>(v / 2147483648.0);
-    }
-    default: return static_cast<float>(static_cast<int32_t>(le32(p)) / 2147483648.0);
+        case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
+        case 16: return static_cast<int16_t>(le16(p)) / 32768.0f;
+        case 24: {
+            int32_t v = static_cast<int32_t>(uint32_t{p[0]} << 8 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 24);
+            return static_cast<float>(v / 2147483648.0);
+        }
+        default: return static_cast<float>(static_cast<int32_t>(le32(p)) / 2147483648.0);
     }
 }
 
@@ -68,7 +68,8 @@ std::shared_ptr<const SoundFile> SoundFile::load(const std::string& path, std::s
         error = "cannot be read";
         return nullptr;
     }
-    if (bytes->size() >= 12 && std::memcmp(bytes->data(), "RIFF", 4) == 0 && std::memcmp(bytes->data() + 8, "WAVE", 4) == 0)
+    if (bytes->size() >= 12 && std::memcmp(bytes->data(), "RIFF", 4) == 0 &&
+        std::memcmp(bytes->data() + 8, "WAVE", 4) == 0)
         return decodeWav(*bytes, error);
     if (bytes->size() >= 4 && std::memcmp(bytes->data(), "OggS", 4) == 0) return decodeOgg(path, error);
     error = "is neither a WAV nor an Ogg Vorbis file";
@@ -114,7 +115,8 @@ std::shared_ptr<const SoundFile> SoundFile::decodeWav(const std::vector<uint8_t>
     sound->samples.reserve(frames * static_cast<std::size_t>(sound->channels));
     for (std::size_t f = 0; f < frames; ++f) {
         const uint8_t* frame = pcm + f * frameBytes;
-        for (int c = 0; c < sound->channels; ++c) sound->samples.push_back(sampleAt(frame + c * (bits / 8), bits, isFloat));
+        for (int c = 0; c < sound->channels; ++c)
+            sound->samples.push_back(sampleAt(frame + c * (bits / 8), bits, isFloat));
     }
     return sound;
 }

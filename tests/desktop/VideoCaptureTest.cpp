@@ -1,13 +1,12 @@
+#include "desktop/VideoCapture.h"
+
 #include "desktop/EncoderThread.h"
 #include "desktop/OutputFile.h"
-#include "desktop/VideoCapture.h"
 #include "desktop/VideoEncoder.h"
-
 #include "support/Film.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -82,16 +81,13 @@ TEST(EncoderThread, PicturesAndSoundBecomeAFilm) {
 TEST(VideoCapture, FilmsKeepTheGameFrameOfEachMoment) {
     struct Case {
         int fps;
-        int64_t frames;  // game frames
-        int64_t kept;    // film frames among them
+        int64_t frames;     // game frames
+        int64_t kept;       // film frames among them
         const char* first;  // the first kept frames, from 1
     };
     const Case cases[] = {
-        {60, 120, 120, "1 2 3 4 5 6 "},
-        {30, 120, 60, "1 3 5 7 9 11 "},
-        {24, 120, 48, "1 3 6 8 11 13 "},
-        {25, 120, 50, "1 3 5 8 10 13 "},
-        {1, 300, 5, "1 61 121 181 241 "},
+        {60, 120, 120, "1 2 3 4 5 6 "},  {30, 120, 60, "1 3 5 7 9 11 "},   {24, 120, 48, "1 3 6 8 11 13 "},
+        {25, 120, 50, "1 3 5 8 10 13 "}, {1, 300, 5, "1 61 121 181 241 "},
     };
     for (const Case& c : cases) {
         int64_t kept = 0;

@@ -21,8 +21,7 @@ namespace {
 
 // A WAV of `frames` frames whose frame i is level(i) (-1..1) on every channel: levels that
 // mixing makes easy to read back. `bits` 8, 16 or 32 (float); `channels` 1 or 2.
-std::string wav(int frames, const std::function<float(int)>& level, int rate = 48000, int bits = 16,
-                int channels = 1) {
+std::string wav(int frames, const std::function<float(int)>& level, int rate = 48000, int bits = 16, int channels = 1) {
     const int bytes = bits / 8;
     const uint32_t dataSize = static_cast<uint32_t>(frames * bytes * channels);
     std::string out;
@@ -61,7 +60,8 @@ std::string wav(int frames, const std::function<float(int)>& level, int rate = 4
 }
 
 std::string levelWav(int frames, float value, int rate = 48000, int bits = 16, int channels = 1) {
-    return wav(frames, [value](int) { return value; }, rate, bits, channels);
+    return wav(
+        frames, [value](int) { return value; }, rate, bits, channels);
 }
 
 class MixingAudioEngineTest : public ::testing::Test {
@@ -85,11 +85,10 @@ TEST_F(MixingAudioEngineTest, EffectsSoundAtTheirGainPanAndTheEffectsVolume) {
         float left, right;
     };
     const Case cases[] = {
-        {0.0f, 1.0f, 1.0f, 0.5f, 0.5f},
-        {-1.0f, 1.0f, 1.0f, 0.5f, 0.0f},   // far left
-        {0.5f, 1.0f, 1.0f, 0.25f, 0.5f},   // the far side fades towards the edge
-        {0.0f, 0.5f, 1.0f, 0.25f, 0.25f},  // gain is a share of the volume
-        {0.0f, 1.0f, 0.0f, 0.0f, 0.0f},    // effects off
+        {0.0f, 1.0f, 1.0f, 0.5f, 0.5f},   {-1.0f, 1.0f, 1.0f, 0.5f, 0.0f},  // far left
+        {0.5f, 1.0f, 1.0f, 0.25f, 0.5f},                                    // the far side fades towards the edge
+        {0.0f, 0.5f, 1.0f, 0.25f, 0.25f},                                   // gain is a share of the volume
+        {0.0f, 1.0f, 0.0f, 0.0f, 0.0f},                                     // effects off
     };
     for (const Case& c : cases) {
         audio.stopAllEffects();

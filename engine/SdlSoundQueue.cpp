@@ -1,12 +1,14 @@
-#include "desktop/FilmSpeakers.h"
+#include "engine/SdlSoundQueue.h"
 
 #include "engine/Log.h"
 
 #include <SDL.h>
 
-std::unique_ptr<FilmSpeakers> FilmSpeakers::open(int sampleRate) {
+namespace eng {
+
+std::unique_ptr<SdlSoundQueue> SdlSoundQueue::open(int sampleRate) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        ENG_LOG("FilmSpeakers: no sound system (%s); the film is recorded without being heard", SDL_GetError());
+        ENG_LOG("SdlSoundQueue: no sound system (%s); what is queued is not heard", SDL_GetError());
         return nullptr;
     }
     SDL_AudioSpec want{};
@@ -17,22 +19,25 @@ std::unique_ptr<FilmSpeakers> FilmSpeakers::open(int sampleRate) {
     // SDL converts to whatever the device takes.
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device == 0) {
-        ENG_LOG("FilmSpeakers: no sound device (%s); the film is recorded without being heard", SDL_GetError());
+        ENG_LOG("SdlSoundQueue: no sound device (%s); what is queued is not heard", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     SDL_PauseAudioDevice(device, 0);
-    return std::unique_ptr<FilmSpeakers>(new FilmSpeakers(device, sampleRate));
+    return std::unique_ptr<SdlSoundQueue>(new SdlSoundQueue(device, sampleRate));
 }
 
-FilmSpeakers::~FilmSpeakers() {
+SdlSoundQueue::~SdlSoundQueue() {
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void FilmSpeakers::play(const float* stereo, int frames) {
+void SdlSoundQueue::play(const float* stereo, int frames) {
     if (frames <= 0) return;
     const Uint32 bytesPerSecond = static_cast<Uint32>(sampleRate_) * 2 * sizeof(float);
-    if (SDL_GetQueuedAudioSize(device_) > static_cast<Uint32>(bytesPerSecond * kMostAhead)) SDL_ClearQueuedAudio(device_);
+    if (SDL_GetQueuedAudioSize(device_) > static_cast<Uint32>(bytesPerSecond * kMostAhead))
+        SDL_ClearQueuedAudio(device_);
     SDL_QueueAudio(device_, stereo, static_cast<Uint32>(frames) * 2 * sizeof(float));
 }
+
+}  // namespace eng
