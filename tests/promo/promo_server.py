@@ -106,6 +106,9 @@ SCENARIOS = {
         "{base}/img/8x8/336699/page_%d.png" % i for i in range(25)])))},
     "huge-pages": {"access": json_answer(access(cp=dict(ONE_PAGE, resourceUrls=[
         "{base}/img/2048x2048/%06x/huge_%d.png" % (i * 997, i) for i in range(20)])))},
+    # what a hostile promotion once sent: twenty 4096 x 4096 pages (measured by hand)
+    "huge-pages-4096": {"access": json_answer(access(cp=dict(ONE_PAGE, resourceUrls=[
+        "{base}/img/4096x4096/%06x/huge_%d.png" % (i * 997, i) for i in range(20)])))},
     # hostile answers
     "status-500": every(("status", 500, json.dumps(dict(ACCESS, uuid="u-500")).encode())),
     "not-json": every(("raw", b"<html><body>the promotion service is resting</body></html>")),
