@@ -3,6 +3,7 @@
 #include "app/GameEvents.h"
 #include "crossmarketing/CrossMarketing.h"
 #include "engine/AutoreleasePool.h"
+#include "engine/BackgroundWorker.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
@@ -70,6 +71,7 @@ void FuzzWorld::reset() {
 
 void FuzzWorld::tearDown() {
     eng::Director::instance().reset();
+    eng::BackgroundWorker::instance().waitUntilIdle();  // pictures still unpacking hand over first
     eng::MainThreadQueue::instance().clear();
     eng::AutoreleasePool::instance().drain();
     eng::KeyValueStore::instance().resetForTests();

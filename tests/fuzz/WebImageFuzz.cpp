@@ -9,6 +9,7 @@
 
 #include "crossmarketing/CMWebSprite.h"
 #include "crossmarketing/CMWebSpriteManager.h"
+#include "engine/BackgroundWorker.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
@@ -74,6 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     scene->addChild(first);
     if (first->getTexture()) fail("a picture showed before it was downloaded");
     deliver(url, first->getName(), body);
+    // Unpacked off the main thread; the texture comes with the next frame.
+    eng::BackgroundWorker::instance().waitUntilIdle();
+    eng::Director::instance().stepFrame();
 
     const bool shown = first->getTexture() != nullptr;
     if (firstLoads != (shown ? 1 : 0)) fail("the callback did not run exactly once for a picture shown");
@@ -89,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     int secondLoads = 0;
     CMWebSprite* second = CMWebSprite::create(url, [&secondLoads] { ++secondLoads; });
     scene->addChild(second);
+    eng::BackgroundWorker::instance().waitUntilIdle();
     eng::Director::instance().stepFrame();
     if (kept) {
         if (!second->getTexture() || secondLoads != 1) fail("the local copy was not shown on the next frame");

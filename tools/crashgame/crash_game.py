@@ -9,7 +9,8 @@ fought; later runs go on from whatever the save holds, entering its stage's batt
 
 - the save passes PRAGMA integrity_check and holds exactly one row in each table;
 - nothing already written is lost: top stage, boss record, part, skill, shop and item levels
-  never go down, and the balance never drops unless a level rose (a purchase);
+  never go down, and the balance never drops unless a level rose (a purchase) or the save owns
+  the in-battle shop, which sells for coins;
 - a boot of the program on that folder logs no damaged save or preferences and leaves no
   temporary file of the preferences behind.
 
@@ -80,7 +81,9 @@ def lost(before, after):
         if len(a) != len(b) or any(y < x for x, y in zip(a, b)):
             problems.append(f"{key} {a} -> {b}")
         rose = rose or any(y > x for x, y in zip(a, b))
-    if "coin" in before and not rose and after.get("coin", -1) < before["coin"]:
+    # Coins are spent on upgrades and, with the in-battle shop owned, on the shop's items.
+    shop = before.get("levels_upgrade", [0])[0] == 1
+    if "coin" in before and not rose and not shop and after.get("coin", -1) < before["coin"]:
         problems.append(f"coin {before['coin']} -> {after.get('coin')} without a purchase")
     return "; ".join(problems)
 
@@ -134,13 +137,12 @@ class Lane:
 
     def check(self):
         save = os.path.join(self.folder, "save.sqlite")
-        state = read_save(save)
         where = f"{self.folder} after kill {self.runs}"
-        if state is None:
+        if not os.path.exists(save):
             return  # killed before the boot made the save: nothing was written yet
         self.started = True
-        # The hot journal of a killed write is rolled back by the next opener; look through a
-        # boot first, as the game would.
+        # The hot journal of a killed write is rolled back by the next opener: the boot opens it
+        # first, as the game would, and only then is the file read.
         boot = subprocess.run([self.program, "--headless", "--data-dir", self.folder, "--frames", "1"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=False)
         said = [line for line in boot.stderr.splitlines() if any(d in line for d in DAMAGE)]
@@ -164,10 +166,13 @@ class Lane:
         self.progress = progress
 
     def run(self):
-        while self.kills_left > 0 and not self.failures:
-            self.play_and_kill()
-            self.kills_left -= 1
-            self.check()
+        try:
+            while self.kills_left > 0 and not self.failures:
+                self.play_and_kill()
+                self.kills_left -= 1
+                self.check()
+        except Exception as error:  # a save the checks cannot even read is a failure too
+            self.failures.append(f"{self.folder} after kill {self.runs}: {error!r}")
 
 
 def main():
