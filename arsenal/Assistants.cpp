@@ -53,7 +53,7 @@ std::vector<int> Assistants::dialogue(int type, bool fromBoss) {
 }
 
 void Assistants::HelpMe(GameScene& battle, int type, bool fromBoss) {
-    battle.assistantActive = true;
+    battle.arsenal.assistantActive = true;
     const std::vector<int> ids = dialogue(type, fromBoss);
     if (ids.empty()) {
         ENG_LOG("Assistants: there is no assistant %d to call", type);
@@ -155,7 +155,7 @@ void Assistants::MoveIron(GameScene& battle) {
     battle.removeChildByTag(kIronFrameTag);
     battle.removeChildByTag(kIronLabelTag);
     battle.ship->SetIron();
-    battle.ironMode = true;
+    battle.arsenal.ironMode = true;
     GameScene* scene = &battle;
     battle.schedule([scene](float dt) { scene->specialMissile(dt); }, kIronMissileSeconds, "specialMissile");
     battle.schedule([scene](float dt) { scene->specialGuideMissile(dt); }, kIronGuideSeconds, "specialGuideMissile");

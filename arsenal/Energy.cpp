@@ -260,7 +260,7 @@ bool Energy::initWithFile(const std::string& file, int kind, int power, GameScen
     case EnergyKind::kBackFireBase + 4:
     case EnergyKind::kBackFireBase + 5:
     case EnergyKind::kBoostedBackFire:
-        openBackFire(kind, levelOf(scene, scene && scene->allBoost ? ItemKind::kAllBoost : ItemKind::kBackBoost));
+        openBackFire(kind, levelOf(scene, scene && scene->arsenal.allBoost ? ItemKind::kAllBoost : ItemKind::kBackBoost));
         break;
     default:  // the swiper, the turret's missiles and the flying bodies: they fly until they leave the screen
         break;

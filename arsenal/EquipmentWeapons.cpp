@@ -194,7 +194,7 @@ void EquipmentWeapons::Shootback(GameScene& battle) {
     if (battle.isOver) return;
     // A ship that stands or creeps leaves no trail.
     if ((battle.shipPos - battle.prevShipPos).length() <= kBackFireTrigger) return;
-    const int kind = battle.backBoost ? EnergyKind::kBoostedBackFire : battle.ship->back + EnergyKind::kBackFireBase;
+    const int kind = battle.arsenal.backBoost ? EnergyKind::kBoostedBackFire : battle.ship->back + EnergyKind::kBackFireBase;
     Energy* fire = Energy::create(kind, &battle);
     if (!fire) return;
     fire->initState(battle.ship->getPosition());
@@ -261,7 +261,7 @@ void EquipmentWeapons::UnSetStealth(GameScene& battle) {
             panel->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0), eng::RemoveSelf::create()));
     }
     // The iron frame keeps its own faster timers.
-    if (!battle.ironMode) startPartWeapons(battle);
+    if (!battle.arsenal.ironMode) startPartWeapons(battle);
     // A ship that held its fire makes up for it with mines more often.
     startSkills(battle, 4.2f);
 }
@@ -318,7 +318,7 @@ void EquipmentWeapons::ShootMultishot(GameScene& battle) {
 
 void EquipmentWeapons::pre_shootMachinegun(GameScene& battle) {
     if (battle.isOver) return;
-    battle.machineShotCount = 0;
+    battle.arsenal.machineShotCount = 0;
     battle.ship->setMachineGun();
     eng::AudioEngine::instance().playEffect("pre_machine.mp3");
     GameScene* scene = &battle;
@@ -337,15 +337,15 @@ void EquipmentWeapons::shootMachinegun(GameScene& battle) {
         missile->runAction(eng::FadeIn::create(0.1f));
     }
 
-    battle.machineShotCount += 1;
+    battle.arsenal.machineShotCount += 1;
     // One turret fires 3·L + 81 missiles and then packs away.
-    if (battle.machineShotCount > 3 * battle.record.itemLevel[ItemKind::kTurret] + 80) {
+    if (battle.arsenal.machineShotCount > 3 * battle.record.itemLevel[ItemKind::kTurret] + 80) {
         battle.breakMachine();
         battle.isImmortal = true;
         return;
     }
-    if (battle.machineShotCount % 10 == 1) eng::AudioEngine::instance().playEffect("machine_fire.mp3");
-    if (battle.machineShotCount % 2 == 0) {
+    if (battle.arsenal.machineShotCount % 10 == 1) eng::AudioEngine::instance().playEffect("machine_fire.mp3");
+    if (battle.arsenal.machineShotCount % 2 == 0) {
         // Every other shot throws a spent shell out behind the turret.
         const float turn = static_cast<float>(eng::arc4random() % 360);
         const float dx = static_cast<float>(static_cast<int>(eng::arc4random() % 60) - 30);
@@ -386,51 +386,51 @@ void EquipmentWeapons::shootEMP(GameScene& battle) {
 
 void EquipmentWeapons::SuperFront(GameScene& battle) {
     if (battle.ship->front <= 0) return;
-    battle.frontBoost = true;
-    const int level = battle.record.itemLevel[battle.allBoost ? ItemKind::kAllBoost : ItemKind::kFrontBoost];
+    battle.arsenal.frontBoost = true;
+    const int level = battle.record.itemLevel[battle.arsenal.allBoost ? ItemKind::kAllBoost : ItemKind::kFrontBoost];
     scheduleFront(battle, boostedSeconds(level, kFrontBoostBase));
     // Each pick-up has its own end; the first to come puts the normal pace back.
     GameScene* scene = &battle;
     afterSeconds(battle, kBoostSeconds, [scene] {
-        scene->frontBoost = false;
-        scene->allBoost = false;
+        scene->arsenal.frontBoost = false;
+        scene->arsenal.allBoost = false;
         scene->unschedule("specialMissile");
         if (scene->isOver) return;  // the battle's timers have all stopped
-        const float seconds = scene->ironMode ? kIronFrontSeconds : frontSeconds(scene->ship->front);
+        const float seconds = scene->arsenal.ironMode ? kIronFrontSeconds : frontSeconds(scene->ship->front);
         if (seconds > 0) scheduleFront(*scene, seconds);
     });
 }
 
 void EquipmentWeapons::SuperMiddle(GameScene& battle) {
     if (battle.ship->middle <= 0) return;
-    battle.middleBoost = true;
-    const int level = battle.record.itemLevel[battle.allBoost ? ItemKind::kAllBoost : ItemKind::kMiddleBoost];
+    battle.arsenal.middleBoost = true;
+    const int level = battle.record.itemLevel[battle.arsenal.allBoost ? ItemKind::kAllBoost : ItemKind::kMiddleBoost];
     scheduleMiddle(battle, boostedSeconds(level, kMiddleBoostBase));
     GameScene* scene = &battle;
     afterSeconds(battle, kBoostSeconds, [scene] {
-        scene->middleBoost = false;
-        scene->allBoost = false;
+        scene->arsenal.middleBoost = false;
+        scene->arsenal.allBoost = false;
         scene->unschedule("specialGuideMissile");
         if (scene->isOver) return;
-        const float seconds = scene->ironMode ? kIronMiddleSeconds : middleSeconds(scene->ship->middle);
+        const float seconds = scene->arsenal.ironMode ? kIronMiddleSeconds : middleSeconds(scene->ship->middle);
         if (seconds > 0) scheduleMiddle(*scene, seconds);
     });
 }
 
 void EquipmentWeapons::SuperBack(GameScene& battle) {
-    if (battle.ironMode || battle.ship->back <= 0) return;
-    battle.backBoost = true;
+    if (battle.arsenal.ironMode || battle.ship->back <= 0) return;
+    battle.arsenal.backBoost = true;
     GameScene* scene = &battle;
     afterSeconds(battle, kBoostSeconds, [scene] {
-        scene->backBoost = false;
-        scene->allBoost = false;
+        scene->arsenal.backBoost = false;
+        scene->arsenal.allBoost = false;
     });
 }
 
 void EquipmentWeapons::SuperAll(GameScene& battle) {
     const Ship& ship = *battle.ship;
     if (ship.front <= 0 || ship.middle <= 0 || ship.back <= 0) return;
-    battle.allBoost = true;
+    battle.arsenal.allBoost = true;
     SuperFront(battle);
     SuperMiddle(battle);
     SuperBack(battle);

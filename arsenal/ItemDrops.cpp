@@ -104,17 +104,17 @@ bool ItemDrops::rejected(const GameScene& battle, int kind, bool bossFight) {
     const Ship* ship = battle.ship.get();
     switch (kind) {
         case kShield: return !bossFight && ship && ship->shieldOn;
-        case kPacman: return battle.pacmanActive;
-        case kTurret: return bossFight ? battle.machineGuideShown : ship && ship->machineGunMode;
-        case kFire: return battle.fireActive;
-        case kSlow: return battle.slowActive;
+        case kPacman: return battle.arsenal.pacmanActive;
+        case kTurret: return bossFight ? battle.arsenal.machineGuideShown : ship && ship->machineGunMode;
+        case kFire: return battle.arsenal.fireActive;
+        case kSlow: return battle.arsenal.slowActive;
         case kKnifeShield: return ship && ship->superShieldOn;
-        case kSwiper: return battle.splitScreenOn;
-        case kBlackhole: return battle.blackholeActive;
-        case kFrontBoost: return battle.frontBoost || !ship || ship->front == 0;
-        case kMiddleBoost: return battle.middleBoost || !ship || ship->middle == 0;
-        case kBackBoost: return battle.backBoost || !ship || ship->back == 0;
-        case kAllBoost: return battle.frontBoost || !ship || ship->front == 0 || ship->middle == 0 || ship->back == 0;
+        case kSwiper: return battle.arsenal.splitScreenOn;
+        case kBlackhole: return battle.arsenal.blackholeActive;
+        case kFrontBoost: return battle.arsenal.frontBoost || !ship || ship->front == 0;
+        case kMiddleBoost: return battle.arsenal.middleBoost || !ship || ship->middle == 0;
+        case kBackBoost: return battle.arsenal.backBoost || !ship || ship->back == 0;
+        case kAllBoost: return battle.arsenal.frontBoost || !ship || ship->front == 0 || ship->middle == 0 || ship->back == 0;
         default: return false;
     }
 }

@@ -123,13 +123,13 @@ void ItemEffects::bombMissile(GameScene& battle) {
 
 void ItemEffects::shootPacman(GameScene& battle) {
     if (battle.isOver) return;
-    battle.pacmanActive = true;
+    battle.arsenal.pacmanActive = true;
     // It sets off the way the ship is heading; the collision pass aims it at bullets from then on.
     const eng::Vec2 step = battle.ship->GetDelta();
     const double a = std::atan2(step.y, step.x);
-    battle.nearestBulletStep = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+    battle.arsenal.nearestBulletStep = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
     launchEnergy(battle, EnergyKind::kPacman, battle.ship->getPosition(), static_cast<float>(90 - a * kPacmanDegreesPerRadian), 5,
-                 battle.nearestBulletStep, 0);
+                 battle.arsenal.nearestBulletStep, 0);
 }
 
 void ItemEffects::spreadMissile(GameScene& battle) {
@@ -144,8 +144,8 @@ void ItemEffects::spreadMissile(GameScene& battle) {
 
 void ItemEffects::shootFireSchedule(GameScene& battle) {
     if (battle.isOver) return;
-    battle.fireActive = true;
-    battle.fireCount = 0;
+    battle.arsenal.fireActive = true;
+    battle.arsenal.fireCount = 0;
     const int fires = fireCount(battle.record.itemLevel[ItemKind::kFire]);
     GameScene* scene = &battle;
     for (int i = 0; i < fires; ++i) {
@@ -156,19 +156,19 @@ void ItemEffects::shootFireSchedule(GameScene& battle) {
 
 void ItemEffects::shootFire(GameScene& battle, bool lastOfStream) {
     if (battle.isOver) return;
-    battle.fireCount += 1;
-    if (battle.fireCount % 6 == 0) eng::AudioEngine::instance().playEffect("fire.wav");
+    battle.arsenal.fireCount += 1;
+    if (battle.arsenal.fireCount % 6 == 0) eng::AudioEngine::instance().playEffect("fire.wav");
     if (Energy* fire = Energy::create(EnergyKind::kFire, &battle)) {
         fire->initState(battle.ship->getPosition());
         fire->setAnchorPoint({0.5f, 0});
         battle.addToField(battle.energies, fire, 0);
     }
-    if (battle.fireCount == kFireActiveLimit || lastOfStream) battle.fireActive = false;
+    if (battle.arsenal.fireCount == kFireActiveLimit || lastOfStream) battle.arsenal.fireActive = false;
 }
 
 void ItemEffects::slowBullet(GameScene& battle) {
     if (battle.isOver) return;
-    battle.slowActive = true;
+    battle.arsenal.slowActive = true;
     eng::AudioEngine::instance().playEffect("spider.wav");
     if (eng::Sprite* smog = eng::Sprite::create("smog.png")) {
         smog->setPosition(battle.ship->getPosition());
@@ -181,14 +181,14 @@ void ItemEffects::slowBullet(GameScene& battle) {
     afterSeconds(battle, kSlowSeconds, [scene] { unslowBullet(*scene); });
 }
 
-void ItemEffects::unslowBullet(GameScene& battle) { battle.slowActive = false; }
+void ItemEffects::unslowBullet(GameScene& battle) { battle.arsenal.slowActive = false; }
 
 void ItemEffects::SplitScreen(GameScene& battle) {
     if (battle.isOver) return;
     auto& audio = eng::AudioEngine::instance();
     audio.playEffect("swipe.wav");
     audio.pauseBackgroundMusic();
-    battle.splitScreenOn = true;
+    battle.arsenal.splitScreenOn = true;
     const eng::Vec2 start{0, battle.visibleSize.height * 0.5f};
     Energy* head = launchEnergy(battle, EnergyKind::kSwiper, start, 0, swiperSpeed(battle.record.itemLevel[ItemKind::kSwiper]), {1, 0}, kSwiperZ);
     if (head) head->setAnchorPoint({0.5f, 0.5f});
@@ -201,7 +201,7 @@ void ItemEffects::SplitScreen(GameScene& battle) {
 }
 
 void ItemEffects::SetBlackhole(GameScene& battle) {
-    battle.blackholeActive = true;
+    battle.arsenal.blackholeActive = true;
     const int level = battle.record.itemLevel[ItemKind::kBlackhole];
     const auto spanX = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.width) - 150);
     const auto spanY = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.height) - 500);
@@ -246,7 +246,7 @@ void ItemEffects::SetBlackhole(GameScene& battle) {
         // A battle that has ended keeps its hole: the end layer covers it.
         if (scene->isOver) return;
         eng::AudioEngine::instance().resumeBackgroundMusic();
-        scene->blackholeActive = false;
+        scene->arsenal.blackholeActive = false;
         if (eng::Node* hole = scene->getChildByTag(kBlackholeTag))
             hole->runAction(eng::Sequence::create(eng::ScaleTo::create(0.5f, 0), eng::RemoveSelf::create()));
         if (eng::Node* swirl = scene->getChildByTag(kBlackholeSwirlTag))
@@ -295,17 +295,17 @@ void ItemEffects::DoStorm(GameScene& battle) {
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kStormPrice;
     BattleHud::showBalance(battle);
-    battle.stormCount = 0;
+    battle.arsenal.stormCount = 0;
     GameScene* scene = &battle;
     battle.schedule([scene](float) { ShootStorm(*scene); }, kStormSeconds, "ShootStorm");
     battle.CloseShop();
 }
 
 void ItemEffects::ShootStorm(GameScene& battle) {
-    if (battle.stormCount % 3 == 0) eng::AudioEngine::instance().playEffect("store_storm.wav");
-    battle.stormCount += 1;
+    if (battle.arsenal.stormCount % 3 == 0) eng::AudioEngine::instance().playEffect("store_storm.wav");
+    battle.arsenal.stormCount += 1;
     // The tenth tick still fires; there is no eleventh.
-    if (battle.stormCount == kStormShots) battle.unschedule("ShootStorm");
+    if (battle.arsenal.stormCount == kStormShots) battle.unschedule("ShootStorm");
     const uint32_t r1 = eng::arc4random();
     const uint32_t r2 = eng::arc4random();
     const eng::Vec2 at{static_cast<float>(Field::kWidth + r1 % 3000), static_cast<float>(Field::kHeight + r2 % 400)};

@@ -79,16 +79,16 @@ bool MissileMotion::step(GameScene& battle, Energy* energy) {
         if (trail.x <= battle.visibleSize.width + kSwiperGone) return true;
         // The swiper has crossed the screen: its body goes with it and the music comes back.
         battle.removeChildByTag(GameScene::kSwiperBodyTag);
-        battle.splitScreenOn = false;
+        battle.arsenal.splitScreenOn = false;
         eng::AudioEngine::instance().resumeBackgroundMusic();
         return false;
     }
     if (kind == 8) {
-        const eng::Vec2 step = battle.nearestBulletStep;
+        const eng::Vec2 step = battle.arsenal.nearestBulletStep;
         energy->setPosition(energy->getPosition() + step * energy->speed);
         const double heading = std::atan2(step.y, step.x);
         energy->setRotation(static_cast<float>(-heading * 180 / 3.1415926535 + 90));
-        if (finished && !energy->leaving) battle.pacmanActive = false;
+        if (finished && !energy->leaving) battle.arsenal.pacmanActive = false;
         if (finished) shrinkAway(battle, energy, false);
         return true;
     }

@@ -39,7 +39,7 @@ bool CollisionPass::broadPhase() { return broadPhaseOn; }
 // ---------------------------------------------------------------- the pass
 
 void CollisionPass::run(GameScene& battle) {
-    battle.nearestBulletDist = kNoBulletYet;
+    battle.arsenal.nearestBulletDist = kNoBulletYet;
     // The moon is one child among thousands of bullets: it is looked up once for the pass.
     eng::RefPtr<eng::Node> moon = battle.getChildByTag(GameScene::kMoonTag);
     moon_ = moon.get();
@@ -131,10 +131,10 @@ bool CollisionPass::meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, std::s
     const eng::Vec2 weaponAt = weapon->getPosition();
     if (weapon->type == EnergyKind::kPacman) {
         const float distance = at.distance(weaponAt);
-        if (distance <= battle.nearestBulletDist) {
-            battle.nearestBulletDist = distance;
-            battle.nearestBulletPos = at;
-            battle.nearestBulletStep = (at - weaponAt) / kQuarryStepDivisor;
+        if (distance <= battle.arsenal.nearestBulletDist) {
+            battle.arsenal.nearestBulletDist = distance;
+            battle.arsenal.nearestBulletPos = at;
+            battle.arsenal.nearestBulletStep = (at - weaponAt) / kQuarryStepDivisor;
         }
     } else if (weapon->type == EnergyKind::kSwiper) {
         if (!weapon->getBoundingBox().containsPoint(at)) return false;

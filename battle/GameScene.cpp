@@ -122,9 +122,9 @@ bool GameScene::init() {
     itemInfoCount = 0;
     notStarted = true;
     isOver = isPaused = drag.isTouching = topDoorOpen = isExiting = isStealth = false;
-    bossKilled = isImmortal = shipFrozen = machineGuideShown = false;
-    avoidCooling = coinSoundCooling = assistantActive = splitScreenOn = false;
-    slowActive = blackholeActive = false;
+    bossKilled = isImmortal = shipFrozen = arsenal.machineGuideShown = false;
+    avoidCooling = coinSoundCooling = arsenal.assistantActive = arsenal.splitScreenOn = false;
+    arsenal.slowActive = arsenal.blackholeActive = false;
 
     setUp.stageDuration = timeLeft = std::min(record.nowStage / 2 + 20, kMaxStageSeconds);
     setUp.isBossStage = record.nowStage % 5 == 0;
@@ -310,22 +310,22 @@ void GameScene::StartGame() {
 void GameScene::moveObject(float) {
     ++frameCount;
 
-    if (ship->machineGunMode && !machineGuideShown) {
+    if (ship->machineGunMode && !arsenal.machineGuideShown) {
         if (eng::Sprite* guide = eng::Sprite::create("machinegun_guide.png")) {
             guide->setPosition(ship->getPosition());
             addChild(guide, 0, kMachineGuideTag);
         }
         drag.shipAnchor = drag.touchAnchor = ship->getPosition();
-        machineGuideShown = true;
+        arsenal.machineGuideShown = true;
     }
     if (eng::Node* moon = getChildByTag(kMoonTag)) moon->setPosition(ship->getPosition());
-    if (!ship->machineGunMode && machineGuideShown) {
+    if (!ship->machineGunMode && arsenal.machineGuideShown) {
         // The turret is packed away: the drag starts again from where the ship stands.
         removeChildByTag(kMachineGuideTag);
         drag.shipAnchor = ship->getPosition();
         drag.touchAnchor = drag.touchPos;
         ship->setDestination(ship->getPosition());
-        machineGuideShown = false;
+        arsenal.machineGuideShown = false;
     }
 
     if (!shipFrozen) ship->move();
@@ -368,7 +368,7 @@ void GameScene::timedown(float) {
     if (timeLabel) timeLabel->setString(formatted("%d", timeLeft));
 
     if (setUp.stageDuration - timeLeft == 5 && record.shopLevel == 1) SetShop();
-    if (timeLeft == setUp.stageDuration / 2 && gameOverCount > 2 && !assistantActive) rollAssistant();
+    if (timeLeft == setUp.stageDuration / 2 && gameOverCount > 2 && !arsenal.assistantActive) rollAssistant();
     // Patterns change faster in the last third of an ordinary stage.
     if (timeLeft == setUp.stageDuration / 3 && !setUp.isBossStage && setUp.patternInterval - 0.5f > 0)
         schedule([this](float dt) { preChangeShoot(dt); }, setUp.patternInterval - 0.5f, "preChangeShoot");
@@ -382,7 +382,7 @@ void GameScene::timedown(float) {
     unschedule("timedown");
     GameEvents::record(GameEvents::kClockOut, record.nowStage);
     runAction(eng::Sequence::create(eng::DelayTime::create(10.0f), eng::CallFunc::create([this] {
-                                        if (!isOver && !assistantActive) rollAssistant();
+                                        if (!isOver && !arsenal.assistantActive) rollAssistant();
                                     })));
     if (!setUp.isBossStage || bossKilled) {
         PossibleNext();
@@ -581,11 +581,11 @@ void GameScene::removeAllBullet() {
     for (auto& energy : energies)
         if (energy->getParent() == this) removeChild(energy.get());
     energies.clear();
-    if (splitScreenOn) removeEveryChildTagged(this, kSwiperBodyTag);
+    if (arsenal.splitScreenOn) removeEveryChildTagged(this, kSwiperBodyTag);
     for (auto& item : items)
         if (item->getParent() == this) removeChild(item.get());
     items.clear();
-    if (machineGuideShown) removeEveryChildTagged(this, kMachineGuideTag);
+    if (arsenal.machineGuideShown) removeEveryChildTagged(this, kMachineGuideTag);
 
     std::vector<eng::RefPtr<Bullet>> doomed;
     doomed.swap(bullets);
@@ -735,7 +735,7 @@ void GameScene::explode(Energy* weapon, int blastKind) {
 
 void GameScene::coinReward(eng::Vec2 at, bool shown) {
     // Helpers' kills and boss fights pay nothing.
-    if (assistantActive || record.nowStage % 5 == 0) return;
+    if (arsenal.assistantActive || record.nowStage % 5 == 0) return;
     if (shown) {
         if (eng::Sprite* coinPicture = eng::Sprite::create("icon_coin.png")) {
             coinPicture->setPosition(at);

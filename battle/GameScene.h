@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arsenal/ArsenalState.h"
 #include "arsenal/Energy.h"
 #include "arsenal/Item.h"
 #include "arsenal/ItemKind.h"
@@ -75,29 +76,14 @@ public:
     bool bossKilled = false;       // no boss is left
     bool isImmortal = false;       // the ship cannot die
     bool shipFrozen = false;       // the ship does not move (the shop is open)
-    bool machineGuideShown = false;  // the turret's aim guide is on the field
     bool avoidCooling = false;     // a near miss was just cheered
     bool coinSoundCooling = false; // a coin just rang
-    bool assistantActive = false;  // an assistant is flying for the player
-    bool splitScreenOn = false;    // the swiper crosses the screen
-    bool slowActive = false;       // the smog slows every bullet it catches
-    bool blackholeActive = false;  // the black hole pulls every bullet in
-    bool pacmanActive = false;     // the pac-man hunts bullets
-    bool fireActive = false;       // fire sweeps the field
     bool shopVisited = false;      // the shop has opened in this stage; it opens once
     bool isTutorialOpen = false;   // the how-to page is open in the pause menu
     bool isCreditOpen = false;     // the credit page is open in the pause menu
     bool isShopHelpOpen = false;   // the shop's help page is open
 
-    // the equipment's boosts and the turret
-    bool frontBoost = false;   // the head's missiles fly thick and fast for a while
-    bool middleBoost = false;  // the body's guided missiles fly thick and fast for a while
-    bool backBoost = false;    // the booster leaves its boosted fire for a while
-    bool allBoost = false;     // the all-parts boost runs: every boost takes its level
-    bool ironMode = false;     // the ship has docked with the iron frame; never undone in a battle
-    int machineShotCount = 0;  // turret missiles fired since the turret was last deployed
-    int fireCount = 0;         // fires of the latest fire stream placed so far
-    int stormCount = 0;        // storm bodies sent since the storm was bought
+    ArsenalState arsenal;  // the player's side: effects under way, boosts, the turret, the pac-man's quarry
 
     DragControl drag;  // the finger's drag of the ship: changed by the touch handlers only
 
@@ -108,11 +94,6 @@ public:
     float shipOuterRadius = 0.0f;  // the ship's graze circle
     float shipHitRadius = 0.0f;    // the ship's deadly core
     float shopRadius = 0.0f;       // the shop pickup's circle
-
-    // the pac-man's quarry, found anew by every collision pass
-    float nearestBulletDist = 0.0f;  // distance from a pac-man to the nearest bullet (2208 when none)
-    eng::Vec2 nearestBulletPos;      // where that bullet is
-    eng::Vec2 nearestBulletStep;     // a fiftieth of the way from the pac-man to it
 
     // what is on the field; each entry is also a child of the scene, and leaves both together
     std::vector<eng::RefPtr<Bullet>> bullets;    // every enemy bullet

@@ -64,10 +64,10 @@ void BattleStateHash::addBattle(const GameScene& b) {
     add(b.timeLeft), add(b.frameCount), add(b.itemCount), add(b.gameOverCount);
     add(b.notStarted), add(b.isOver), add(b.isPaused), add(b.drag.isTouching), add(b.topDoorOpen);
     add(b.isExiting), add(b.isStealth), add(b.bossKilled), add(b.isImmortal), add(b.shipFrozen);
-    add(b.assistantActive), add(b.splitScreenOn), add(b.slowActive), add(b.blackholeActive);
-    add(b.pacmanActive), add(b.fireActive), add(b.shopVisited);
-    add(b.frontBoost), add(b.middleBoost), add(b.backBoost), add(b.allBoost), add(b.ironMode);
-    add(b.machineShotCount), add(b.fireCount), add(b.stormCount);
+    add(b.arsenal.assistantActive), add(b.arsenal.splitScreenOn), add(b.arsenal.slowActive), add(b.arsenal.blackholeActive);
+    add(b.arsenal.pacmanActive), add(b.arsenal.fireActive), add(b.shopVisited);
+    add(b.arsenal.frontBoost), add(b.arsenal.middleBoost), add(b.arsenal.backBoost), add(b.arsenal.allBoost), add(b.arsenal.ironMode);
+    add(b.arsenal.machineShotCount), add(b.arsenal.fireCount), add(b.arsenal.stormCount);
 
     // the ship and the drag
     add(b.shipPos), add(b.prevShipPos), add(b.drag.shipAnchor), add(b.drag.touchAnchor), add(b.drag.touchPos);

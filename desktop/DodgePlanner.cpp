@@ -43,7 +43,7 @@ void DodgePlanner::step(const GameScene& battle, const Bullet& bullet, eng::Vec2
         const Ship* own = battle.ship.get();
         backAway = own && (own->superShieldOn || own->machineGunMode);
     }
-    if (bullet.slowed || battle.slowActive) pace = Bullet::slowedStep(pace, battle.record.itemLevel[ItemKind::kSlow]);
+    if (bullet.slowed || battle.arsenal.slowActive) pace = Bullet::slowedStep(pace, battle.record.itemLevel[ItemKind::kSlow]);
     flight.position = Bullet::stepFrom(flight.position, flight.angle, backAway ? -pace : pace);
     flight.angle += bullet.angleSpeed;
     flight.speed += bullet.accel;
@@ -84,7 +84,7 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
         std::size_t next = 0;
         for (int k = 1; k <= kHorizon && next < testedFrames_.size(); ++k) {
             // Under the black hole's pull the bullets are left where they are: they all fall in.
-            if (k >= startK && !battle.blackholeActive) step(battle, *b, ship, flight);
+            if (k >= startK && !battle.arsenal.blackholeActive) step(battle, *b, ship, flight);
             const eng::Vec2 p = flight.position;
             if (k != testedFrames_[next]) continue;
             ++next;

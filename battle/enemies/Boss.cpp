@@ -154,7 +154,7 @@ void Boss::move() {
     float step = speed;
     // In the smog every second step is slowed, the more the higher the smog's level.
     GameScene* scene = battle();
-    slowToggle = scene && scene->slowActive && !slowToggle;
+    slowToggle = scene && scene->arsenal.slowActive && !slowToggle;
     if (slowToggle) {
         const int level = scene->record.itemLevel[11];
         step = static_cast<float>(step / ((1 + 0.05 * level) * 3));

@@ -143,7 +143,7 @@ void Bullet::stopAllActions() {
 void Bullet::move() {
     GameScene* field = battle();
 
-    if (field && field->blackholeActive) {
+    if (field && field->arsenal.blackholeActive) {
         if (std::optional<eng::Vec2> hole = blackholeOn(field)) {
             // Every bullet, whatever its kind, turns straight for the hole and gathers speed.
             angle = getMyShipAngle(*hole);
@@ -190,7 +190,7 @@ float Bullet::getMyShipAngle(eng::Vec2 target) const { return headingFrom(positi
 float Bullet::slowedPace(const GameScene* field, float pace) {
     // Caught once, slowed for good: the smog clearing later does not set the bullet free. Only
     // the step shrinks; the speed itself keeps gathering its acceleration.
-    if (field && field->slowActive && !slowed) {
+    if (field && field->arsenal.slowActive && !slowed) {
         slowed = true;
         setColor(BulletColors::kSlowed);
     }

@@ -68,7 +68,7 @@ TEST_F(AssistantsTest, DialogueLinesComeAMomentApartAndABossCallArrivesOneLineLa
         battle->unschedule("MoveIron");
         EXPECT_EQ(Assistants::dialogue(c.type, c.fromBoss), c.ids);
         battle->HelpMe(c.type, c.fromBoss);
-        EXPECT_TRUE(battle->assistantActive);
+        EXPECT_TRUE(battle->arsenal.assistantActive);
 
         int arrival = 0;
         std::vector<Shown> seen;
@@ -118,7 +118,7 @@ TEST_F(AssistantsTest, EndedBattleHearsNoMoreLinesAndNobodyComes) {
 
 TEST_F(AssistantsTest, UnknownAssistantOnlyMarksTheStage) {
     battle->HelpMe(4, false);
-    EXPECT_TRUE(battle->assistantActive);
+    EXPECT_TRUE(battle->arsenal.assistantActive);
     stepFrames(600);
     EXPECT_EQ(audio().count(Kind::PlayEffect, "call_zelbrin.mp3"), 0u);
     EXPECT_EQ(GameEvents::count(GameEvents::kAssistantCalled), 0);
@@ -141,14 +141,14 @@ TEST_F(AssistantsTest, ThreeDeathsInARowBringAnAssistantAtTheHalfwaySecond) {
         battle->setUp.stageDuration = 40;
         battle->timeLeft = 21 + c.secondsBeforeHalf;
         battle->gameOverCount = c.deaths;
-        battle->assistantActive = c.alreadyHelped;
+        battle->arsenal.assistantActive = c.alreadyHelped;
         battle->timedown(1);
         EXPECT_EQ(GameEvents::count(GameEvents::kAssistantCalled), c.calls ? 1 : 0);
         if (c.calls) {
             const int type = *GameEvents::first(GameEvents::kAssistantCalled)->detail;
             EXPECT_GE(type, 1);
             EXPECT_LE(type, 3);
-            EXPECT_TRUE(battle->assistantActive);
+            EXPECT_TRUE(battle->arsenal.assistantActive);
         }
         battle->stopAllActions();
     }
@@ -190,7 +190,7 @@ TEST_F(AssistantsTest, IronFrameDocksOnlyWhenCloserThanTenPixels) {
     const Case cases[] = {{16.9f, 1}, {17.0f, 2}, {100.0f, 13}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gap);
-        battle->ironMode = false;
+        battle->arsenal.ironMode = false;
         Assistants::CallBravo(*battle);
         battle->unschedule("MoveIron");
         eng::Node* frame = battle->getChildByTag(1111);
@@ -198,7 +198,7 @@ TEST_F(AssistantsTest, IronFrameDocksOnlyWhenCloserThanTenPixels) {
         ASSERT_NE(battle->getChildByTag(1112), nullptr);
         parkShip(frame->getPosition() + eng::Vec2(0, c.gap));
         int steps = 0;
-        while (!battle->ironMode && steps < 50) {
+        while (!battle->arsenal.ironMode && steps < 50) {
             Assistants::MoveIron(*battle);
             ++steps;
         }
@@ -233,7 +233,7 @@ TEST_F(AssistantsTest, IronFrameFollowsTheShipWhereverItGoes) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getPosition(), frame->getPosition() + eng::Vec2(40, 40));
     }
-    EXPECT_FALSE(battle->ironMode);
+    EXPECT_FALSE(battle->arsenal.ironMode);
 }
 
 TEST_F(AssistantsTest, IronModeKeepsItsPaceThroughABoost) {
@@ -241,7 +241,7 @@ TEST_F(AssistantsTest, IronModeKeepsItsPaceThroughABoost) {
     battle->unschedule("MoveIron");
     parkShip(battle->getChildByTag(1111)->getPosition() + eng::Vec2(0, 5));
     Assistants::MoveIron(*battle);
-    ASSERT_TRUE(battle->ironMode);
+    ASSERT_TRUE(battle->arsenal.ironMode);
 
     battle->SuperFront();
     stepFrames(6 * 60 + 2);

@@ -234,9 +234,9 @@ TEST_F(EnergyTest, BoostedBackFireLivesByTheAllPartsLevelOnlyWhileThatBoostRuns)
     };
     for (Case c : {Case{false, 4 + 117}, Case{true, 4 + 171}}) {
         SCOPED_TRACE(c.allBoost);
-        battle->allBoost = c.allBoost;
+        battle->arsenal.allBoost = c.allBoost;
         Energy* fire = fielded(3006);
-        battle->allBoost = !c.allBoost;  // read once, when the fire is made
+        battle->arsenal.allBoost = !c.allBoost;  // read once, when the fire is made
         EXPECT_EQ(framesToFinish(fire), c.life);
     }
 }

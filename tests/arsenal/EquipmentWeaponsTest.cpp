@@ -213,8 +213,8 @@ TEST_F(EquipmentWeaponsTest, BoostedPartsFireFastForSixSecondsThenReturnToTheirP
         stepFrames(30);
         battle->SuperFront();
         battle->SuperMiddle();
-        EXPECT_TRUE(battle->frontBoost);
-        EXPECT_TRUE(battle->middleBoost);
+        EXPECT_TRUE(battle->arsenal.frontBoost);
+        EXPECT_TRUE(battle->arsenal.middleBoost);
         std::vector<int> missiles, guides;
         for (int f = 1; f <= 360 + 170; ++f) {
             const std::size_t m = audio().count(Kind::PlayEffect, "missile_head.wav");
@@ -223,10 +223,10 @@ TEST_F(EquipmentWeaponsTest, BoostedPartsFireFastForSixSecondsThenReturnToTheirP
             if (audio().count(Kind::PlayEffect, "missile_head.wav") > m) missiles.push_back(f);
             if (audio().count(Kind::PlayEffect, "item6_shoot.wav") > g) guides.push_back(f);
             if (f == 359) {
-                EXPECT_TRUE(battle->frontBoost && battle->middleBoost);
+                EXPECT_TRUE(battle->arsenal.frontBoost && battle->arsenal.middleBoost);
             }
             if (f == 360) {
-                EXPECT_FALSE(battle->frontBoost || battle->middleBoost);
+                EXPECT_FALSE(battle->arsenal.frontBoost || battle->arsenal.middleBoost);
             }
         }
         // Boosted until the end, 360 frames in; then the normal pace from there.
@@ -251,7 +251,7 @@ TEST_F(EquipmentWeaponsTest, FirstBoostToExpireRestoresTheNormalPace) {
     stepFrames(180);
     battle->SuperFront();  // a second pick-up while the first runs: a second end of its own
     stepFrames(180);
-    EXPECT_FALSE(battle->frontBoost);  // the first end has come
+    EXPECT_FALSE(battle->arsenal.frontBoost);  // the first end has come
     // Back to one missile every 2 s from here, started again when the second end comes.
     EXPECT_EQ(framesPlaying("missile_head.wav", 430), (std::vector<int>{120, 300, 420}));
 }
@@ -262,7 +262,7 @@ TEST_F(EquipmentWeaponsTest, AllPartsBoostRunsEveryPartAtItsOwnLevel) {
     battle->record.itemLevel[19] = 10;
     EquipmentWeapons::startPartWeapons(*battle);
     battle->SuperAll();
-    EXPECT_TRUE(battle->allBoost && battle->frontBoost && battle->middleBoost && battle->backBoost);
+    EXPECT_TRUE(battle->arsenal.allBoost && battle->arsenal.frontBoost && battle->arsenal.middleBoost && battle->arsenal.backBoost);
     EXPECT_EQ(gaps(framesPlaying("missile_head.wav", 60)), (std::vector<int>{13, 13, 13}));
 
     // The boosted fire dies away by the all-parts level: (1 + 0.3) · 1.5 s.
@@ -277,7 +277,7 @@ TEST_F(EquipmentWeaponsTest, AllPartsBoostRunsEveryPartAtItsOwnLevel) {
     EXPECT_EQ(life, 4 + 117);
 
     stepFrames(360 - 60 - life);
-    EXPECT_FALSE(battle->allBoost || battle->frontBoost || battle->middleBoost || battle->backBoost);
+    EXPECT_FALSE(battle->arsenal.allBoost || battle->arsenal.frontBoost || battle->arsenal.middleBoost || battle->arsenal.backBoost);
 }
 
 TEST_F(EquipmentWeaponsTest, BoostsNeedTheirPartsAndTheBackBoostNoIronFrame) {
@@ -299,14 +299,14 @@ TEST_F(EquipmentWeaponsTest, BoostsNeedTheirPartsAndTheBackBoostNoIronFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         battle->unscheduleAllCallbacks();
-        battle->frontBoost = battle->middleBoost = battle->backBoost = battle->allBoost = false;
-        battle->ironMode = c.iron;
+        battle->arsenal.frontBoost = battle->arsenal.middleBoost = battle->arsenal.backBoost = battle->arsenal.allBoost = false;
+        battle->arsenal.ironMode = c.iron;
         outfit(c.front, c.middle, c.back);
         c.boost(*battle);
-        EXPECT_EQ(battle->frontBoost, c.front_);
-        EXPECT_EQ(battle->middleBoost, c.middle_);
-        EXPECT_EQ(battle->backBoost, c.back_);
-        EXPECT_EQ(battle->allBoost, c.all_);
+        EXPECT_EQ(battle->arsenal.frontBoost, c.front_);
+        EXPECT_EQ(battle->arsenal.middleBoost, c.middle_);
+        EXPECT_EQ(battle->arsenal.backBoost, c.back_);
+        EXPECT_EQ(battle->arsenal.allBoost, c.all_);
         EXPECT_EQ(battle->isScheduled("specialMissile"), c.front_);
         EXPECT_EQ(battle->isScheduled("specialGuideMissile"), c.middle_);
     }
@@ -314,7 +314,7 @@ TEST_F(EquipmentWeaponsTest, BoostsNeedTheirPartsAndTheBackBoostNoIronFrame) {
 
 TEST_F(EquipmentWeaponsTest, IronFrameGoesBackToItsOwnPaceAfterABoost) {
     outfit(6, 6, 5);
-    battle->ironMode = true;
+    battle->arsenal.ironMode = true;
     battle->SuperFront();
     battle->SuperMiddle();
     stepFrames(360);
@@ -332,7 +332,7 @@ TEST_F(EquipmentWeaponsTest, BoostEndingAfterTheBattleStartsNoTimer) {
     battle->isOver = true;
     battle->unscheduleAllCallbacks();  // as the end of a stage does
     stepFrames(360);
-    EXPECT_FALSE(battle->frontBoost);
+    EXPECT_FALSE(battle->arsenal.frontBoost);
     EXPECT_FALSE(battle->isScheduled("specialMissile"));
     EXPECT_FALSE(battle->isScheduled("specialGuideMissile"));
 }
@@ -413,7 +413,7 @@ TEST_F(EquipmentWeaponsTest, BoosterLeavesFireOnlyWhereTheShipMovedMoreThanSeven
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.moved << (c.boosted ? " boosted" : ""));
         while (!battle->energies.empty()) battle->removeFromField(battle->energies, battle->energies.back().get());
-        battle->backBoost = c.boosted;
+        battle->arsenal.backBoost = c.boosted;
         battle->prevShipPos = {600, 1000};
         battle->shipPos = {600, 1000 + c.moved};
         battle->Shootback(0);
@@ -564,10 +564,10 @@ TEST_F(EquipmentWeaponsTest, TurretFiresThreeTimesItsLevelPlusEightyOneMissilesT
         SCOPED_TRACE(c.level);
         freshBattle();
         battle->record.itemLevel[9] = c.level;
-        battle->machineShotCount = 99;
+        battle->arsenal.machineShotCount = 99;
         headShip({5, 0});  // the turret fires along the ship's last step
         battle->pre_shootMachinegun();
-        EXPECT_EQ(battle->machineShotCount, 0);
+        EXPECT_EQ(battle->arsenal.machineShotCount, 0);
         EXPECT_TRUE(battle->ship->machineGunMode);
         EXPECT_EQ(audio().count(Kind::PlayEffect, "pre_machine.mp3"), 1u);
 
@@ -603,7 +603,7 @@ TEST_F(EquipmentWeaponsTest, TurretFiresThreeTimesItsLevelPlusEightyOneMissilesT
         EXPECT_FALSE(battle->isImmortal);
         stepFrames(1);
         EXPECT_EQ(energiesOfKind(7).size(), c.shots);
-        EXPECT_EQ(battle->machineShotCount, static_cast<int>(c.shots));
+        EXPECT_EQ(battle->arsenal.machineShotCount, static_cast<int>(c.shots));
         EXPECT_TRUE(battle->isImmortal);
         EXPECT_EQ(audio().count(Kind::PlayEffect, "machine_fire.mp3"), c.rattles);
 
@@ -618,7 +618,7 @@ TEST_F(EquipmentWeaponsTest, TurretFiresThreeTimesItsLevelPlusEightyOneMissilesT
         EXPECT_FALSE(battle->isImmortal);
         stepFrames(120);
         EXPECT_EQ(energiesOfKind(7).size(), c.shots);
-        EXPECT_EQ(battle->machineShotCount, static_cast<int>(c.shots));
+        EXPECT_EQ(battle->arsenal.machineShotCount, static_cast<int>(c.shots));
         EXPECT_FALSE(battle->ship->machineGunMode);
     }
 }

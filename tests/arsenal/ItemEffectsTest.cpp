@@ -87,15 +87,15 @@ TEST_F(ItemEffectsTest, FireStreamLengthAndWhenTheFieldCountsAsClear) {
         battle->record.itemLevel[10] = c.level;
         const std::size_t before = energiesOfKind(9).size();
         battle->shootFireSchedule();
-        EXPECT_TRUE(battle->fireActive);
+        EXPECT_TRUE(battle->arsenal.fireActive);
         // 0.04 s apart: the whole stream is down within (fires − 1) × 2.4 frames.
         for (int frame = 0; frame < 240; ++frame) {
             stepFrames(1);
-            EXPECT_EQ(battle->fireActive, battle->fireCount < c.clearAt) << "after fire " << battle->fireCount;
+            EXPECT_EQ(battle->arsenal.fireActive, battle->arsenal.fireCount < c.clearAt) << "after fire " << battle->arsenal.fireCount;
         }
-        EXPECT_EQ(battle->fireCount, c.fires);
+        EXPECT_EQ(battle->arsenal.fireCount, c.fires);
         EXPECT_EQ(energiesOfKind(9).size() - before, static_cast<std::size_t>(c.fires));
-        EXPECT_FALSE(battle->fireActive);
+        EXPECT_FALSE(battle->arsenal.fireActive);
     }
 }
 
@@ -109,9 +109,9 @@ TEST_F(ItemEffectsTest, FireStreamRingsEverySixthFireAndStopsWithTheBattle) {
     battle->shootFireSchedule();
     stepFrames(24);
     battle->isOver = true;
-    const int placed = battle->fireCount;
+    const int placed = battle->arsenal.fireCount;
     stepFrames(240);
-    EXPECT_EQ(battle->fireCount, placed);
+    EXPECT_EQ(battle->arsenal.fireCount, placed);
     EXPECT_LT(placed, 60);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ItemEffectsTest, SwiperSlowsByALittleEveryLevel) {
         EXPECT_NEAR(swipers[0]->speed, c.speed, 1e-5);
         EXPECT_EQ(swipers[0]->GetDelta(), eng::Vec2(1, 0));
         EXPECT_EQ(swipers[0]->getPosition(), eng::Vec2(0, kH / 2));
-        EXPECT_TRUE(battle->splitScreenOn);
+        EXPECT_TRUE(battle->arsenal.splitScreenOn);
         EXPECT_NE(battle->getChildByTag(GameScene::kSwiperBodyTag), nullptr);
         battle->removeFromField(battle->energies, swipers[0]);
         battle->removeChildByTag(GameScene::kSwiperBodyTag);
@@ -160,20 +160,20 @@ TEST_F(ItemEffectsTest, SpreadShotLeavesAtThreeAnglesAndNothingAfterTheEnd) {
     battle->slowBullet();
     battle->SplitScreen();
     EXPECT_EQ(battle->energies.size(), 3u);
-    EXPECT_FALSE(battle->slowActive);
-    EXPECT_FALSE(battle->pacmanActive);
+    EXPECT_FALSE(battle->arsenal.slowActive);
+    EXPECT_FALSE(battle->arsenal.pacmanActive);
 }
 
 // ---------------------------------------------------------------- timed states
 
 TEST_F(ItemEffectsTest, SmogSlowsTheBulletsForFiveSeconds) {
     battle->slowBullet();
-    EXPECT_TRUE(battle->slowActive);
+    EXPECT_TRUE(battle->arsenal.slowActive);
     EXPECT_NE(battle->getChildByTag(369), nullptr);
     stepFrames(299);
-    EXPECT_TRUE(battle->slowActive);
+    EXPECT_TRUE(battle->arsenal.slowActive);
     stepFrames(2);
-    EXPECT_FALSE(battle->slowActive);
+    EXPECT_FALSE(battle->arsenal.slowActive);
 }
 
 TEST_F(ItemEffectsTest, BlackHoleDrawsInItsSpecksAndClosesOnTime) {
@@ -187,7 +187,7 @@ TEST_F(ItemEffectsTest, BlackHoleDrawsInItsSpecksAndClosesOnTime) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level);
         battle->record.itemLevel[15] = c.level;
         battle->SetBlackhole();
-        EXPECT_TRUE(battle->blackholeActive);
+        EXPECT_TRUE(battle->arsenal.blackholeActive);
         eng::Node* hole = battle->getChildByTag(6666);
         ASSERT_NE(hole, nullptr);
         EXPECT_GE(hole->getPositionX(), 75);
@@ -197,9 +197,9 @@ TEST_F(ItemEffectsTest, BlackHoleDrawsInItsSpecksAndClosesOnTime) {
         EXPECT_NE(battle->getChildByTag(6000 + c.specks - 1), nullptr);
         EXPECT_EQ(battle->getChildByTag(6000 + c.specks), nullptr);
         stepFrames(c.openFrames - 1);
-        EXPECT_TRUE(battle->blackholeActive);
+        EXPECT_TRUE(battle->arsenal.blackholeActive);
         stepFrames(2);
-        EXPECT_FALSE(battle->blackholeActive);
+        EXPECT_FALSE(battle->arsenal.blackholeActive);
         stepFrames(60);
         EXPECT_EQ(battle->getChildByTag(6666), nullptr);
         EXPECT_EQ(battle->getChildByTag(6667), nullptr);
@@ -212,7 +212,7 @@ TEST_F(ItemEffectsTest, BlackHoleStaysOpenOverAnEndedBattle) {
     battle->isOver = true;
     const std::size_t resumed = audio().count(Kind::ResumeBackgroundMusic);
     stepFrames(480);
-    EXPECT_TRUE(battle->blackholeActive);
+    EXPECT_TRUE(battle->arsenal.blackholeActive);
     EXPECT_NE(battle->getChildByTag(6666), nullptr);
     EXPECT_EQ(audio().count(Kind::ResumeBackgroundMusic), resumed);
 }

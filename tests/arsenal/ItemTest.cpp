@@ -218,8 +218,8 @@ TEST_F(ItemTest, PartBoostsDropOnlyForFittedPartsAndTheAllBoostNeedsEveryPart) {
         b->ship->front = c.front;
         b->ship->middle = c.middle;
         b->ship->back = c.back;
-        b->frontBoost = c.frontBoost;
-        b->middleBoost = c.middleBoost;
+        b->arsenal.frontBoost = c.frontBoost;
+        b->arsenal.middleBoost = c.middleBoost;
         EXPECT_EQ(!ItemDrops::rejected(*b, 16, false), c.boost16);
         EXPECT_EQ(!ItemDrops::rejected(*b, 17, false), c.boost17);
         EXPECT_EQ(!ItemDrops::rejected(*b, 18, false), c.boost18);
@@ -229,7 +229,7 @@ TEST_F(ItemTest, PartBoostsDropOnlyForFittedPartsAndTheAllBoostNeedsEveryPart) {
     // Over many drops with the front part missing, no front or all boost ever comes.
     b->ship->front = 0;
     b->ship->middle = b->ship->back = 1;
-    b->frontBoost = b->middleBoost = false;
+    b->arsenal.frontBoost = b->arsenal.middleBoost = false;
     const std::set<int> kinds = stageDrops(400);
     EXPECT_EQ(kinds.count(16), 0u);
     EXPECT_EQ(kinds.count(19), 0u);
@@ -259,7 +259,7 @@ TEST_F(ItemTest, UniqueKindsWaitForTheirTwinToGo) {
     b->ship->shieldOn = true;
     EXPECT_TRUE(ItemDrops::rejected(*b, 5, false));
     EXPECT_FALSE(ItemDrops::rejected(*b, 5, true));
-    b->machineGuideShown = true;
+    b->arsenal.machineGuideShown = true;
     EXPECT_TRUE(ItemDrops::rejected(*b, 9, true));
     EXPECT_FALSE(ItemDrops::rejected(*b, 9, false));
 }

@@ -125,7 +125,7 @@ TEST_F(MissileMotionTest, SmallBodiesLeaveOnlyAboveTheScreen) {
 
 TEST_F(MissileMotionTest, PacmanRunsAtItsQuarryAndFacesIt) {
     Energy* pacman = fielded(8, {600, 1000}, 5, {1, 0});
-    battle->nearestBulletStep = {3, 4};
+    battle->arsenal.nearestBulletStep = {3, 4};
     passes(2);
     EXPECT_EQ(pacman->getPosition(), eng::Vec2(630, 1040));
     EXPECT_FLOAT_EQ(pacman->getRotation(), static_cast<float>(-std::atan2(4.0f, 3.0f) * 180 / 3.1415926535 + 90));
@@ -188,13 +188,13 @@ TEST_F(MissileMotionTest, FinishedObjectsShrinkAwayAndStillDestroyBulletsMeanwhi
 
 TEST_F(MissileMotionTest, PacmanFinishingClearsItsFlagOnceAsItStartsToShrink) {
     eng::RefPtr<Energy> pacman = fielded(8);
-    battle->pacmanActive = true;
+    battle->arsenal.pacmanActive = true;
     pacman->changeBombState();
     passes(1);
-    EXPECT_FALSE(battle->pacmanActive);
-    battle->pacmanActive = true;  // a new pac-man came while the old one shrinks
+    EXPECT_FALSE(battle->arsenal.pacmanActive);
+    battle->arsenal.pacmanActive = true;  // a new pac-man came while the old one shrinks
     passes(5);
-    EXPECT_TRUE(battle->pacmanActive);
+    EXPECT_TRUE(battle->arsenal.pacmanActive);
 }
 
 TEST_F(MissileMotionTest, EmpAndBodyBlastLeaveAtTheNextStepWithoutShrinking) {
@@ -244,7 +244,7 @@ TEST_F(MissileMotionTest, SwiperTakesItsBodyAlongAndBringsTheMusicBackOnceItHasC
     for (bool withBody : {true, false}) {
         SCOPED_TRACE(withBody);
         audio().clear();
-        battle->splitScreenOn = true;
+        battle->arsenal.splitScreenOn = true;
         eng::RefPtr<eng::Sprite> body = eng::Sprite::create("swiper_body.png");
         if (withBody) battle->addChild(body.get(), 0, GameScene::kSwiperBodyTag);
         eng::RefPtr<Energy> swiper = fielded(6, {600, 1104}, 9, {1, 0});
@@ -261,7 +261,7 @@ TEST_F(MissileMotionTest, SwiperTakesItsBodyAlongAndBringsTheMusicBackOnceItHasC
         EXPECT_EQ(swiper->getParent(), nullptr);
         EXPECT_EQ(body->getParent(), nullptr);
         EXPECT_EQ(battle->getChildByTag(GameScene::kSwiperBodyTag), nullptr);
-        EXPECT_FALSE(battle->splitScreenOn);
+        EXPECT_FALSE(battle->arsenal.splitScreenOn);
         passes(10);
         EXPECT_EQ(audio().count(Kind::ResumeBackgroundMusic), 1u);
     }

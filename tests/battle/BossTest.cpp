@@ -376,7 +376,7 @@ TEST_F(BossTest, SmogSlowsEverySecondStepByItsLevel) {
     const Case cases[] = {{0, 1.0f}, {10, 3.0f / 4.5f}, {20, 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        battle->slowActive = true;
+        battle->arsenal.slowActive = true;
         battle->record.itemLevel[11] = c.level;
         Boss* boss = bossAt(9, 0, 0, {621, 1904});  // straight above the ship
         ASSERT_NE(boss, nullptr);
@@ -390,7 +390,7 @@ TEST_F(BossTest, SmogSlowsEverySecondStepByItsLevel) {
         EXPECT_NEAR(steps[1], 3, 1e-4);
         EXPECT_NEAR(steps[2], c.slowStep, 1e-4);
         EXPECT_NEAR(steps[3], 3, 1e-4);
-        battle->slowActive = false;
+        battle->arsenal.slowActive = false;
         const float y = boss->position.y;
         boss->move();
         EXPECT_NEAR(y - boss->position.y, 3, 1e-4);

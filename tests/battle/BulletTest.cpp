@@ -351,7 +351,7 @@ TEST_F(BulletTest, SmogShortensTheStepByItsLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         battle->record.itemLevel[kSlowItem] = c.level;
-        battle->slowActive = true;
+        battle->arsenal.slowActive = true;
         Bullet* bullet = shot(Bullet::kStraight, {600, 1000}, 0, 9, 1);
         bullet->ChangeState();
         bullet->move();
@@ -363,10 +363,10 @@ TEST_F(BulletTest, SmogShortensTheStepByItsLevel) {
 }
 
 TEST_F(BulletTest, BulletCaughtInTheSmogStaysSlowedAfterItClears) {
-    battle->slowActive = true;
+    battle->arsenal.slowActive = true;
     Bullet* caught = flying(Bullet::kStraight, {600, 1000}, 0, 6);
     const int colour = caught->getColor();
-    battle->slowActive = false;
+    battle->arsenal.slowActive = false;
     Bullet* later = flying(Bullet::kStraight, {600, 500}, 0, 6);
 
     const eng::Vec2 caughtAt = caught->getPosition();
@@ -383,7 +383,7 @@ TEST_F(BulletTest, BulletCaughtInTheSmogStaysSlowedAfterItClears) {
 
 TEST_F(BulletTest, HomingBulletInTheSmogCrawlsSlower) {
     parkShip({600, 400});
-    battle->slowActive = true;
+    battle->arsenal.slowActive = true;
     Bullet* bullet = shot(Bullet::kHoming, {600, 1000}, 0, 10);
     bullet->ChangeState();
     bullet->move();
@@ -399,7 +399,7 @@ protected:
         hole = eng::Sprite::create();
         hole->setPosition(kHole);
         battle->addChild(hole, 2, kBlackholeTag);
-        battle->blackholeActive = true;
+        battle->arsenal.blackholeActive = true;
     }
     static constexpr eng::Vec2 kHole{600, 1000};
     eng::Sprite* hole = nullptr;
@@ -419,7 +419,7 @@ TEST_F(BlackholeTest, EveryKindTurnsForTheHoleAndGathersSpeed) {
 }
 
 TEST_F(BlackholeTest, SmogSlowsTheFallIntoTheHole) {
-    battle->slowActive = true;
+    battle->arsenal.slowActive = true;
     Bullet* bullet = shot(Bullet::kStraight, {900, 1000}, 0, 6);
     bullet->ChangeState();
     bullet->move();
@@ -428,10 +428,10 @@ TEST_F(BlackholeTest, SmogSlowsTheFallIntoTheHole) {
 }
 
 TEST_F(BlackholeTest, BulletWithinFiftyPixelsIsSwallowedOnceAndLeavesTheField) {
-    battle->blackholeActive = false;  // both have swollen in, standing 100 px above the hole
+    battle->arsenal.blackholeActive = false;  // both have swollen in, standing 100 px above the hole
     Bullet* outside = flying(Bullet::kStraight, {600, 1100}, 0, 0);
     Bullet* inside = flying(Bullet::kStraight, {600, 1100}, 0, 0);
-    battle->blackholeActive = true;
+    battle->arsenal.blackholeActive = true;
     outside->speed = 49;
     inside->speed = 51;
     outside->move();  // 51 px short of the centre
@@ -459,12 +459,12 @@ TEST_F(BlackholeTest, BulletWithinFiftyPixelsIsSwallowedOnceAndLeavesTheField) {
 }
 
 TEST_F(BlackholeTest, BulletsSwallowedTogetherLeaveTheFieldInTheirOrderOfBirth) {
-    battle->blackholeActive = false;
+    battle->arsenal.blackholeActive = false;
     Bullet* first = flying(Bullet::kStraight, {600, 1040}, 0, 0);
     Bullet* second = flying(Bullet::kStraight, {640, 1000}, 0, 0);
     Bullet* third = flying(Bullet::kStraight, {600, 100}, 0, 0);
     Bullet* fourth = flying(Bullet::kStraight, {100, 1000}, 0, 0);
-    battle->blackholeActive = true;
+    battle->arsenal.blackholeActive = true;
     second->move();  // caught first ...
     first->move();   // ... but born first
     ASSERT_TRUE(first->absorbing && second->absorbing);
@@ -479,7 +479,7 @@ TEST_F(BlackholeTest, BulletsGoBackToTheirOwnWayWhenTheHoleCloses) {
     Bullet* bullet = shot(Bullet::kStraight, {600, 600}, 0.25f, 2);
     bullet->ChangeState();
     bullet->move();
-    battle->blackholeActive = false;
+    battle->arsenal.blackholeActive = false;
     const eng::Vec2 at = bullet->getPosition();
     bullet->move();
     // It keeps the heading the hole gave it, and the speed it gained, but no more pull.

@@ -408,7 +408,7 @@ TEST_F(CollisionTest, TheMoonEatsBulletsForCoinsExceptInBossFightsAndForHelpers)
         SCOPED_TRACE(testing::Message() << "stage " << c.stage << (c.assistant ? " with a helper" : ""));
         build();
         battle->record.nowStage = c.stage;
-        battle->assistantActive = c.assistant;
+        battle->arsenal.assistantActive = c.assistant;
         const int coinsBefore = battle->record.coin;
         const int gainedBefore = battle->record.gainedCoin;
         moonAt({300, 1500});
@@ -511,16 +511,16 @@ TEST_F(CollisionTest, PacmanIsGivenTheNearestBulletAsItsQuarry) {
     bulletAt({100, 1150}, 0);  // the nearest, 150 px
     bulletAt({100, 800}, 0);
     battle->CheckCollide();
-    EXPECT_FLOAT_EQ(battle->nearestBulletDist, 150);
-    EXPECT_EQ(battle->nearestBulletPos, eng::Vec2(100, 1150));
-    EXPECT_EQ(battle->nearestBulletStep, eng::Vec2(0, 3));
+    EXPECT_FLOAT_EQ(battle->arsenal.nearestBulletDist, 150);
+    EXPECT_EQ(battle->arsenal.nearestBulletPos, eng::Vec2(100, 1150));
+    EXPECT_EQ(battle->arsenal.nearestBulletStep, eng::Vec2(0, 3));
     EXPECT_EQ(battle->bullets.size(), 3u);
 
     // A pass without bullets starts the search afresh but keeps the last heading.
     clearField();
     battle->CheckCollide();
-    EXPECT_FLOAT_EQ(battle->nearestBulletDist, 2208);
-    EXPECT_EQ(battle->nearestBulletStep, eng::Vec2(0, 3));
+    EXPECT_FLOAT_EQ(battle->arsenal.nearestBulletDist, 2208);
+    EXPECT_EQ(battle->arsenal.nearestBulletStep, eng::Vec2(0, 3));
 }
 
 TEST_F(CollisionTest, ACoinRingsAtMostOnceInAShortWhile) {
@@ -622,9 +622,9 @@ protected:
             line << "| ";
             for (const auto& e : battle->energies)
                 line << e->type << ',' << bits(e->getPositionX()) << ',' << bits(e->getPositionY()) << ' ';
-            line << "| coins " << battle->record.coin - coinsBefore << " quarry " << bits(battle->nearestBulletDist)
-                 << ',' << bits(battle->nearestBulletPos.x) << ',' << bits(battle->nearestBulletPos.y) << ','
-                 << bits(battle->nearestBulletStep.x) << ',' << bits(battle->nearestBulletStep.y) << " flags "
+            line << "| coins " << battle->record.coin - coinsBefore << " quarry " << bits(battle->arsenal.nearestBulletDist)
+                 << ',' << bits(battle->arsenal.nearestBulletPos.x) << ',' << bits(battle->arsenal.nearestBulletPos.y) << ','
+                 << bits(battle->arsenal.nearestBulletStep.x) << ',' << bits(battle->arsenal.nearestBulletStep.y) << " flags "
                  << battle->isImmortal << battle->isOver << battle->ship->shieldOn << " children "
                  << battle->getChildren().size() << " sounds " << audio().calls().size() << " draw "
                  << eng::Random::random32();

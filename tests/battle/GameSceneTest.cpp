@@ -646,7 +646,7 @@ TEST_F(GameSceneTest, TurretBlocksTheExitAndTheShipUntilItIsPackedAway) {
     eng::Node* guide = battle->getChildByTag(GameScene::kMachineGuideTag);
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->getPosition(), kShipHome);
-    EXPECT_TRUE(battle->machineGuideShown);
+    EXPECT_TRUE(battle->arsenal.machineGuideShown);
     EXPECT_EQ(battle->drag.shipAnchor, kShipHome);
     EXPECT_EQ(battle->drag.touchAnchor, kShipHome);
 
@@ -659,7 +659,7 @@ TEST_F(GameSceneTest, TurretBlocksTheExitAndTheShipUntilItIsPackedAway) {
     battle->ship->unsetMachineGun();
     stepFrames(72);
     EXPECT_FALSE(battle->ship->machineGunMode);
-    EXPECT_FALSE(battle->machineGuideShown);
+    EXPECT_FALSE(battle->arsenal.machineGuideShown);
     EXPECT_EQ(battle->getChildByTag(GameScene::kMachineGuideTag), nullptr);
     EXPECT_EQ(battle->ship->destination, kShipHome);  // it stops where it stands
     EXPECT_EQ(battle->drag.shipAnchor, kShipHome);
@@ -725,8 +725,8 @@ TEST_F(GameSceneTest, ClearingTheFieldRemovesEffectsListsAndTheShip) {
     for (int tag : cleared) battle->addChild(eng::Node::create(), 0, tag);
     battle->addChild(eng::Node::create(), 0, 6000);  // two of one tag: both go
     for (int tag : kept) battle->addChild(eng::Node::create(), 0, tag);
-    battle->machineGuideShown = true;
-    battle->splitScreenOn = true;
+    battle->arsenal.machineGuideShown = true;
+    battle->arsenal.splitScreenOn = true;
     Energy* energy = eng::createAutoreleased<Energy>();
     Item* item = eng::createAutoreleased<Item>();
     Boss* boss = eng::createAutoreleased<Boss>();

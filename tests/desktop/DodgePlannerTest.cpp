@@ -33,7 +33,7 @@ TEST_F(DodgePlannerTest, APredictedBulletGoesExactlyWhereTheBattleMovesItFrameBy
                          Bullet::kSpare,    Bullet::kMine,    Bullet::kRain};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        battle->slowActive = c.smog;
+        battle->arsenal.slowActive = c.smog;
         battle->record.itemLevel[ItemKind::kSlow] = 7;
         battle->ship->superShieldOn = c.superShield;
         battle->isStealth = c.stealth;
