@@ -6,10 +6,11 @@
 namespace eng {
 
 PendingWork& PendingWork::instance() {
-    // Made after the queue, so that the queue outlives every ticket's last post.
+    // Never destroyed: a host thread (an ad still playing) may end its ticket while the
+    // process exits. Made after the queue, so that the queue is there for every post.
     MainThreadQueue::instance();
-    static PendingWork work;
-    return work;
+    static auto* work = new PendingWork();
+    return *work;
 }
 
 PendingWork::Ticket PendingWork::begin(std::string what, GiveUp giveUp) {
