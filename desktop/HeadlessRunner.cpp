@@ -57,6 +57,10 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
         director.stepFrame();
         auto after = std::chrono::steady_clock::now();
         recorder.frameDone(after - before);
+        if (drawn) {
+            const eng::SdlRenderer::FrameCounts& counts = pictures->lastFrameCounts();
+            recorder.frameDrawn(pictures->driverName(), counts.drawCalls, counts.textureSwitches);
+        }
         bool finished = false;
         for (FrameDriver* driver : drivers_) {
             driver->afterFrame(stepping);

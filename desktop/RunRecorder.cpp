@@ -8,6 +8,8 @@
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -83,6 +85,20 @@ void RunRecorder::frameDone(std::chrono::nanoseconds simulation) {
     }
 }
 
+void RunRecorder::frameDrawn(const std::string& renderer, int drawCalls, int textureSwitches,
+                             std::optional<std::chrono::nanoseconds> withPresent) {
+    renderer_ = renderer;
+    auto now = std::chrono::steady_clock::now();
+    if (drawCalls_.empty()) firstDrawn_ = now;
+    lastDrawn_ = now;
+    drawCalls_.push_back(static_cast<uint32_t>(std::max(0, drawCalls)));
+    switches_.push_back(static_cast<uint32_t>(std::max(0, textureSwitches)));
+    if (withPresent) {
+        auto us = std::chrono::duration_cast<std::chrono::microseconds>(*withPresent).count();
+        presentMicros_.push_back(static_cast<uint32_t>(std::clamp<int64_t>(us, 0, UINT32_MAX)));
+    }
+}
+
 bool RunRecorder::logFramesTo(const std::string& path) {
     frameLog_ = OutputFile::open("--frame-log", path);
     return frameLog_ != nullptr;
@@ -119,5 +135,37 @@ RunReport RunRecorder::report(const std::string& mode, uint64_t seed) const {
         r.ship = RunReport::ShipPosition{p.x, p.y};
     }
     r.events = GameEvents::events();
+    if (!drawCalls_.empty()) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+        auto spread = [&w](const char* key, const std::vector<uint32_t>& values, bool p99) {
+            w.Key(key);
+            w.StartObject();
+            w.Key("p50");
+            w.Int64(percentile(values, 0.50));
+            if (p99) {
+                w.Key("p99");
+                w.Int64(percentile(values, 0.99));
+            }
+            w.Key("max");
+            w.Uint(*std::max_element(values.begin(), values.end()));
+            w.EndObject();
+        };
+        w.StartObject();
+        w.Key("renderer");
+        w.String(renderer_.c_str(), static_cast<rapidjson::SizeType>(renderer_.size()));
+        w.Key("frames");
+        w.Uint64(drawCalls_.size());
+        spread("draw_calls", drawCalls_, false);
+        spread("texture_switches", switches_, false);
+        if (!presentMicros_.empty()) {
+            spread("frame_with_present_us", presentMicros_, true);
+            double seconds = std::chrono::duration<double>(lastDrawn_ - firstDrawn_).count();
+            w.Key("fps");
+            w.Double(seconds > 0 ? static_cast<double>(presentMicros_.size() - 1) / seconds : 0.0);
+        }
+        w.EndObject();
+        r.sections.push_back({"drawing", std::string(buffer.GetString(), buffer.GetSize())});
+    }
     return r;
 }

@@ -132,7 +132,12 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
                         if (driver->wantsPicture(stepping)) driver->pictureDrawn(stepping, *renderer);
                 // A frame drawn only for the film is not shown: a catch-up would otherwise wait for
                 // the display's refresh once for every frame it runs.
-                if (drawn && (i == due - 1 || shot != shots.end())) renderer->present();
+                if (drawn && (i == due - 1 || shot != shots.end())) {
+                    renderer->present();
+                    const eng::SdlRenderer::FrameCounts& counts = renderer->lastFrameCounts();
+                    recorder.frameDrawn(renderer->driverName(), counts.drawCalls, counts.textureSwitches,
+                                        Clock::now() - before);
+                }
                 if (finished) break;
             }
         }

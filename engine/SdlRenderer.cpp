@@ -14,13 +14,17 @@
 
 namespace eng {
 
-// A texture's pictures on the SDL side: the picture itself and, once a stencil has used it, a
-// copy whose alpha is cut to fully on or off at the stencil's threshold.
+// A texture's pictures on the SDL side: the picture itself and, for each part of it a stencil
+// has used, a copy of that part whose alpha is cut to fully on or off at the stencil's threshold.
 struct SdlRenderer::Uploaded {
+    struct Mask {
+        SDL_Rect src{0, 0, 0, 0};     // the part of the texture, its pixels
+        float cut = -1.0f;            // the alpha it was cut at
+        SDL_Texture* texture = nullptr;
+    };
     SDL_Texture* picture = nullptr;
-    SDL_Texture* mask = nullptr;  // made on first use as a stencil
-    float maskCut = -1.0f;        // the alpha the mask copy was cut at
-    bool smooth = true;           // the picture is filtered when scaled
+    std::vector<Mask> masks;          // made on first use as a stencil; an atlas page has one per picture
+    bool smooth = true;               // the picture is filtered when scaled
 };
 
 namespace {
@@ -176,7 +180,39 @@ SdlRenderer::PixelBox SdlRenderer::boxOf(const float (&xs)[4], const float (&ys)
 
 // ---------------------------------------------------------------- frame
 
+// ---------------------------------------------------------------- batches and counting
+
+void SdlRenderer::counted(SDL_Texture* texture) {
+    ++counts_.drawCalls;
+    if (drawnYet_ && texture != lastDrawnFrom_) ++counts_.textureSwitches;
+    drawnYet_ = true;
+    lastDrawnFrom_ = texture;
+}
+
+void SdlRenderer::gather(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
+    if (!batchVertices_.empty() && texture != batchTexture_) flushBatch();
+    batchTexture_ = texture;
+    const int first = static_cast<int>(batchVertices_.size());
+    batchVertices_.insert(batchVertices_.end(), std::begin(corners), std::end(corners));
+    for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(first + i);
+}
+
+void SdlRenderer::flushBatch() {
+    if (batchVertices_.empty()) return;
+    SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
+                       batchIndices_.data(), static_cast<int>(batchIndices_.size()));
+    counted(batchTexture_);
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
+// ---------------------------------------------------------------- frame
+
 void SdlRenderer::beginFrame() {
+    flushBatch();
+    counts_ = {};
+    drawnYet_ = false;
+    lastDrawnFrom_ = nullptr;
     if (!stencils_.empty()) ENG_LOG("SdlRenderer: %zu stencil brackets were left open", stencils_.size());
     if (!clips_.empty()) ENG_LOG("SdlRenderer: %zu clip rectangles were left pushed", clips_.size());
     refreshOutputSize();
@@ -200,7 +236,9 @@ void SdlRenderer::endFrame() {
         if (stencils_.back().drawingMask) beginStencilContent();
         endStencil();
     }
+    flushBatch();
     inFrame_ = false;
+    lastCounts_ = counts_;
     takeRequestedScreenshots();
     SDL_RenderFlush(renderer_);
 }
@@ -220,7 +258,7 @@ SdlRenderer::Uploaded* SdlRenderer::uploadedFor(const Texture& texture) {
                 texture.getPixelsHigh(), SDL_GetError());
         return nullptr;
     }
-    auto* uploaded = new Uploaded{picture, nullptr, -1.0f, smoothPictures_};
+    auto* uploaded = new Uploaded{picture, {}, smoothPictures_};
     // The slot belongs to the texture, which the engine treats as immutable once made; the
     // backend only caches its own copy there.
     const_cast<Texture&>(texture).setBackendHandle(this, uploaded, [copies = copies_.get(), turned = turnedCopies_.get()](void* handle) {
@@ -228,26 +266,36 @@ SdlRenderer::Uploaded* SdlRenderer::uploadedFor(const Texture& texture) {
         if (copies) copies->releaseCopiesOf(dead);
         if (turned) turned->releaseCopiesOf(dead);
         SDL_DestroyTexture(dead->picture);
-        if (dead->mask) SDL_DestroyTexture(dead->mask);
+        for (const Uploaded::Mask& mask : dead->masks) SDL_DestroyTexture(mask.texture);
         delete dead;
     });
     return uploaded;
 }
 
-SDL_Texture* SdlRenderer::maskPictureFor(Uploaded& uploaded, const Texture& texture, float cut) {
-    if (uploaded.mask && uploaded.maskCut == cut) return uploaded.mask;
-    if (uploaded.mask) SDL_DestroyTexture(uploaded.mask);
-    uploaded.mask = nullptr;
-    std::vector<uint8_t> cutPixels(texture.getPixels().size());
-    const std::vector<uint8_t>& src = texture.getPixels();
-    for (std::size_t i = 0; i + 3 < src.size(); i += 4) {
-        bool set = static_cast<float>(src[i + 3]) / 255.0f > cut;
-        cutPixels[i] = cutPixels[i + 1] = cutPixels[i + 2] = 255;
-        cutPixels[i + 3] = set ? 255 : 0;
-    }
-    uploaded.mask = makePicture(renderer_, texture.getPixelsWide(), texture.getPixelsHigh(), cutPixels.data(), false);
-    uploaded.maskCut = cut;
-    return uploaded.mask;
+// Only the part of the texture the stencil shows is cut: on an atlas page that is one picture
+// of many.
+SDL_Texture* SdlRenderer::maskPictureFor(Uploaded& uploaded, const Texture& texture, const SDL_Rect& src, float cut) {
+    auto same = [&](const Uploaded::Mask& m) {
+        return m.src.x == src.x && m.src.y == src.y && m.src.w == src.w && m.src.h == src.h;
+    };
+    auto found = std::find_if(uploaded.masks.begin(), uploaded.masks.end(), same);
+    if (found != uploaded.masks.end() && found->cut == cut) return found->texture;
+    if (found == uploaded.masks.end()) found = uploaded.masks.insert(uploaded.masks.end(), Uploaded::Mask{src});
+    if (found->texture) SDL_DestroyTexture(found->texture);
+    found->texture = nullptr;
+    found->cut = cut;
+    if (src.w <= 0 || src.h <= 0) return nullptr;
+    std::vector<uint8_t> cutPixels(static_cast<std::size_t>(src.w) * static_cast<std::size_t>(src.h) * 4);
+    uint8_t* out = cutPixels.data();
+    for (int y = src.y; y < src.y + src.h; ++y)
+        for (int x = src.x; x < src.x + src.w; ++x, out += 4) {
+            const uint8_t* p = texture.pixelAt(x, y);
+            bool set = p && static_cast<float>(p[3]) / 255.0f > cut;
+            out[0] = out[1] = out[2] = 255;
+            out[3] = set ? 255 : 0;
+        }
+    found->texture = makePicture(renderer_, src.w, src.h, cutPixels.data(), false);
+    return found->texture;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -283,6 +331,16 @@ std::optional<SdlRenderer::Placement> SdlRenderer::placementOf(const AffineTrans
 
 void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     if (!quad.texture || !inFrame_) return;
+    if (quad.texture->isRegion()) {
+        // A picture on an atlas page is drawn from the page, so that its neighbours there can
+        // go out with it.
+        TexturedQuad onPage = quad;
+        onPage.texture = &quad.texture->getPage();
+        onPage.source.origin = quad.source.origin + Vec2(static_cast<float>(quad.texture->getPageX()),
+                                                         static_cast<float>(quad.texture->getPageY()));
+        drawTexturedQuad(onPage);
+        return;
+    }
     settleClear();
     const AffineTransform& m = quad.nodeToWorld;
     const Vec2 corners[4] = {{0, 0}, {quad.size.width, 0}, {quad.size.width, quad.size.height}, {0, quad.size.height}};
@@ -299,6 +357,11 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     SDL_Texture* picture = nullptr;
     Uploaded* uploaded = nullptr;
     SDL_Color color = vertexColor(quad.tint, quad.opacity);
+    // The part of `picture` shown, in its pixels, and the picture's size: a mask holds only the
+    // part it was cut from.
+    Rect source = quad.source;
+    float tw = static_cast<float>(quad.texture->getPixelsWide());
+    float th = static_cast<float>(quad.texture->getPixelsHigh());
     if (asMask) {
         float threshold = stencils_.back().threshold;
         color = SDL_Color{255, 255, 255, 255};
@@ -315,7 +378,16 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
         if (cut >= 1.0f) return;  // nothing of it can reach the threshold
         uploaded = uploadedFor(*quad.texture);
         if (!uploaded) return;
-        picture = maskPictureFor(*uploaded, *quad.texture, cut);
+        SDL_Rect part{static_cast<int>(std::floor(quad.source.getMinX())), static_cast<int>(std::floor(quad.source.getMinY())),
+                      0, 0};
+        part.x = std::clamp(part.x, 0, quad.texture->getPixelsWide());
+        part.y = std::clamp(part.y, 0, quad.texture->getPixelsHigh());
+        part.w = std::clamp(static_cast<int>(std::ceil(quad.source.getMaxX())), part.x, quad.texture->getPixelsWide()) - part.x;
+        part.h = std::clamp(static_cast<int>(std::ceil(quad.source.getMaxY())), part.y, quad.texture->getPixelsHigh()) - part.y;
+        picture = maskPictureFor(*uploaded, *quad.texture, part, cut);
+        source.origin = Vec2(quad.source.getMinX() - static_cast<float>(part.x), quad.source.getMinY() - static_cast<float>(part.y));
+        tw = static_cast<float>(part.w);
+        th = static_cast<float>(part.h);
     } else {
         uploaded = uploadedFor(*quad.texture);
         if (!uploaded) return;
@@ -323,18 +395,32 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     }
     if (!picture) return;
 
-    // Rectangles, upright or turned, go as copies: exact on every SDL renderer, and on the
-    // software rasteriser quicker than triangles, which it maps pictures onto with visible
-    // seams when they are large and mirrored across the diagonal at a quarter turn. Only a
-    // skewed quad, which no copy can draw, goes as two triangles.
+    // A graphics card draws every quad, turned or skewed, as two triangles of one batch.
+    if (!copies_) {
+        float u0 = source.getMinX() / tw, u1 = source.getMaxX() / tw;
+        float vTop = source.getMinY() / th, vBottom = source.getMaxY() / th;
+        if (quad.flippedX) std::swap(u0, u1);
+        const float us[4] = {u0, u1, u1, u0};
+        const float vs[4] = {vBottom, vBottom, vTop, vTop};
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color, SDL_FPoint{us[i], vs[i]}};
+        gather(picture, vertices);
+        noteDrawn(box);
+        return;
+    }
+
+    // On the software rasteriser rectangles, upright or turned, go as copies: exact, and
+    // quicker than triangles, which it maps pictures onto with visible seams when they are
+    // large and mirrored across the diagonal at a quarter turn. Only a skewed quad, which no
+    // copy can draw, goes as two triangles.
     std::optional<Placement> placed = placementOf(m, quad.size, quad.flippedX);
     if (placed && !placed->visible) return;
     if (placed) {
-        SDL_Rect src{static_cast<int>(std::lround(quad.source.getMinX())),
-                     static_cast<int>(std::lround(quad.source.getMinY())),
-                     static_cast<int>(std::lround(quad.source.size.width)),
-                     static_cast<int>(std::lround(quad.source.size.height))};
-        if (copies_ && !asMask && placed->degrees == 0.0 && drawPreparedCopy(quad, uploaded, src, *placed)) {
+        SDL_Rect src{static_cast<int>(std::lround(source.getMinX())),
+                     static_cast<int>(std::lround(source.getMinY())),
+                     static_cast<int>(std::lround(source.size.width)),
+                     static_cast<int>(std::lround(source.size.height))};
+        if (!asMask && placed->degrees == 0.0 && drawPreparedCopy(quad, uploaded, src, *placed)) {
             noteDrawn(box);
             return;
         }
@@ -350,14 +436,13 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
             SDL_RenderCopyF(renderer_, picture, &src, &dst);
         else
             SDL_RenderCopyExF(renderer_, picture, &src, &dst, placed->degrees, nullptr, placed->flip);
+        counted(picture);
         noteDrawn(box);
         return;
     }
 
-    float tw = static_cast<float>(quad.texture->getPixelsWide());
-    float th = static_cast<float>(quad.texture->getPixelsHigh());
-    float u0 = quad.source.getMinX() / tw, u1 = quad.source.getMaxX() / tw;
-    float vTop = quad.source.getMinY() / th, vBottom = quad.source.getMaxY() / th;
+    float u0 = source.getMinX() / tw, u1 = source.getMaxX() / tw;
+    float vTop = source.getMinY() / th, vBottom = source.getMaxY() / th;
     if (quad.flippedX) std::swap(u0, u1);
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {vBottom, vBottom, vTop, vTop};
@@ -365,6 +450,7 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color, SDL_FPoint{us[i], vs[i]}};
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, picture, vertices, 4, kIndices, 6);
+    counted(picture);
     noteDrawn(box);
 }
 
@@ -399,6 +485,7 @@ bool SdlRenderer::drawPreparedCopy(const TexturedQuad& quad, const void* source,
     };
     SDL_Rect dst{firstPixel(placed.centreX, key.width), firstPixel(placed.centreY, key.height), key.width, key.height};
     SDL_RenderCopy(renderer_, copy, nullptr, &dst);
+    counted(copy);
     return true;
 }
 
@@ -424,6 +511,7 @@ bool SdlRenderer::drawTurnedCopy(const TexturedQuad& quad, const void* source, S
     SDL_SetTextureColorMod(copy, quad.tint.r, quad.tint.g, quad.tint.b);
     SDL_SetTextureAlphaMod(copy, quad.opacity);
     SDL_RenderCopy(renderer_, copy, nullptr, &at);
+    counted(copy);
     return true;
 }
 
@@ -431,6 +519,13 @@ void SdlRenderer::drawShape(const AffineTransform& m, Size size, const float (&x
                             SDL_Color color) {
     std::optional<Placement> placed = placementOf(m, size, false);
     if (placed && !placed->visible) return;
+    if (!copies_) {
+        // On a graphics card an opaque fill blends to exactly its own colour: it joins the batch.
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color, SDL_FPoint{0, 0}};
+        gather(nullptr, vertices);
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     if (placed && placed->degrees == 0.0) {
         SDL_FRect rect{placed->centreX - placed->width * 0.5f, placed->centreY - placed->height * 0.5f, placed->width,
@@ -441,6 +536,7 @@ void SdlRenderer::drawShape(const AffineTransform& m, Size size, const float (&x
         const bool opaque = color.a == 255;
         if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(renderer_, &rect);
+        counted(nullptr);
         if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
@@ -448,6 +544,7 @@ void SdlRenderer::drawShape(const AffineTransform& m, Size size, const float (&x
     for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color, SDL_FPoint{0, 0}};
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, nullptr, vertices, 4, kIndices, 6);
+    counted(nullptr);
 }
 
 // A frame's first draw is most often the screen's opaque backdrop, which covers the whole
@@ -456,11 +553,13 @@ void SdlRenderer::drawShape(const AffineTransform& m, Size size, const float (&x
 void SdlRenderer::settleClear() {
     if (!clearPending_) return;
     clearPending_ = false;
+    flushBatch();
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     if (target) SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the borders
     SDL_RenderClear(renderer_);
+    counted(nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (target) SDL_SetRenderTarget(renderer_, target);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -515,6 +614,7 @@ void SdlRenderer::drawSolidRect(const AffineTransform& nodeToWorld, Size size, C
 SdlRenderer::PixelBox SdlRenderer::currentClip() const { return clips_.empty() ? viewportBox_ : clips_.back(); }
 
 void SdlRenderer::applyClip() {
+    flushBatch();  // what was gathered was cut to the clip it was drawn under
     PixelBox box = currentClip();
     // An empty SDL clip rectangle would switch clipping off; nothing is drawn then anyway,
     // since every draw is cut to the clip first.
@@ -550,6 +650,7 @@ void SdlRenderer::popClipRect() {
 SDL_Texture* SdlRenderer::currentTarget() const { return SDL_GetRenderTarget(renderer_); }
 
 void SdlRenderer::switchTarget(SDL_Texture* target) {
+    flushBatch();
     SDL_SetRenderTarget(renderer_, target);
     // SDL resets the clip with every change of target.
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -652,12 +753,14 @@ void SdlRenderer::endStencil() {
 
 void SdlRenderer::clearBox(SDL_Texture* target, const PixelBox& box) {
     if (box.empty()) return;
+    flushBatch();
     SDL_SetRenderTarget(renderer_, target);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_Rect rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     SDL_RenderFillRect(renderer_, &rect);
+    counted(nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -667,6 +770,7 @@ void SdlRenderer::clearBox(SDL_Texture* target, const PixelBox& box) {
 // Done on the CPU because the software rasteriser has no custom blend modes, and only over
 // the box where both the mask and the content drew.
 SdlRenderer::PixelBox SdlRenderer::composeStencil(const StencilLevel& level, SDL_Texture* mask, SDL_Texture* content) {
+    flushBatch();
     PixelBox box = level.maskBox.intersect(level.contentBox);
     if (box.empty()) return {};
     int w = box.x1 - box.x0, h = box.y1 - box.y0;
@@ -703,6 +807,7 @@ SdlRenderer::PixelBox SdlRenderer::composeStencil(const StencilLevel& level, SDL
     SDL_UpdateTexture(composeTexture_, &src, contentPx.data(), w * 4);
     switchTarget(level.outer);
     SDL_RenderCopy(renderer_, composeTexture_, &src, &rect);
+    counted(composeTexture_);
     return box;
 }
 
@@ -717,6 +822,7 @@ std::optional<SdlRenderer::Image> SdlRenderer::readDesignArea() {
     image.width = box.x1 - box.x0;
     image.height = box.y1 - box.y0;
     image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+    flushBatch();
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_Rect rect{box.x0, box.y0, image.width, image.height};

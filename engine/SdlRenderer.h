@@ -47,6 +47,14 @@ public:
     static constexpr std::size_t kMaxTurnedCopies = 512;
     static constexpr std::size_t kMaxTurnedPixels = 2u << 20;  // 8 MB
 
+    // What one frame sent to SDL: calls that draw (copies, geometry, fills, clears) and how
+    // often the texture they draw from changed from one call to the next (a fill draws from
+    // none).
+    struct FrameCounts {
+        int drawCalls = 0;
+        int textureSwitches = 0;
+    };
+
     // creation: null (and a log line) when SDL cannot give a renderer
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
     static std::unique_ptr<SdlRenderer> createOffscreen(int width = kHeadlessWidth, int height = kHeadlessHeight);
@@ -77,6 +85,8 @@ public:
     int outputHeight() const { return outputHeight_; }
     Rect designViewport() const { return viewport_; }  // output pixels, origin top left
     std::string driverName() const;
+    bool batchesQuads() const { return !copies_; }  // gathers quads into geometry calls (not on the software rasteriser)
+    const FrameCounts& lastFrameCounts() const { return lastCounts_; }  // of the last finished frame
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // The prepared copies that upright pictures are drawn from on the software rasteriser;
     // null on a renderer that scales and tints in hardware.
@@ -145,7 +155,12 @@ private:
 
     // textures
     Uploaded* uploadedFor(const Texture& texture);
-    SDL_Texture* maskPictureFor(Uploaded& uploaded, const Texture& texture, float threshold);
+    SDL_Texture* maskPictureFor(Uploaded& uploaded, const Texture& texture, const SDL_Rect& src, float threshold);
+
+    // batches and counting
+    void gather(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);  // a quad for the batch
+    void flushBatch();                  // sends what was gathered
+    void counted(SDL_Texture* texture); // notes one draw call from `texture` (null: none)
 
     // clipping and targets
     void applyClip();
@@ -177,6 +192,13 @@ private:
     bool smoothPictures_ = true;              // scaled pictures are filtered (not on the software rasteriser)
     std::unique_ptr<SdlTextureCopies> copies_;  // the software rasteriser's ready-made pictures
     std::unique_ptr<SdlTextureCopies> turnedCopies_;  // and its turned ones
+    SDL_Texture* batchTexture_ = nullptr;     // what the gathered quads draw from (null: fills)
+    std::vector<SDL_Vertex> batchVertices_;   // four corners per quad gathered
+    std::vector<int> batchIndices_;           // two triangles per quad
+    FrameCounts counts_;                      // of the frame being drawn
+    FrameCounts lastCounts_;                  // of the last finished frame
+    SDL_Texture* lastDrawnFrom_ = nullptr;    // the texture of the frame's last draw call
+    bool drawnYet_ = false;                   // the frame has made a draw call
     bool inFrame_ = false;                    // between beginFrame and endFrame
     bool clearPending_ = false;               // the output is still to be cleared this frame
     std::vector<std::string> pendingShots_;   // saved at the end of the next frame

@@ -33,10 +33,44 @@ bool Texture::init(int width, int height, std::vector<uint8_t> rgba, std::string
     return true;
 }
 
+Texture* Texture::createRegion(Texture* page, int x, int y, int width, int height, std::string key) {
+    auto* region = new Texture();
+    if (!region->initRegion(page, x, y, width, height, std::move(key))) {
+        region->release();
+        return nullptr;
+    }
+    region->autorelease();
+    return region;
+}
+
+bool Texture::initRegion(Texture* page, int x, int y, int width, int height, std::string key) {
+    // A region of a region is a region of the page beneath.
+    if (page && page->page_) {
+        x += page->pageX_;
+        y += page->pageY_;
+        page = page->page_.get();
+    }
+    if (!page || width <= 0 || height <= 0 || x < 0 || y < 0 || x > page->width_ - width ||
+        y > page->height_ - height) {
+        const std::string pageKey = page ? page->key_ : std::string("(none)");
+        ENG_LOG("Texture: \"%s\" (%d x %d at %d, %d) does not lie on its page %s", key.c_str(), width, height, x, y,
+                pageKey.c_str());
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    key_ = std::move(key);
+    page_ = page;
+    pageX_ = x;
+    pageY_ = y;
+    return true;
+}
+
 Texture::~Texture() { releaseBackendHandle(); }
 
 const uint8_t* Texture::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return nullptr;
+    if (page_) return page_->pixelAt(pageX_ + x, pageY_ + y);
     return pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                              static_cast<std::size_t>(x)) * 4;
 }

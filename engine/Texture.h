@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Ref.h"
+#include "engine/RefPtr.h"
 #include "engine/Size.h"
 
 #include <cstdint>
@@ -14,6 +15,11 @@ namespace eng {
 // down, not premultiplied. The pixels never change once made; a node that needs a different
 // picture takes another texture.
 //
+// A texture is either a picture of its own or a region of an atlas page: a rectangle of another
+// texture that holds many pictures. A region has its own key and size and reads its pixels from
+// the page (pixelAt works on both); renderers draw it from the page, so that pictures of one
+// page can go out together. Nodes need not know the difference.
+//
 // A renderer backend keeps its own copy of the picture (an SDL texture, say) in the one backend
 // slot, together with a hook that frees it. The hook runs when the texture dies or when the
 // backend asks to let go of everything it cached, so the engine never needs to know the
@@ -24,14 +30,26 @@ public:
 
     static Texture* create(int width, int height, std::vector<uint8_t> rgba, std::string key);
     bool init(int width, int height, std::vector<uint8_t> rgba, std::string key);
+    // The rectangle (x, y from the page's top left) of `page`, a picture of its own; null and a
+    // log line when it does not lie inside the page.
+    static Texture* createRegion(Texture* page, int x, int y, int width, int height, std::string key);
+    bool initRegion(Texture* page, int x, int y, int width, int height, std::string key);
 
     // picture
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    const std::vector<uint8_t>& getPixels() const { return pixels_; }  // a region's are its page's
     const uint8_t* pixelAt(int x, int y) const;  // four bytes, or null outside the picture
     const std::string& getKey() const { return key_; }
+
+    // atlas page
+    // The texture that holds the pixels (itself, unless this is a region) and where the
+    // picture's top left lies on it.
+    const Texture& getPage() const { return page_ ? *page_ : *this; }
+    int getPageX() const { return pageX_; }
+    int getPageY() const { return pageY_; }
+    bool isRegion() const { return static_cast<bool>(page_); }
 
     // backend slot
     // The handle the backend `owner` stored here, or null when there is none or another
@@ -53,6 +71,8 @@ private:
     int height_ = 0;               // pixels down
     std::vector<uint8_t> pixels_;  // width_ * height_ * 4 bytes, RGBA
     std::string key_;              // the full path or the name it was made under
+    RefPtr<Texture> page_;         // for a region: the page that holds its pixels
+    int pageX_ = 0, pageY_ = 0;    // for a region: its top left on the page
     const void* backendOwner_ = nullptr;  // which backend filled the slot
     void* backendHandle_ = nullptr;       // the backend's own copy of the picture
     ReleaseHook backendRelease_;          // frees backendHandle_

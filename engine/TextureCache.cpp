@@ -4,49 +4,136 @@
 #include "engine/ImageDecoder.h"
 #include "engine/Log.h"
 
+#include <charconv>
+#include <optional>
+#include <sstream>
+
 namespace eng {
+
+namespace {
+
+std::optional<int> pixelsFrom(const std::string& text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 65536) return std::nullopt;
+    return value;
+}
+
+// A page named by an index stays inside the index's directory.
+bool isPlainRelative(const std::string& name) {
+    return !name.empty() && name.front() != '/' && name.find("..") == std::string::npos;
+}
+
+}  // namespace
 
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;
 }
 
+// ---------------------------------------------------------------- finding
+
+const TextureCache::Index& TextureCache::indexOf(const std::string& directory) const {
+    if (auto it = indexes_.find(directory); it != indexes_.end()) return it->second;
+    Index& index = indexes_[directory];
+    FileUtils& files = FileUtils::instance();
+    const std::string path = directory + kIndexName;
+    if (!files.isFileExist(path)) return index;
+    std::optional<std::string> text = files.getStringFromFile(path);
+    if (!text) return index;
+    std::istringstream lines(*text);
+    int number = 0, bad = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+        if (cells.size() == 2) continue;  // a file of its own
+        std::optional<int> x, y, w, h;
+        if (cells.size() == 6) x = pixelsFrom(cells[2]), y = pixelsFrom(cells[3]), w = pixelsFrom(cells[4]),
+                               h = pixelsFrom(cells[5]);
+        if (cells.size() != 6 || !isPlainRelative(cells[1]) || !x || !y || !w || !h || *w == 0 || *h == 0) {
+            if (bad++ == 0) ENG_LOG("TextureCache: %s line %d is no picture's place; skipped", path.c_str(), number);
+            continue;
+        }
+        index[cells[0]] = Listed{directory + cells[1], *x, *y, *w, *h};
+    }
+    return index;
+}
+
+TextureCache::Found TextureCache::locate(const std::string& name) const {
+    if (name.empty()) return {};
+    FileUtils& files = FileUtils::instance();
+    if (name.front() == '/') return {files.isFileExist(name) ? name : ""};
+    for (const std::string& directory : files.getSearchPaths()) {
+        // The directory's own index knows its pictures best: a stray file of an older pack
+        // beside it never stands in for the page.
+        const Index& index = indexOf(directory);
+        if (auto it = index.find(name); it != index.end()) return {directory + name, &it->second};
+        std::string candidate = directory + name;
+        if (files.isFileExist(candidate)) return {candidate};
+    }
+    return {files.isFileExist(name) ? name : ""};
+}
+
+Texture* TextureCache::pageAt(const std::string& path) {
+    if (auto it = pages_.find(path); it != pages_.end()) return it->second.get();
+    Texture* page = ImageDecoder::decodeFile(path);
+    if (page) pages_[path] = page;
+    return page;
+}
+
+// ---------------------------------------------------------------- loading
+
 Texture* TextureCache::addImage(const std::string& filename) {
     if (filename.empty()) {
         ENG_LOG("TextureCache: no image name given");
         return nullptr;
     }
-    std::string fullPath = FileUtils::instance().fullPathForFilename(filename);
-    if (fullPath.empty()) {
+    Found found = locate(filename);
+    if (found.key.empty()) {
         ENG_LOG("TextureCache: image \"%s\" not found", filename.c_str());
         return nullptr;
     }
-    if (auto it = textures_.find(fullPath); it != textures_.end()) return it->second.get();
-    Texture* texture = ImageDecoder::decodeFile(fullPath);
-    if (!texture) return nullptr;
-    textures_[fullPath] = texture;
-    return texture;
+    if (auto it = pictures_.find(found.key); it != pictures_.end()) return it->second.get();
+    Texture* picture = nullptr;
+    if (found.listed) {
+        const Listed& at = *found.listed;
+        Texture* page = pageAt(at.page);
+        if (!page) return nullptr;
+        picture = Texture::createRegion(page, at.x, at.y, at.width, at.height, found.key);
+    } else {
+        picture = ImageDecoder::decodeFile(found.key);
+    }
+    if (!picture) return nullptr;
+    pictures_[found.key] = picture;
+    return picture;
 }
 
 Texture* TextureCache::addImageFromMemory(const std::string& key, const std::vector<uint8_t>& bytes) {
     Texture* texture = ImageDecoder::decodeMemory(bytes, key);
     if (!texture) return nullptr;
-    textures_[key] = texture;
+    pictures_[key] = texture;
     return texture;
 }
 
-std::string TextureCache::keyFor(const std::string& key) const {
-    if (textures_.count(key)) return key;
-    return FileUtils::instance().fullPathForFilename(key);
-}
+// ---------------------------------------------------------------- lookup and forgetting
 
 Texture* TextureCache::getTextureForKey(const std::string& key) const {
-    auto it = textures_.find(keyFor(key));
-    return it == textures_.end() ? nullptr : it->second.get();
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) it = pictures_.find(locate(key).key);
+    return it == pictures_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(keyFor(key)); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    if (pictures_.erase(key) == 0) pictures_.erase(locate(key).key);
+}
 
-void TextureCache::removeAll() { textures_.clear(); }
+void TextureCache::removeAll() {
+    pictures_.clear();
+    pages_.clear();
+    indexes_.clear();
+}
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Rect.h"
 #include "engine/RefPtr.h"
 #include "engine/Texture.h"
 
@@ -11,15 +12,25 @@
 
 namespace eng {
 
-// Every picture loaded so far, each decoded once: pictures from asset files are kept under
-// their full path, pictures made from bytes (downloads) under the key they were given.
+// Every picture loaded so far, each decoded once.
+//
+// An asset name is looked for in each search directory in turn. A directory may hold an index,
+// "pack.tsv", whose rows "name, page, x, y, width, height" (tab-separated, pixels from the page's
+// top left) place pictures on shared atlas pages; a name it lists is handed out as a region of
+// that page (a texture of its own size and key that draws from the page), and the page is
+// decoded once for all the pictures on it. Any other name is a file of its own and is loaded
+// whole: pictures from outside the pack (a test's own, a downloaded one) work as they always did.
+// Pictures are kept under their full path (as if each were a file in its directory), pictures
+// made from bytes under the key they were given.
 class TextureCache {
 public:
+    static constexpr const char* kIndexName = "pack.tsv";
+
     static TextureCache& instance();
 
     // loading
-    // The texture of an asset file (found through the search paths), loaded on first use; null
-    // and a log line when the file is nowhere to be found or is no picture.
+    // The picture of an asset name, loaded on first use; null and a log line when it is nowhere
+    // to be found or is no picture.
     Texture* addImage(const std::string& filename);
     // Decodes the bytes of an image file and keeps the texture under `key`, replacing one kept
     // there before; null and a log line when the bytes are no picture (the old one stays).
@@ -28,14 +39,29 @@ public:
     // lookup and forgetting: a key is a full path, an asset name or a memory key
     Texture* getTextureForKey(const std::string& key) const;
     void removeTextureForKey(const std::string& key);
-    void removeAll();
-    std::size_t size() const { return textures_.size(); }
+    void removeAll();           // also forgets the pages and every index read
+    std::size_t size() const { return pictures_.size(); }
+    std::size_t pageCount() const { return pages_.size(); }  // atlas pages decoded
 
 private:
-    TextureCache() = default;
-    std::string keyFor(const std::string& key) const;  // the stored key a lookup name stands for
+    struct Listed {             // a picture on an atlas page, as an index gives it
+        std::string page;       // full path of the page file
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    struct Found {              // where an asset name leads
+        std::string key;        // its full path; empty when nowhere
+        const Listed* listed = nullptr;  // its place on a page, or null for a file of its own
+    };
+    using Index = std::unordered_map<std::string, Listed>;  // by asset name
 
-    std::unordered_map<std::string, RefPtr<Texture>> textures_;  // by full path or memory key
+    TextureCache() = default;
+    Found locate(const std::string& name) const;
+    const Index& indexOf(const std::string& directory) const;  // read on first use; empty when none
+    Texture* pageAt(const std::string& path);
+
+    std::unordered_map<std::string, RefPtr<Texture>> pictures_;  // by full path or memory key
+    std::unordered_map<std::string, RefPtr<Texture>> pages_;   // atlas pages by full path
+    mutable std::unordered_map<std::string, Index> indexes_;   // by search directory
 };
 
 }  // namespace eng

@@ -2,9 +2,11 @@
 // stated form, and the pictures keep the gameplay relations their sizes were chosen for.
 
 #include "engine/AutoreleasePool.h"
+#include "engine/FileUtils.h"
 #include "engine/Font.h"
 #include "engine/ImageDecoder.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -64,10 +66,14 @@ std::string readAll(const std::string& path) {
     return bytes.str();
 }
 
-// Decodes a pack picture with the engine's own decoder and hands it to `check`.
-void withPicture(const std::string& file, const std::function<void(const eng::Texture&)>& check) {
-    eng::Texture* t = eng::ImageDecoder::decodeFile(packPath(file));
-    ASSERT_NE(t, nullptr) << file << " does not decode";
+// Loads a pack picture as the game does (most lie on atlas pages) and hands it to `check`.
+void withPicture(const std::string& name, const std::function<void(const eng::Texture&)>& check) {
+    eng::FileUtils& files = eng::FileUtils::instance();
+    const std::vector<std::string> searched = files.getSearchPaths();
+    files.setSearchPaths({ZELBRIN_ASSET_DIR});
+    eng::Texture* t = eng::TextureCache::instance().addImage(name);
+    files.setSearchPaths(searched);
+    ASSERT_NE(t, nullptr) << name << " does not load";
     check(*t);
     eng::AutoreleasePool::instance().drain();
 }
@@ -77,6 +83,7 @@ uint8_t alphaAt(const eng::Texture& t, int x, int y) { return t.pixelAt(x, y)[3]
 class AssetPack : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { rows_ = manifestRows(); }
+    static void TearDownTestSuite() { eng::TextureCache::instance().removeAll(); }
     static const Row& row(const std::string& name) {
         for (const auto& r : rows_)
             if (r.name == name) return r;
@@ -130,11 +137,17 @@ TEST_F(AssetPack, Mp3NamesAreServedByTheWavOrOggOfTheSameStem) {
     std::ifstream in(packPath("pack.tsv"));
     for (std::string line; std::getline(in, line);) {
         auto tab = line.find('\t');
-        if (!line.empty() && line[0] != '#' && tab != std::string::npos) index[line.substr(0, tab)] = line.substr(tab + 1);
+        if (!line.empty() && line[0] != '#' && tab != std::string::npos)
+            index[line.substr(0, tab)] = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
     }
-    int mp3 = 0;
+    int mp3 = 0, onPages = 0;
     for (const auto& r : rows_) {
-        EXPECT_EQ(index[r.name], r.file) << "the pack's index disagrees with the manifest on " << r.name;
+        // A picture may live on an atlas page instead of a file of its own.
+        bool onPage = r.width > 0 && index[r.name].rfind("atlas/", 0) == 0;
+        onPages += onPage;
+        if (!onPage) {
+            EXPECT_EQ(index[r.name], r.file) << "the pack's index disagrees with the manifest on " << r.name;
+        }
         if (r.name.size() < 4 || r.name.substr(r.name.size() - 4) != ".mp3") continue;
         ++mp3;
         const std::string stem = r.name.substr(0, r.name.size() - 4);
@@ -143,6 +156,7 @@ TEST_F(AssetPack, Mp3NamesAreServedByTheWavOrOggOfTheSameStem) {
         EXPECT_FALSE(fs::exists(packPath(r.name))) << "no file may pretend to be " << r.name;
     }
     EXPECT_GE(mp3, 16);  // twelve effects and the four tracks
+    EXPECT_GT(onPages, 250) << "most pictures share a few atlas pages";
 }
 
 // A battle starts a tune only when none plays and never loops it, so every tune has to outlast a

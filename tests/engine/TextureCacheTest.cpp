@@ -117,4 +117,54 @@ TEST(TextureCache, ForgettingATextureLeavesItWithThoseWhoHoldIt) {
     EXPECT_EQ(cache().size(), 0u);
 }
 
+// An index beside a page makes its pictures regions of that one page, each with its own key and
+// size and its own pixels; pictures a directory searched earlier holds as files of their own
+// stay whole, and damaged rows give nothing.
+TEST(TextureCache, PicturesAnIndexPlacesOnAPageAreRegionsOfThatOnePage) {
+    test::TestAssets pack;
+    pack.image("atlas/page_1.png", 8, 4, [](int x, int y) { return Color4B(uint8_t(x * 30), uint8_t(y * 60), 7, 255); });
+    pack.file("pack.tsv",
+              "# name\tfile\tx\ty\tw\th\n"
+              "red.png\tatlas/page_1.png\t0\t0\t4\t4\n"
+              "blue.png\tatlas/page_1.png\t5\t2\t3\t2\n"
+              "mine.png\tatlas/page_1.png\t0\t0\t1\t1\n"
+              "wide.png\tatlas/page_1.png\t6\t0\t4\t4\n"
+              "bad.png\tatlas/page_1.png\t-1\t0\t4\n"
+              "out.png\t../page_1.png\t0\t0\t1\t1\n"
+              "song.wav\tsong.wav\n");
+    pack.image("ship.png", 2, 2);  // beside the index but not in it: a file of its own
+    test::TestAssets mine;          // searched first
+    mine.image("mine.png", 5, 5);
+
+    eng::Texture* red = cache().addImage("red.png");
+    eng::Texture* blue = cache().addImage("blue.png");
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    EXPECT_EQ(blue->getContentSize(), eng::Size(3, 2));
+    EXPECT_EQ(blue->getKey(), pack.path() + "/blue.png");
+    EXPECT_TRUE(blue->isRegion());
+    EXPECT_EQ(&blue->getPage(), &red->getPage());
+    EXPECT_EQ(blue->getPage().getContentSize(), eng::Size(8, 4));
+    EXPECT_EQ(std::make_pair(blue->getPageX(), blue->getPageY()), std::make_pair(5, 2));
+    const uint8_t* corner = blue->pixelAt(0, 0);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(Color4B(corner[0], corner[1], corner[2], corner[3]), Color4B(150, 120, 7, 255));
+    EXPECT_EQ(blue->pixelAt(3, 0), nullptr) << "the neighbour on the page is no part of it";
+    EXPECT_EQ(cache().pageCount(), 1u);
+    EXPECT_EQ(cache().getTextureForKey("blue.png"), blue);
+
+    EXPECT_FALSE(cache().addImage("ship.png")->isRegion());
+    eng::Texture* own = cache().addImage("mine.png");
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->isRegion()) << "the earlier directory's own picture wins";
+    EXPECT_EQ(own->getContentSize(), eng::Size(5, 5));
+
+    test::LogCapture log;
+    EXPECT_EQ(cache().addImage("wide.png"), nullptr);
+    EXPECT_TRUE(log.contains("does not lie on its page"));
+    EXPECT_EQ(cache().addImage("bad.png"), nullptr);
+    EXPECT_EQ(cache().addImage("out.png"), nullptr);
+    EXPECT_EQ(cache().pageCount(), 1u);
+}
+
 }  // namespace

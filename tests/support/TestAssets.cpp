@@ -24,21 +24,32 @@ TestAssets::~TestAssets() {
     eng::FileUtils::instance().setSearchPaths(savedSearchPaths_);
 }
 
+namespace {
+
+// Names may reach into folders of the asset directory ("atlas/page_1.png").
+std::string madeRoomFor(const std::string& full) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ignored);
+    return full;
+}
+
+}  // namespace
+
 std::string TestAssets::image(const std::string& name, int width, int height, eng::Color4B rgba) {
-    std::string full = dir_.file(name);
+    std::string full = madeRoomFor(dir_.file(name));
     makeTestImage(full, width, height, rgba);
     return full;
 }
 
 std::string TestAssets::image(const std::string& name, int width, int height,
                               const std::function<eng::Color4B(int x, int y)>& pixel) {
-    std::string full = dir_.file(name);
+    std::string full = madeRoomFor(dir_.file(name));
     makeTestImage(full, width, height, pixel);
     return full;
 }
 
 std::string TestAssets::file(const std::string& name, const std::string& content) {
-    std::string full = dir_.file(name);
+    std::string full = madeRoomFor(dir_.file(name));
     std::ofstream(full, std::ios::binary | std::ios::trunc) << content;
     return full;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,7 +64,8 @@ TEST(AssetGenerator, TheSameManifestGivesByteIdenticalFiles) {
         fs::path twin = fs::path(dir.file("b")) / fs::relative(entry.path(), dir.file("a"));
         EXPECT_EQ(readAll(entry.path()), readAll(twin)) << entry.path().filename() << " differs between runs";
     }
-    EXPECT_EQ(files, 9);  // eight rows and the index
+    EXPECT_EQ(files, 6);  // four sounds and fonts, one atlas page for the four pictures, the index
+    EXPECT_TRUE(fs::exists(fs::path(dir.file("a")) / "atlas" / "page_1.png"));
     EXPECT_TRUE(fs::exists(fs::path(dir.file("a")) / "beep_pop.wav"));
     EXPECT_FALSE(fs::exists(fs::path(dir.file("a")) / "beep_pop.mp3"));
 }
@@ -93,17 +95,95 @@ TEST(AssetGenerator, ABadManifestFailsAndLeavesNoIndex) {
     }
 }
 
+// The index's first two columns of every row: name and file.
+std::map<std::string, std::string> indexOf(const fs::path& out) {
+    std::map<std::string, std::string> index;
+    std::istringstream in(readAll(out / "pack.tsv"));
+    for (std::string line; std::getline(in, line);) {
+        auto tab = line.find('\t');
+        if (!line.empty() && line[0] != '#' && tab != std::string::npos)
+            index[line.substr(0, tab)] = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+    }
+    return index;
+}
+
 TEST(AssetGenerator, FilesDroppedFromTheManifestLeaveThePackAndNothingElseDoes) {
     test::TempDir dir;
     fs::path manifest = dir.file("manifest.tsv"), out = dir.file("out");
-    writeText(manifest, row("a.png", "a.png", "8", "8", "bullet") + row("b.png", "b.png", "8", "8", "bullet"));
+    writeText(manifest, row("a.png", "a.png", "8", "8", "bullet") + row("b.png", "b.png", "8", "8", "bullet") +
+                            row("x.wav", "x.wav", "-", "-", "sound kind=blip ms=50"));
     ASSERT_EQ(generate(manifest, out), 0);
     writeText(out / "notes.txt", "a file the pack never made");
     writeText(manifest, row("a.png", "a.png", "8", "8", "bullet"));
     ASSERT_EQ(generate(manifest, out), 0);
-    EXPECT_TRUE(fs::exists(out / "a.png"));
-    EXPECT_FALSE(fs::exists(out / "b.png"));
+    auto index = indexOf(out);
+    EXPECT_EQ(index["a.png"], "atlas/page_1.png");
+    EXPECT_EQ(index.count("b.png"), 0u);
+    EXPECT_FALSE(fs::exists(out / "x.wav"));
+    EXPECT_TRUE(fs::exists(out / "atlas" / "page_1.png"));
     EXPECT_TRUE(fs::exists(out / "notes.txt"));
+}
+
+// A pack made before pictures shared pages had each as a file of its own; once they move onto
+// a page the old files go, so that nothing stale lies beside the page.
+TEST(AssetGenerator, PicturesThatMoveOntoAPageLeaveTheirOldFilesBehindNoMore) {
+    test::TempDir dir;
+    fs::path manifest = dir.file("manifest.tsv"), out = dir.file("out");
+    fs::create_directories(out);
+    writeText(out / "pack.tsv", "# an older pack\na.png\ta.png\n");
+    writeText(out / "a.png", "the old picture");
+    writeText(manifest, row("a.png", "a.png", "8", "8", "bullet") +
+                            row("big.png", "big.png", "1100", "20", "bar part=fill"));
+    ASSERT_EQ(generate(manifest, out), 0);
+    auto index = indexOf(out);
+    EXPECT_EQ(index["a.png"], "atlas/page_1.png");
+    EXPECT_FALSE(fs::exists(out / "a.png"));
+    EXPECT_EQ(index["big.png"], "big.png") << "a picture too large for a page keeps its own file";
+    EXPECT_TRUE(fs::exists(out / "big.png"));
+}
+
+// The packer's places: every picture inside its page, none overlapping another or its border
+// of repeated edge pixels.
+TEST(AssetGenerator, PicturesOnAPageKeepClearOfEachOther) {
+    test::TempDir dir;
+    fs::path manifest = dir.file("manifest.tsv"), out = dir.file("out");
+    std::string rows;
+    for (int i = 0; i < 40; ++i) {
+        std::string n = "b" + std::to_string(i) + ".png", side = std::to_string(20 + (i * 37) % 300);
+        rows += row(n, n, side, std::to_string(16 + (i * 53) % 200), "bullet style=solid");
+    }
+    writeText(manifest, rows);
+    ASSERT_EQ(generate(manifest, out), 0);
+    struct Place {
+        std::string page;
+        int x, y, w, h;
+    };
+    std::vector<Place> places;
+    std::istringstream in(readAll(out / "pack.tsv"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream cells(line);
+        std::string name;
+        Place p;
+        ASSERT_TRUE(cells >> name >> p.page >> p.x >> p.y >> p.w >> p.h) << line;
+        places.push_back(p);
+    }
+    ASSERT_EQ(places.size(), 40u);
+    const int border = 2;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Place& a = places[i];
+        EXPECT_GE(a.x, border);
+        EXPECT_GE(a.y, border);
+        EXPECT_LE(a.x + a.w + border, 2048);
+        EXPECT_LE(a.y + a.h + border, 2048);
+        for (std::size_t j = i + 1; j < places.size(); ++j) {
+            const Place& b = places[j];
+            if (a.page != b.page) continue;
+            bool apart = a.x + a.w + border <= b.x - border || b.x + b.w + border <= a.x - border ||
+                         a.y + a.h + border <= b.y - border || b.y + b.h + border <= a.y - border;
+            EXPECT_TRUE(apart) << i << " and " << j << " overlap";
+        }
+    }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Manifest.h"
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace assetgen {
 
@@ -23,8 +26,11 @@ struct PackOptions {
 // Makes the whole pack from the manifest: pictures, sounds, fonts, then "pack.tsv", the index of
 // names and files, written last so that its presence means the pack is complete. Rows are made
 // on several threads; each file depends on its row alone, so the bytes do not depend on the
-// order they are made in. Files a previous index listed and this manifest does not are removed;
-// nothing else in the directory is touched.
+// order they are made in. Pictures that fit are then laid out on a few atlas pages
+// ("atlas/page_N.png", in manifest order, see AtlasPacker); the index gives such a picture's
+// page and its rectangle there ("name, page, x, y, width, height", pixels from the page's top
+// left), every other row its own file. Files a previous index listed and this pack no longer
+// has are removed; nothing else in the directory is touched.
 class PackWriter {
 public:
     explicit PackWriter(PackOptions options);
@@ -33,20 +39,30 @@ public:
     int run();
 
     static constexpr const char* kIndexName = "pack.tsv";
+    static constexpr const char* kPageDir = "atlas/";  // the pack's own; no manifest row may live there
 
 private:
     // What making one row came to: an error, or a thumbnail when the contact sheet wants one.
     struct Outcome {
         std::string error;              // empty when the file was written
         std::unique_ptr<Canvas> thumb;  // for the contact sheet
+        std::vector<uint8_t> pixels;    // a picture bound for an atlas page: RGBA8, not yet written
+    };
+    struct Region {                     // a picture's place in the pack's atlas
+        std::string page;               // the page file
+        int x = 0, y = 0;               // its top left on the page
     };
 
     Outcome make(const ManifestRow& row, TextPainter& text) const;
-    std::string picture(const ManifestRow& row, TextPainter& text, std::unique_ptr<Canvas>& thumb) const;
+    std::string picture(const ManifestRow& row, TextPainter& text, Outcome& out) const;
     std::string sound(const ManifestRow& row) const;
     std::string font(const ManifestRow& row) const;
     bool writeBytes(const std::string& relative, const std::string& bytes) const;
-    void removeStale(const Manifest& manifest) const;
+    // Lays the pictures kept in `outcomes` out on pages and writes the pages; the region of each
+    // such row by its index. False, with the reason, when a page cannot be written.
+    bool writeAtlas(const std::vector<ManifestRow>& rows, std::vector<Outcome>& outcomes, int jobs,
+                    std::vector<Region>& regions, std::vector<std::string>& pages, std::string& error) const;
+    void removeStale(const std::set<std::string>& written) const;
 
     PackOptions options_;  // as given
 };

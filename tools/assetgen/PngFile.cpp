@@ -9,9 +9,14 @@
 namespace assetgen {
 
 bool PngFile::save(const Canvas& canvas, const std::string& path, std::string& error) {
-    std::vector<uint8_t> pixels = canvas.rgba8();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), canvas.width(), canvas.height(), 32,
-                                                              canvas.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    return save(canvas.rgba8(), canvas.width(), canvas.height(), path, error);
+}
+
+bool PngFile::save(const std::vector<uint8_t>& rgba, int width, int height, const std::string& path,
+                   std::string& error) {
+    std::vector<uint8_t> pixels = rgba;  // SDL wants a writable buffer
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = std::string("cannot make a surface: ") + SDL_GetError();
         return false;

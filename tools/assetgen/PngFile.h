@@ -2,7 +2,9 @@
 
 #include "tools/assetgen/Canvas.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace assetgen {
 
@@ -11,6 +13,9 @@ namespace assetgen {
 class PngFile {
 public:
     static bool save(const Canvas& canvas, const std::string& path, std::string& error);
+    // Straight-alpha RGBA8 pixels, rows from the top.
+    static bool save(const std::vector<uint8_t>& rgba, int width, int height, const std::string& path,
+                     std::string& error);
 };
 
 }  // namespace assetgen
