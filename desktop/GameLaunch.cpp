@@ -7,6 +7,7 @@
 #include "desktop/Loadout.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
+#include "engine/TextureCache.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +28,10 @@ bool GameLaunch::preparePaths(const Options& options, const std::string& builtAs
         return false;
     }
     files.addSearchPath(assets);
+    // A headless run that pictures nothing never needs a picture's pixels: the atlas pages are
+    // left undecoded unless something reads them.
+    eng::TextureCache::instance().setDeferPageDecoding(options.headless && !options.drawAll &&
+                                                       options.screenshots.empty() && !options.demoDir);
     return true;
 }
 

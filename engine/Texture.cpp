@@ -1,5 +1,6 @@
 #include "engine/Texture.h"
 
+#include "engine/ImageDecoder.h"
 #include "engine/Log.h"
 
 #include <algorithm>
@@ -66,12 +67,52 @@ bool Texture::initRegion(Texture* page, int x, int y, int width, int height, std
     return true;
 }
 
+Texture* Texture::createDeferred(std::vector<uint8_t> fileBytes, std::string key) {
+    auto* texture = new Texture();
+    if (!texture->initDeferred(std::move(fileBytes), std::move(key))) {
+        texture->release();
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture::initDeferred(std::vector<uint8_t> fileBytes, std::string key) {
+    int width = 0, height = 0;
+    if (!ImageDecoder::readImageSize(fileBytes.data(), fileBytes.size(), width, height)) {
+        ENG_LOG("Texture: \"%s\" is not a picture", key.c_str());
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    fileBytes_ = std::move(fileBytes);
+    key_ = std::move(key);
+    return true;
+}
+
+const std::vector<uint8_t>& Texture::getPixels() const {
+    if (page_) return page_->getPixels();
+    if (!fileBytes_.empty()) {
+        std::vector<uint8_t> bytes = std::move(fileBytes_);
+        fileBytes_.clear();
+        RefPtr<Texture> decoded = ImageDecoder::decodeMemory(bytes, key_);
+        if (decoded && decoded->width_ == width_ && decoded->height_ == height_) {
+            pixels_ = std::move(decoded->pixels_);
+        } else {
+            // Shown as clear pixels of the size it promised, so no reader goes past the end.
+            if (decoded) ENG_LOG("Texture: \"%s\" decodes to another size than its header says", key_.c_str());
+            pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+        }
+    }
+    return pixels_;
+}
+
 Texture::~Texture() { releaseBackendHandle(); }
 
 const uint8_t* Texture::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return nullptr;
     if (page_) return page_->pixelAt(pageX_ + x, pageY_ + y);
-    return pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+    return getPixels().data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                              static_cast<std::size_t>(x)) * 4;
 }
 

@@ -34,12 +34,16 @@ public:
     // log line when it does not lie inside the page.
     static Texture* createRegion(Texture* page, int x, int y, int width, int height, std::string key);
     bool initRegion(Texture* page, int x, int y, int width, int height, std::string key);
+    // A picture of the size its image file declares, decoded from the file's bytes only when
+    // its pixels are first read: an atlas page costs nothing in a run that never draws.
+    static Texture* createDeferred(std::vector<uint8_t> fileBytes, std::string key);
+    bool initDeferred(std::vector<uint8_t> fileBytes, std::string key);
 
     // picture
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-    const std::vector<uint8_t>& getPixels() const { return pixels_; }  // a region's are its page's
+    const std::vector<uint8_t>& getPixels() const;  // a region's are its page's
     const uint8_t* pixelAt(int x, int y) const;  // four bytes, or null outside the picture
     const std::string& getKey() const { return key_; }
 
@@ -50,6 +54,8 @@ public:
     int getPageX() const { return pageX_; }
     int getPageY() const { return pageY_; }
     bool isRegion() const { return static_cast<bool>(page_); }
+    bool isDecoded() const { return fileBytes_.empty(); }  // false for a deferred picture not yet read
+    void decodeNow() const { getPixels(); }
 
     // backend slot
     // The handle the backend `owner` stored here, or null when there is none or another
@@ -69,7 +75,8 @@ protected:
 private:
     int width_ = 0;                // pixels across
     int height_ = 0;               // pixels down
-    std::vector<uint8_t> pixels_;  // width_ * height_ * 4 bytes, RGBA
+    mutable std::vector<uint8_t> pixels_;     // width_ * height_ * 4 bytes, RGBA
+    mutable std::vector<uint8_t> fileBytes_;  // a deferred picture's file until it is decoded
     std::string key_;              // the full path or the name it was made under
     RefPtr<Texture> page_;         // for a region: the page that holds its pixels
     int pageX_ = 0, pageY_ = 0;    // for a region: its top left on the page

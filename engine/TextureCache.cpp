@@ -4,6 +4,7 @@
 #include "engine/ImageDecoder.h"
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <sstream>
@@ -70,18 +71,34 @@ TextureCache::Found TextureCache::locate(const std::string& name) const {
         // The directory's own index knows its pictures best: a stray file of an older pack
         // beside it never stands in for the page.
         const Index& index = indexOf(directory);
-        if (auto it = index.find(name); it != index.end()) return {directory + name, &it->second};
+        if (auto it = index.find(name); it != index.end()) return {directory + name, &it->second, &index};
         std::string candidate = directory + name;
         if (files.isFileExist(candidate)) return {candidate};
     }
     return {files.isFileExist(name) ? name : ""};
 }
 
-Texture* TextureCache::pageAt(const std::string& path) {
+Texture* TextureCache::pageAt(const std::string& path, const Index& index) {
     if (auto it = pages_.find(path); it != pages_.end()) return it->second.get();
-    Texture* page = ImageDecoder::decodeFile(path);
-    if (page) pages_[path] = page;
-    return page;
+    // The first picture asked for from an index brings in every page it names.
+    std::vector<std::string> all{path};
+    for (const auto& [name, listed] : index)
+        if (std::find(all.begin(), all.end(), listed.page) == all.end()) all.push_back(listed.page);
+    std::sort(all.begin() + 1, all.end());
+    FileUtils& files = FileUtils::instance();
+    for (const std::string& file : all) {
+        if (pages_.count(file)) continue;
+        std::optional<std::vector<uint8_t>> bytes = files.getDataFromFile(file);
+        Texture* page = bytes ? Texture::createDeferred(std::move(*bytes), file) : nullptr;
+        if (!page) {
+            ENG_LOG("TextureCache: the atlas page %s cannot be read", file.c_str());
+            continue;
+        }
+        if (!deferPages_) page->decodeNow();
+        pages_[file] = page;
+    }
+    auto it = pages_.find(path);
+    return it == pages_.end() ? nullptr : it->second.get();
 }
 
 // ---------------------------------------------------------------- loading
@@ -100,7 +117,7 @@ Texture* TextureCache::addImage(const std::string& filename) {
     Texture* picture = nullptr;
     if (found.listed) {
         const Listed& at = *found.listed;
-        Texture* page = pageAt(at.page);
+        Texture* page = pageAt(at.page, *found.index);
         if (!page) return nullptr;
         picture = Texture::createRegion(page, at.x, at.y, at.width, at.height, found.key);
     } else {

@@ -41,7 +41,13 @@ public:
     void removeTextureForKey(const std::string& key);
     void removeAll();           // also forgets the pages and every index read
     std::size_t size() const { return pictures_.size(); }
-    std::size_t pageCount() const { return pages_.size(); }  // atlas pages decoded
+    std::size_t pageCount() const { return pages_.size(); }  // atlas pages known
+
+    // atlas pages
+    // By default every page of a pack is decoded together, once, when its first picture is
+    // asked for: the whole game's pictures are then ready and no later scene waits for a page.
+    // A run that never draws defers them: pages are only decoded if their pixels are read.
+    void setDeferPageDecoding(bool defer) { deferPages_ = defer; }
 
 private:
     struct Listed {             // a picture on an atlas page, as an index gives it
@@ -51,17 +57,19 @@ private:
     struct Found {              // where an asset name leads
         std::string key;        // its full path; empty when nowhere
         const Listed* listed = nullptr;  // its place on a page, or null for a file of its own
+        const std::unordered_map<std::string, Listed>* index = nullptr;  // the index that lists it
     };
     using Index = std::unordered_map<std::string, Listed>;  // by asset name
 
     TextureCache() = default;
     Found locate(const std::string& name) const;
     const Index& indexOf(const std::string& directory) const;  // read on first use; empty when none
-    Texture* pageAt(const std::string& path);
+    Texture* pageAt(const std::string& path, const Index& index);
 
     std::unordered_map<std::string, RefPtr<Texture>> pictures_;  // by full path or memory key
     std::unordered_map<std::string, RefPtr<Texture>> pages_;   // atlas pages by full path
     mutable std::unordered_map<std::string, Index> indexes_;   // by search directory
+    bool deferPages_ = false;                                  // pages wait until their pixels are read
 };
 
 }  // namespace eng

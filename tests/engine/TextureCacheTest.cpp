@@ -167,4 +167,29 @@ TEST(TextureCache, PicturesAnIndexPlacesOnAPageAreRegionsOfThatOnePage) {
     EXPECT_EQ(cache().pageCount(), 1u);
 }
 
+// The first picture from an index brings in all its pages, decoded at once; a run that never
+// draws defers them until something reads their pixels.
+TEST(TextureCache, PagesAreDecodedTogetherOrOnlyWhenTheirPixelsAreRead) {
+    for (bool defer : {false, true}) {
+        test::TestAssets pack;
+        pack.image("atlas/page_1.png", 4, 4, {9, 9, 9, 255});
+        pack.image("atlas/page_2.png", 4, 4, {7, 7, 7, 255});
+        pack.file("pack.tsv", "a.png\tatlas/page_1.png\t0\t0\t2\t2\nb.png\tatlas/page_2.png\t1\t1\t2\t2\n");
+        cache().setDeferPageDecoding(defer);
+        eng::Texture* a = cache().addImage("a.png");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(cache().pageCount(), 2u) << defer;
+        EXPECT_EQ(a->getContentSize(), eng::Size(2, 2));
+        EXPECT_EQ(a->getPage().getContentSize(), eng::Size(4, 4)) << "the size comes from the header";
+        EXPECT_EQ(a->getPage().isDecoded(), !defer);
+        EXPECT_EQ(a->pixelAt(1, 1)[0], 9);
+        EXPECT_TRUE(a->getPage().isDecoded());
+        eng::Texture* b = cache().addImage("b.png");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->getPage().isDecoded(), !defer);
+        EXPECT_EQ(b->pixelAt(0, 0)[0], 7);
+        cache().setDeferPageDecoding(false);
+    }
+}
+
 }  // namespace

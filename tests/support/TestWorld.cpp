@@ -12,6 +12,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/MessageBox.h"
 #include "engine/Random.h"
+#include "engine/TextureCache.h"
 #include "engine/WallClock.h"
 
 #include <cmath>
@@ -29,6 +30,8 @@ void TestWorld::SetUp() {
 #ifdef ZELBRIN_ASSET_DIR
     eng::FileUtils::instance().addSearchPath(ZELBRIN_ASSET_DIR);
 #endif
+    // The pack's atlas pages are decoded only where a test reads or draws their pixels.
+    eng::TextureCache::instance().setDeferPageDecoding(true);
     eng::Random::seed(kSeed);
     eng::WallClock::setOverride(kClock);
 
@@ -54,6 +57,7 @@ void TestWorld::TearDown() {
     messageBoxes_ = nullptr;
     eng::WallClock::setOverride(std::nullopt);
     assets_.reset();
+    eng::TextureCache::instance().setDeferPageDecoding(false);
     dataDir_.reset();
     eng::KeyValueStore::instance().resetForTests();
     log_.reset();
