@@ -61,10 +61,6 @@ std::optional<RunReport> HeadlessRunner::run(uint64_t seed) {
             const eng::SdlRenderer::FrameCounts& counts = pictures->lastFrameCounts();
             recorder.frameDrawn(pictures->driverName(), counts.drawCalls, counts.textureSwitches);
         }
-        if (drawn) {
-            const eng::SdlRenderer::FrameCounts& counts = pictures->lastFrameCounts();
-            recorder.frameDrawn(pictures->driverName(), counts.drawCalls, counts.textureSwitches);
-        }
         bool finished = false;
         for (FrameDriver* driver : drivers_) {
             driver->afterFrame(stepping);

@@ -111,7 +111,7 @@ const OptionRow kOptionRows[] = {
      [](Options& o, const std::string& v) { return nonEmpty(o.dataDir, v, "a directory"); }},
     {"--assets", nullptr, "DIR", "the asset pack to load (default: the one the build made)",
      [](Options& o, const std::string& v) { return nonEmpty(o.assetsDir, v, "a directory"); }},
-    {"--size", nullptr, "WxH", "headless picture size (default 621x1104, half the design)",
+    {"--size", nullptr, "WxH", "headless picture size (default 621x1104, half the design); a window opens at it",
      [](Options& o, const std::string& v) {
          auto x = v.find('x');
          int w = 0, h = 0;
@@ -120,6 +120,7 @@ const OptionRow kOptionRows[] = {
              return "wants WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxRenderSide) + ", not '" + v + "'";
          o.renderWidth = w;
          o.renderHeight = h;
+         o.sizeGiven = true;
          return std::string();
      }},
     {"--draw-all", nullptr, nullptr, "headless: draw every frame, not only the pictured ones",

@@ -30,6 +30,7 @@ struct Options {
     std::optional<std::string> demoDir;   // the headless demo: screenshots go here, report to stdout
     int renderWidth = 621;                // headless pictures: the off-screen size
     int renderHeight = 1104;
+    bool sizeGiven = false;               // --size was given: a window opens at that size too
     bool drawAll = false;                 // headless: draw every frame, not only those pictured
     std::optional<std::string> video;     // a WebM (VP9) or MP4 (H.264) film of the run, by its extension
     int videoFps = 60;                    // the film's frames per second: 60, or fewer game frames kept

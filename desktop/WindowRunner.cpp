@@ -38,6 +38,7 @@ std::optional<RunReport> WindowRunner::run(AppDelegate& app, uint64_t seed) {
         return std::nullopt;
     }
     if (eng::Texture* icon = eng::TextureCache::instance().addImage(kIconPicture)) window->setIcon(*icon);
+    if (options_.sizeGiven) SDL_SetWindowSize(window->sdlWindow(), options_.renderWidth, options_.renderHeight);
     auto renderer = eng::SdlRenderer::createForWindow(window->sdlWindow(), true);
     if (!renderer) {
         std::fprintf(stderr, "zelbrin: the window gives no renderer (%s)\n", eng::SdlWindow::lastError().c_str());

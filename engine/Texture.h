@@ -43,7 +43,9 @@ public:
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-    const std::vector<uint8_t>& getPixels() const;  // a region's are its page's
+    // Every pixel of the picture, rows from the top; a region copies its own out of the page the
+    // first time (renderers draw it from the page instead).
+    const std::vector<uint8_t>& getPixels() const;
     const uint8_t* pixelAt(int x, int y) const;  // four bytes, or null outside the picture
     const std::string& getKey() const { return key_; }
 

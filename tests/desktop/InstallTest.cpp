@@ -59,8 +59,14 @@ TEST(Installation, TheInstalledProgramPlaysAHeadlessMinuteFromAnotherFolder) {
     EXPECT_NE(entry.find("\nIcon=zelbrin\n"), std::string::npos) << entry;
 
     // Elsewhere. One picture is taken out of the installed pack (the build's still has it), so
-    // that the run shows which pack it reads.
-    ASSERT_TRUE(fs::remove(prefix / "share/zelbrin/assets/zelbrin_title.png"));
+    // that the run shows which pack it reads. It lies on an atlas page: its row leaves the index.
+    const fs::path index = prefix / "share/zelbrin/assets/pack.tsv";
+    std::string rows = readFile(index), kept;
+    std::istringstream lines(rows);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("zelbrin_title.png\t", 0) != 0) kept += line + "\n";
+    ASSERT_LT(kept.size(), rows.size()) << "the index lists zelbrin_title.png";
+    std::ofstream(index, std::ios::binary | std::ios::trunc) << kept;
     const fs::path elsewhere = fs::path(dir.path()) / "elsewhere";
     fs::create_directories(elsewhere);
     out.clear();

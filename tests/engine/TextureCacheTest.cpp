@@ -150,6 +150,9 @@ TEST(TextureCache, PicturesAnIndexPlacesOnAPageAreRegionsOfThatOnePage) {
     ASSERT_NE(corner, nullptr);
     EXPECT_EQ(Color4B(corner[0], corner[1], corner[2], corner[3]), Color4B(150, 120, 7, 255));
     EXPECT_EQ(blue->pixelAt(3, 0), nullptr) << "the neighbour on the page is no part of it";
+    ASSERT_EQ(blue->getPixels().size(), 3u * 2u * 4u) << "its own pixels, copied out of the page";
+    EXPECT_EQ(std::vector<uint8_t>(blue->getPixels().begin() + 12, blue->getPixels().begin() + 16),
+              (std::vector<uint8_t>{150, 180, 7, 255})) << "its second row starts one page row further down";
     EXPECT_EQ(cache().pageCount(), 1u);
     EXPECT_EQ(cache().getTextureForKey("blue.png"), blue);
 

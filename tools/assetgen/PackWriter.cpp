@@ -58,7 +58,9 @@ std::string PackWriter::picture(const ManifestRow& row, TextPainter& text, Outco
     Canvas canvas(row.width, row.height);
     std::string error;
     if (!PicturePainter::paint(row, text, canvas, error)) return error;
-    if (AtlasPacker::fitsOnAPage({row.width, row.height}))
+    // The program's icon is read as a file of its own by the desktop and the installer.
+    const bool onAPage = AtlasPacker::fitsOnAPage({row.width, row.height}) && row.look.keyword() != "app-icon";
+    if (onAPage)
         out.pixels = canvas.rgba8();
     else if (!PngFile::save(canvas, (fs::path(options_.outDir) / row.file).string(), error))
         return error;
