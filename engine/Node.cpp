@@ -4,6 +4,7 @@
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Prefetch.h"
 #include "engine/Scheduler.h"
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 namespace eng {
 
 namespace {
-uint64_t nextArrival = 1;  // global so that reordering puts a node after its equals
+uint64_t nextArrival = 1;
+constexpr std::size_t kChildrenAhead = 8;      // the walk asks for the child this many places ahead ...
+constexpr std::size_t kChildBytesAhead = 256;  // ... as far into it as a sprite's drawing reads  // global so that reordering puts a node after its equals
 }
 
 Node::Node() = default;
@@ -51,6 +54,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
         return;
     }
     child->tag_ = tag;
+    countTag(tag, +1);
     insertChild(child, localZOrder);
     child->parent_ = this;
     child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
@@ -98,7 +102,9 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
+    countTag(child->tag_, -1);
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < sortedChildren_) --sortedChildren_;  // what is left of a sorted stretch stays sorted
     child->release();
 }
 
@@ -114,8 +120,35 @@ void Node::removeFromParent(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
 
+void Node::setTag(int tag) {
+    if (parent_) {
+        parent_->countTag(tag_, -1);
+        parent_->countTag(tag, +1);
+    }
+    tag_ = tag;
+}
+
+void Node::countTag(int tag, int change) {
+    if (tag == kInvalidTag) return;
+    for (auto it = childTags_.begin(); it != childTags_.end(); ++it) {
+        if (it->first != tag) continue;
+        it->second = static_cast<uint32_t>(static_cast<int64_t>(it->second) + change);
+        if (it->second == 0) childTags_.erase(it);
+        return;
+    }
+    if (change > 0) childTags_.emplace_back(tag, static_cast<uint32_t>(change));
+}
+
+bool Node::hasChildTagged(int tag) const {
+    for (const auto& [t, n] : childTags_)
+        if (t == tag) return true;
+    return false;
+}
+
 Node* Node::getChildByTag(int tag) const {
-    if (tag == kInvalidTag) return nullptr;
+    // A battle asks every frame for a few tagged nodes among thousands of untagged bullets:
+    // a tag no child carries is answered without the walk.
+    if (tag == kInvalidTag || !hasChildTagged(tag)) return nullptr;
     for (Node* child : children_)
         if (child->tag_ == tag) return child;
     return nullptr;
@@ -132,6 +165,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextArrival++;
     reorderDirty_ = true;
+    sortedChildren_ = 0;  // that child moved: the order is checked from the start
 }
 
 void Node::setLocalZOrder(int z) {
@@ -142,13 +176,27 @@ void Node::setLocalZOrder(int z) {
 void Node::sortAllChildren() {
     if (!reorderDirty_) return;
     // Mostly the newcomers at the end are out of place (a battle adds dozens of bullets a frame
-    // to thousands in order): only they are sorted, then merged in. The order is total, so the
-    // result is the one a full sort gives.
-    auto sortedEnd = std::is_sorted_until(children_.begin(), children_.end(), drawnBefore);
+    // to tens of thousands in order): only they are sorted, then each is put in its place,
+    // found by halving, with the stretches between moved as blocks, so the children already in
+    // order are neither compared nor visited one by one. The order is total, so the result is
+    // the one a full sort gives.
+    const auto begin = children_.begin();
+    auto checkedFrom = begin + static_cast<std::ptrdiff_t>(sortedChildren_ > 0 ? sortedChildren_ - 1 : 0);
+    auto sortedEnd = std::is_sorted_until(checkedFrom, children_.end(), drawnBefore);
     if (sortedEnd != children_.end()) {
-        std::sort(sortedEnd, children_.end(), drawnBefore);
-        std::inplace_merge(children_.begin(), sortedEnd, children_.end(), drawnBefore);
+        std::vector<Node*> newcomers(sortedEnd, children_.end());
+        std::sort(newcomers.begin(), newcomers.end(), drawnBefore);
+        // From the back: the last newcomer's place first, then the one before it ...
+        auto sortedTo = sortedEnd;  // the sorted children not yet moved are [begin, sortedTo)
+        auto out = children_.end();
+        for (auto n = newcomers.rbegin(); n != newcomers.rend(); ++n) {
+            auto place = std::upper_bound(begin, sortedTo, *n, drawnBefore);
+            out = std::move_backward(place, sortedTo, out);
+            *--out = *n;
+            sortedTo = place;
+        }
     }
+    sortedChildren_ = children_.size();
     reorderDirty_ = false;
 }
 
@@ -388,7 +436,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     // A battle's thousands of children lie apart in memory: a hint a few children ahead lets
     // the walk wait less on them (nothing is read through it).
     auto ahead = [this](std::size_t i) {
-        if (i + 4 < children_.size()) __builtin_prefetch(children_[i + 4]);
+        if (i + kChildrenAhead < children_.size()) prefetchObject(children_[i + kChildrenAhead], kChildBytesAhead);
     };
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {

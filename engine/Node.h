@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -46,7 +47,7 @@ public:
 
     // identity
     int getTag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
+    void setTag(int tag);
     const std::string& getName() const { return name_; }
     void setName(const std::string& name) { name_ = name; }
     int getLocalZOrder() const { return localZOrder_; }
@@ -143,10 +144,11 @@ protected:
     // corner, turning and scaling about their centre.
     void coverVisibleArea();
 
+    // The fields a frame reads for every node (hierarchy, place, look) come first and together:
+    // a battle walks tens of thousands of them, and each cache line less is time saved.
     std::vector<Node*> children_;          // retained, sorted lazily by (z, arrival)
     Node* parent_ = nullptr;               // not retained: the parent outlives its listing
     int tag_ = kInvalidTag;                // found again with getChildByTag
-    std::string name_;                     // found again with getChildByName
     int localZOrder_ = 0;                  // drawn after lower values, before higher ones
     uint64_t orderOfArrival_ = 0;          // keeps equal z-orders in the order they arrived
     Vec2 position_;                        // in the parent's space
@@ -168,10 +170,15 @@ protected:
     bool reorderDirty_ = false;            // children need sorting before the next use
     mutable bool transformDirty_ = true;   // nodeToParent_ needs recomputing
     mutable AffineTransform nodeToParent_; // cached local transform
+    std::size_t sortedChildren_ = 0;       // children_[0, this) are known to be in drawing order
+    std::vector<std::pair<int, uint32_t>> childTags_;  // how many children carry each tag (few tags, many children)
+    std::string name_;                     // found again with getChildByName
 
 private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
+    void countTag(int tag, int change);  // a child with that tag joined (+1) or left (-1)
+    bool hasChildTagged(int tag) const;
 };
 
 }  // namespace eng

@@ -162,6 +162,24 @@ TEST_F(Node, TagsAndNamesFindAndRemoveChildren) {
     EXPECT_EQ(parent->getChildByTag(771), nullptr);
     EXPECT_NE(parent->getChildByTag(772), nullptr);
     EXPECT_EQ(parent->getChildrenCount(), 1u);
+
+    // Tags given or changed while listed, and shared ones, are found as long as one child has them.
+    eng::Node* b = eng::Node::create();
+    parent->addChild(b);
+    EXPECT_EQ(parent->getChildByTag(5555), nullptr);
+    b->setTag(5555);
+    EXPECT_EQ(parent->getChildByTag(5555), b);
+    eng::Node* c = eng::Node::create();
+    parent->addChild(c, 0, 5555);
+    b->setTag(6000);
+    EXPECT_EQ(parent->getChildByTag(5555), c);
+    EXPECT_EQ(parent->getChildByTag(6000), b);
+    parent->removeChild(c);
+    EXPECT_EQ(parent->getChildByTag(5555), nullptr);
+    c->setTag(6000);  // off the parent: its tag is its own business
+    EXPECT_EQ(parent->getChildByTag(6000), b);
+    parent->removeChild(b);
+    EXPECT_EQ(parent->getChildByTag(6000), nullptr);
 }
 
 TEST_F(Node, TransformsPlaceScaleAndTurnClockwise) {
