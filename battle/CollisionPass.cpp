@@ -5,6 +5,7 @@
 #include "battle/Field.h"
 #include "battle/GameScene.h"
 #include "battle/enemies/Bullet.h"
+#include "engine/Prefetch.h"
 #include "engine/Random.h"
 #include "engine/RefPtr.h"
 
@@ -21,6 +22,8 @@ constexpr float kQuarryStepDivisor = 50;  // the pac-man closes a fiftieth of th
 // together, so that rounding in the circle test can never touch a bullet the grid left out.
 constexpr float kReachSlack = 1.0f;
 constexpr float kReachGrowth = 1.001f;
+
+constexpr std::size_t kBulletsAhead = 8;  // bullets are asked for from memory this many places ahead
 
 bool broadPhaseOn = true;
 
@@ -58,7 +61,7 @@ void CollisionPass::run(GameScene& battle) {
     std::size_t next = 0;
     std::size_t unexamined = bullets.size();
     while (next < unexamined) {
-        if (next + 4 < unexamined) __builtin_prefetch(&bullets[next + 4]->movingState);
+        if (next + kBulletsAhead < unexamined) eng::prefetchObject(bullets[next + kBulletsAhead].get(), sizeof(Bullet));
         if (collide(battle, bullets[next].get())) {
             ++next;
             continue;

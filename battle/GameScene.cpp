@@ -31,6 +31,7 @@
 #include "engine/Log.h"
 #include "engine/MoveBy.h"
 #include "engine/MoveTo.h"
+#include "engine/Prefetch.h"
 #include "engine/Random.h"
 #include "engine/RemoveSelf.h"
 #include "engine/Repeat.h"
@@ -69,6 +70,9 @@ constexpr int kMinGuidedInterval = 6;   // the roaming homing stream is never de
 // Where the drag may take the ship: the field's limits, and through the open door.
 constexpr float kDoorHalfWidth = 100;  // the open door lets the ship up this close to the centre line
 constexpr float kExitHeight = 2100;    // a target above this in the open door leaves the stage
+
+// Bullets are asked for from memory this many places ahead of the one being stepped.
+constexpr std::size_t kBulletsAhead = 8;
 
 // The collision pass.
 constexpr int kBlastZ = 70;
@@ -350,7 +354,7 @@ void GameScene::moveObject(float) {
         // The list holds each bullet while it steps: a step never takes one off the field.
         // Bullets lie apart in memory, so the ones a few places ahead are asked for early.
         for (std::size_t i = 0; i < bullets.size(); ++i) {
-            if (i + 4 < bullets.size()) __builtin_prefetch(&bullets[i + 4]->movingState);
+            if (i + kBulletsAhead < bullets.size()) eng::prefetchObject(bullets[i + kBulletsAhead].get(), sizeof(Bullet));
             Bullet* bullet = bullets[i].get();
             if (bullet->getMovingState()) bullet->move();
         }

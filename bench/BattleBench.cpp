@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -161,14 +162,25 @@ void BM_BareLoopFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareLoopFrame)->Unit(benchmark::kMicrosecond);
 
-// Capacity: a battle whose emitters keep 20,000 bullets alive, every frame stepped by the
-// director as the game steps it (the per-frame work and the emitters on the battle's own clock,
-// the bullets' swell and life on the battle's bullet clock, the scene walked as a headless run
-// walks it). Twenty fans of five bullets every four frames: 25 new bullets a frame, each living
-// 13.5 s, so about 20,250 at once; they circle near their emitter, so none leaves the field
-// early. The ship cannot die.
-void BM_Capacity20k(benchmark::State& state) {
-    constexpr int kRings = 20;
+// The process's peak resident memory so far, in megabytes (0 where the system does not say).
+double peakResidentMegabytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb / 1024;
+}
+
+// Capacity: a battle whose emitters keep `rings` x 1,000 bullets alive, every frame stepped by
+// the director as the game steps it (the per-frame work and the emitters on the battle's own
+// clock, the bullets' swell and life on the battle's bullet clock, the scene walked as a
+// headless run walks it). Fans of five bullets every four frames, one fan per ring and 1.25
+// new bullets a frame each, each bullet living 13.5 s, so about 1,012 a ring at once; they
+// circle near their emitter, so none leaves the field early. The ship cannot die.
+void capacity(benchmark::State& state, int rings) {
     Battle battle;
     if (!battle.build({}, {})) {
         state.SkipWithError("the battle could not be built (pictures or save file missing)");
@@ -179,11 +191,19 @@ void BM_Capacity20k(benchmark::State& state) {
     scene->notStarted = false;
     scene->schedule([scene](float dt) { scene->moveObject(dt); }, 0.0f, "moveObject");
     scene->schedule([scene](float dt) { scene->shootBullets(dt); }, 0.0f, "shootBullets");
-    for (int i = 0; i < kRings; ++i) {
+    // The emitters stand on a grid over the field, five to a row at 20,000 bullets and ten at
+    // 100,000, each fan turned a little further than the one before.
+    const int perRow = rings <= 20 ? 5 : 10;
+    const float across = 1000.0f / static_cast<float>(perRow - 1);
+    const int rowsOf = (rings + perRow - 1) / perRow;
+    const float up = rowsOf > 1 ? 1700.0f / static_cast<float>(rowsOf - 1) : 0.0f;
+    for (int i = 0; i < rings; ++i) {
         auto ring = std::make_unique<Shooter_NWay>();
         ring->scene = scene;
-        ring->position = {150 + static_cast<float>(i % 5) * 235, 900 + static_cast<float>(i / 5) * 300};
-        ring->angle = static_cast<float>(i) / kRings;
+        ring->position = rings <= 20 ? eng::Vec2(150 + static_cast<float>(i % 5) * 235, 900 + static_cast<float>(i / 5) * 300)
+                                     : eng::Vec2(120 + static_cast<float>(i % perRow) * across,
+                                                 250 + static_cast<float>(i / perRow) * up);
+        ring->angle = static_cast<float>(i) / static_cast<float>(rings);
         ring->spread = 0.8f;
         ring->count = 5;
         ring->interval = 4;
@@ -204,7 +224,15 @@ void BM_Capacity20k(benchmark::State& state) {
     director.setRenderer(nullptr);
     GameScene::setInvincible(false);
     state.counters["bullets"] = benchmark::Counter(live, benchmark::Counter::kAvgIterations);
+    state.counters["peak_rss_mb"] = peakResidentMegabytes();
 }
+
+void BM_Capacity20k(benchmark::State& state) { capacity(state, 20); }
 BENCHMARK(BM_Capacity20k)->Unit(benchmark::kMicrosecond);
+
+// The same at 100,000 bullets; the process's peak memory is taken right after it (the
+// benchmarks before it are smaller, so the peak is this battle's).
+void BM_Capacity100k(benchmark::State& state) { capacity(state, 100); }
+BENCHMARK(BM_Capacity100k)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
