@@ -149,6 +149,7 @@ bool GameScene::init() {
     // tens of milliseconds; here they join the load, once, as the pictures stay cached.
     for (const char* picture : {"emp.png", "stun.png", "swiper_body.png", "swiper_head.png"})
         eng::TextureCache::instance().addImage(picture);
+    if (record.shopLevel == 1) ShopLayer::preloadPictures();
 
     borderSprite = eng::Sprite::create("background_border.png");
     if (borderSprite) {

@@ -18,6 +18,7 @@
 #include "engine/ScaleTo.h"
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 
 #include <algorithm>
 #include <vector>
@@ -37,6 +38,14 @@ constexpr float kSafeAfterShop = 0.7f;     // the ship stays safe this long afte
 void click() { eng::AudioEngine::instance().playEffect("btn.wav"); }
 
 }  // namespace
+
+void ShopLayer::preloadPictures() {
+    for (const char* picture :
+         {"store_bg.png", "store_icon.png", "in.png", "store_list_bg.png", "store_btn_1.png", "store_btn_1_prs.png",
+          "store_btn_2.png", "store_btn_2_prs.png", "store_btn_3.png", "store_btn_3_prs.png", "store_btn_4.png",
+          "store_btn_4_prs.png", "store_help.png", "store_btn_close.png", "store_help_1.png"})
+        eng::TextureCache::instance().addImage(picture);
+}
 
 void ShopLayer::SetShop(GameScene& battle) {
     if (battle.shopVisited || battle.getChildByTag(GameScene::kShopPickupTag)) return;

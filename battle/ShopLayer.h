@@ -15,6 +15,9 @@ public:
     static constexpr int kHelpPageTag = 5000;
     static constexpr int kDoorSkipPrice = 10000;
 
+    // Every picture the shop shows, decoded while a battle that owns the shop loads: opened
+    // mid-fight, it would otherwise decode a dozen large pictures in one frame.
+    static void preloadPictures();
     static void SetShop(GameScene& battle);
     static void OpenShop(GameScene& battle);
     static void CloseShop(GameScene& battle);
