@@ -1,4 +1,5 @@
 #include "support/Film.h"
+#include "support/Shell.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readFile;
 
 // The demo of `./run` on a machine without a display, as a newcomer sees it: its report tells
 // the story of a game that was played, and its film is one a player can open. Pictures at a

@@ -1,4 +1,5 @@
 #include "support/TempDir.h"
+#include "support/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shell's exit code of `command`, its standard output in `out`.
-int shell(const std::string& command, std::string& out) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::shell;
+using test::readFile;
 
 // An installation into a prefix of its own, then the installed program started from another
 // folder, as a user on another machine would: a headless minute with pictures, on the pack
@@ -73,13 +59,13 @@ TEST(Installation, TheInstalledProgramPlaysAHeadlessMinuteFromAnotherFolder) {
     const std::string command = "cd '" + elsewhere.string() + "' && '" + (prefix / "bin/zelbrin").string() +
                                 "' --headless --seconds 60 --seed 7 --autopilot --data-dir data"
                                 " --screenshot 400:title.png --screenshot 3600:late.png --report - 2>stderr.txt";
-    ASSERT_EQ(shell(command, out), 0) << readFile(elsewhere / "stderr.txt");
+    ASSERT_EQ(shell(command, out), 0) << readFile((elsewhere / "stderr.txt").string());
     EXPECT_NE(out.find("\"frames\": 3600"), std::string::npos) << out;
     for (const char* shot : {"title.png", "late.png"}) {
         std::error_code ec;
         EXPECT_GT(fs::file_size(elsewhere / shot, ec), 1000u) << shot;
     }
-    EXPECT_NE(readFile(elsewhere / "stderr.txt").find("zelbrin_title.png"), std::string::npos)
+    EXPECT_NE(readFile((elsewhere / "stderr.txt").string()).find("zelbrin_title.png"), std::string::npos)
         << "the run read the build's pack, not the installed one";
     // The library is the installed one too.
     const std::string ldd = [&] {

@@ -15,6 +15,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/KeyValueStore.h"
 #include "support/TempDir.h"
+#include "support/Shell.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,7 @@ namespace {
 
 using Kind = Recording::Event::Kind;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readFile;
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -495,13 +491,7 @@ protected:
     Outcome run(const std::string& args) {
         std::string command = std::string(ZELBRIN_PROGRAM) + " --headless " + args + " 2>" + dir.file("stderr.txt");
         Outcome outcome;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return outcome;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
-        int status = pclose(pipe);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.status = test::shell(command, outcome.out);
         outcome.errors = readFile(dir.file("stderr.txt"));
         return outcome;
     }

@@ -4,6 +4,7 @@
 #include "desktop/OutputFile.h"
 #include "desktop/VideoEncoder.h"
 #include "support/Film.h"
+#include "support/Shell.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,7 @@ int runProgram(const std::string& args, const std::string& errFile) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readFile;
 
 // The encoder's thread on its own: pictures of an odd size and a tone, given faster than it
 // encodes, come out as a film of every picture and all the sound.

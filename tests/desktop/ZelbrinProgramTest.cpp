@@ -1,6 +1,7 @@
 #include "engine/ImageDecoder.h"
 #include "engine/Texture.h"
 #include "support/TempDir.h"
+#include "support/Shell.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -37,22 +38,11 @@ struct Outcome {
 Outcome runProgram(const std::string& args, const std::string& errFile, const std::string& environment = "") {
     std::string command = environment + std::string(ZELBRIN_PROGRAM) + " " + args + " 2>" + errFile;
     Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
-    int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.status = test::shell(command, outcome.out);
     return outcome;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readFile;
 
 struct Rgb {
     int r, g, b;

@@ -1,4 +1,5 @@
 #include "support/PromoWorld.h"
+#include "support/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,7 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readFile;
 
 std::string base64(const std::string& bytes) {
     static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -45,13 +41,7 @@ protected:
         const std::string errFile = dataDir() + "/stderr.txt";
         const std::string command = std::string(ZELBRIN_PROGRAM) + " --headless " + args + " --report - 2>" + errFile;
         Outcome o;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return o;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) o.out.append(buffer, n);
-        int status = pclose(pipe);
-        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        o.status = test::shell(command, o.out);
         o.err = readFile(errFile);
         return o;
     }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace test {
+
+// Commands and files of the tests that run the program as a user would.
+
+// Runs `command` through the shell; appends its standard output to `out` and returns its exit
+// code (-1 when it did not exit by itself).
+int shell(const std::string& command, std::string& out);
+
+// A whole file as text ("" when it cannot be read).
+std::string readFile(const std::string& path);
+
+}  // namespace test
