@@ -39,8 +39,15 @@ const Behaviour kBehaviours[] = {
 };
 
 // The most the process may grow by while it meets one behaviour: the body cap (4 MB) twice over,
-// with room for the decoder and the allocator. Each bomb would take 256 MB if it went off.
-constexpr long kMemoryBoundKb = 48 * 1024;
+// with room for the decoder and the allocator. Each bomb would take 256 MB if it went off. Under
+// the thread sanitizer every byte the program touches also touches about four bytes of the
+// sanitizer's shadow, which the resident size counts too.
+#if defined(__SANITIZE_THREAD__)
+constexpr long kShadowFactor = 4;
+#else
+constexpr long kShadowFactor = 1;
+#endif
+constexpr long kMemoryBoundKb = 48 * 1024 * kShadowFactor;
 
 // The game time a hostile exchange is given before it is waited for: ten seconds of frames.
 constexpr int kFramesWhileSending = 600;
