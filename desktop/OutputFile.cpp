@@ -1,5 +1,6 @@
 #include "desktop/OutputFile.h"
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 #include <fcntl.h>
@@ -19,18 +20,6 @@ std::vector<OutputFile::Failure>& failureList() {
     return list;
 }
 
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Follows symbolic links to the name that is finally written: a link to a link to a device ends
 // at the device. A link to nothing ends at the name it points to, which is then made.
 bool followLinks(std::string path, std::string& target, std::string& reason) {
@@ -47,28 +36,10 @@ bool followLinks(std::string path, std::string& target, std::string& reason) {
             return false;
         }
         std::string next(buffer, static_cast<std::size_t>(n));
-        path = next.front() == '/' ? next : folderOf(path) + "/" + next;
+        path = next.front() == '/' ? next : eng::FileUtils::parentOf(path) + "/" + next;
     }
     reason = std::strerror(ELOOP);
     return false;
-}
-
-bool writeAll(int fd, const char* bytes, std::size_t size, int& error) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        if (written == 0) {
-            error = ENOSPC;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 }  // namespace
@@ -99,7 +70,8 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& what, const std:
     } else if (mode == Mode::AsItGoes) {
         file->fd_ = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0644);
     } else {
-        file->temporary_ = folderOf(target) + "/." + baseOf(target) + ".tmpXXXXXX";
+        file->temporary_ =
+            eng::FileUtils::parentOf(target) + "/." + eng::FileUtils::baseNameOf(target) + ".tmpXXXXXX";
         file->fd_ = ::mkstemp(file->temporary_.data());
         if (file->fd_ < 0) {
             file->temporary_.clear();
@@ -127,7 +99,7 @@ OutputFile::~OutputFile() {
 bool OutputFile::write(const void* data, std::size_t size) {
     if (failed_ || fd_ < 0) return false;
     int error = 0;
-    if (!writeAll(fd_, static_cast<const char*>(data), size, error)) {
+    if (!eng::FileUtils::writeAll(fd_, data, size, error)) {
         fail(std::strerror(error));
         return false;
     }

@@ -21,20 +21,27 @@ std::string withTrailingSlash(std::string path) {
     return path;
 }
 
-std::string parentOf(const std::string& path) {
+}  // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils files;
+    return files;
+}
+
+std::string FileUtils::parentOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
-std::string baseNameOf(const std::string& path) {
+std::string FileUtils::baseNameOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Writes everything or reports why not; short writes (signals, a nearly full disk) continue.
-bool writeAll(int fd, const uint8_t* bytes, std::size_t size, int& error) {
+bool FileUtils::writeAll(int fd, const void* data, std::size_t size, int& error) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
     while (size > 0) {
         ssize_t written = ::write(fd, bytes, size);
         if (written < 0) {
@@ -50,13 +57,6 @@ bool writeAll(int fd, const uint8_t* bytes, std::size_t size, int& error) {
         size -= static_cast<std::size_t>(written);
     }
     return true;
-}
-
-}  // namespace
-
-FileUtils& FileUtils::instance() {
-    static FileUtils files;
-    return files;
 }
 
 // --- writable directory
@@ -248,7 +248,7 @@ bool FileUtils::writeBytes(const void* bytes, std::size_t size, const std::strin
     if (::fchmod(fd, mode) != 0) return fail("setting its permissions", errno);
 
     int error = 0;
-    if (!writeAll(fd, static_cast<const uint8_t*>(bytes), size, error)) return fail("writing", error);
+    if (!writeAll(fd, bytes, size, error)) return fail("writing", error);
     if (::fsync(fd) != 0) return fail("syncing", errno);
     int closing = ::close(fd);
     fd = -1;

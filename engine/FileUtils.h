@@ -45,6 +45,13 @@ public:
     // behind, and none that another process is writing now; how many went.
     int removeStaleTemporaries(const std::string& directory, const std::string& name) const;
 
+    // paths and descriptors, for every writer of files
+    static std::string parentOf(const std::string& path);    // "." for a bare name, "/" at the root
+    static std::string baseNameOf(const std::string& path);  // what follows the last "/"
+    // Writes everything or reports why not in `error`; short writes (signals, a nearly full
+    // disk) go on where they stopped.
+    static bool writeAll(int fd, const void* bytes, std::size_t size, int& error);
+
 private:
     FileUtils() = default;
     bool writeBytes(const void* bytes, std::size_t size, const std::string& path) const;
