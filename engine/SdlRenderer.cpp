@@ -46,6 +46,17 @@ SDL_Texture* makePicture(SDL_Renderer* renderer, int width, int height, const ui
 
 SDL_Color vertexColor(Color3B tint, uint8_t alpha) { return SDL_Color{tint.r, tint.g, tint.b, alpha}; }
 
+// The quad's corners with the part `source` of a tw x th texture laid on them, mirrored when the
+// quad is flipped, in the order the two triangles {0, 1, 2} and {0, 2, 3} take them.
+void quadVertices(const float (&xs)[4], const float (&ys)[4], const Rect& source, float tw, float th, bool flippedX,
+                  SDL_Color color, SDL_Vertex (&out)[4]) {
+    float u0 = source.getMinX() / tw, u1 = source.getMaxX() / tw;
+    float vTop = source.getMinY() / th, vBottom = source.getMaxY() / th;
+    if (flippedX) std::swap(u0, u1);
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {vBottom, vBottom, vTop, vTop};
+    for (int i = 0; i < 4; ++i) out[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color, SDL_FPoint{us[i], vs[i]}};
+}
 
 }  // namespace
 
@@ -397,13 +408,8 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
 
     // A graphics card draws every quad, turned or skewed, as two triangles of one batch.
     if (!copies_) {
-        float u0 = source.getMinX() / tw, u1 = source.getMaxX() / tw;
-        float vTop = source.getMinY() / th, vBottom = source.getMaxY() / th;
-        if (quad.flippedX) std::swap(u0, u1);
-        const float us[4] = {u0, u1, u1, u0};
-        const float vs[4] = {vBottom, vBottom, vTop, vTop};
         SDL_Vertex vertices[4];
-        for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color, SDL_FPoint{us[i], vs[i]}};
+        quadVertices(xs, ys, source, tw, th, quad.flippedX, color, vertices);
         gather(picture, vertices);
         noteDrawn(box);
         return;
@@ -441,13 +447,8 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
         return;
     }
 
-    float u0 = source.getMinX() / tw, u1 = source.getMaxX() / tw;
-    float vTop = source.getMinY() / th, vBottom = source.getMaxY() / th;
-    if (quad.flippedX) std::swap(u0, u1);
-    const float us[4] = {u0, u1, u1, u0};
-    const float vs[4] = {vBottom, vBottom, vTop, vTop};
     SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color, SDL_FPoint{us[i], vs[i]}};
+    quadVertices(xs, ys, source, tw, th, quad.flippedX, color, vertices);
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, picture, vertices, 4, kIndices, 6);
     counted(picture);
