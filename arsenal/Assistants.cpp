@@ -182,6 +182,6 @@ void Assistants::launchSwarm(GameScene& battle, int bodies) {
         Energy* body = Energy::create(EnergyKind::kFlyingBody, &battle);
         if (!body) continue;
         body->initState(at, 0, 7, delta);
-        battle.addToField(battle.energies, body, 0);
+        battle.field.add(battle.field.energies, body, 0);
     }
 }

@@ -131,7 +131,7 @@ void EquipmentWeapons::specialMissile(GameScene& battle) {
     Energy* missile = Energy::create(ship.front + EnergyKind::kHeadMissileBase, &battle);
     if (!missile) return;
     missile->initState(ship.getPosition(), facingStep(ship), 20, noseDirection(ship));
-    battle.addToField(battle.energies, missile, 0);
+    battle.field.add(battle.field.energies, missile, 0);
 }
 
 void EquipmentWeapons::flyToMark(GameScene& battle, const std::string& picture, float scale, eng::Vec2 target,
@@ -185,7 +185,7 @@ void EquipmentWeapons::specialGuideMissile(GameScene& battle) {
         eng::AudioEngine::instance().playEffect("threebomb.mp3");
         if (Energy* burst = Energy::create(scene->ship->middle + EnergyKind::kBodyBurstBase, scene)) {
             burst->initState(target);
-            scene->addToField(scene->energies, burst, 0);
+            scene->field.add(scene->field.energies, burst, 0);
         }
     });
 }
@@ -198,7 +198,7 @@ void EquipmentWeapons::Shootback(GameScene& battle) {
     Energy* fire = Energy::create(kind, &battle);
     if (!fire) return;
     fire->initState(battle.ship->getPosition());
-    battle.addToField(battle.energies, fire, 0);
+    battle.field.add(battle.field.energies, fire, 0);
 }
 
 void EquipmentWeapons::specialBomb(GameScene& battle) {
@@ -209,7 +209,7 @@ void EquipmentWeapons::specialBomb(GameScene& battle) {
     Energy* mine = Energy::create(EnergyKind::kMine, &battle);
     if (!mine) return;
     mine->initState(ship.getPosition(), 90 - a * kDegreesPerRadian, 25, {std::cos(a), std::sin(a)});
-    battle.addToField(battle.energies, mine, 0);
+    battle.field.add(battle.field.energies, mine, 0);
 }
 
 // ---------------------------------------------------------------- the skills
@@ -274,7 +274,7 @@ void EquipmentWeapons::SuperShield(GameScene& battle) {
     Energy* knives = Energy::create(EnergyKind::kKnifeShield, &battle);
     if (!knives) return;
     knives->initState(battle.ship->getPosition());
-    battle.addToField(battle.energies, knives, kKnifeShieldZ);
+    battle.field.add(battle.field.energies, knives, kKnifeShieldZ);
 }
 
 void EquipmentWeapons::pre_shootMissile(GameScene& battle) {
@@ -291,18 +291,19 @@ void EquipmentWeapons::shootMissile(GameScene& battle) {
     Energy* missile = Energy::create(EnergyKind::kBigMissile, &battle);
     if (!missile) return;
     missile->initState(ship.getPosition(), ship.getRotation(), 25, noseDirection(ship));
-    battle.addToField(battle.energies, missile, 0);
+    battle.field.add(battle.field.energies, missile, 0);
 }
 
 void EquipmentWeapons::ShootMultishot(GameScene& battle) {
-    if (battle.isOver || battle.bullets.empty()) return;
+    if (battle.isOver || battle.field.bullets.empty()) return;
     eng::AudioEngine& audio = eng::AudioEngine::instance();
     audio.playEffect("item6_shoot.wav");
     const int darts = battle.record.itemLevel[ItemKind::kMultishot] + 3;
     GameScene* scene = &battle;
     for (int i = 0; i < darts; ++i) {
         // The same bullet may be picked twice; it is held where it is until the dart lands.
-        Bullet* bullet = battle.bullets[eng::randomInt(0, static_cast<int>(battle.bullets.size()) - 1)].get();
+        Bullet* bullet =
+            battle.field.bullets[eng::randomInt(0, static_cast<int>(battle.field.bullets.size()) - 1)].get();
         const eng::Vec2 target = bullet->getPosition();
         bullet->Stop();
         audio.playEffect("aim.wav");
@@ -310,7 +311,7 @@ void EquipmentWeapons::ShootMultishot(GameScene& battle) {
             eng::AudioEngine::instance().playEffect("threebomb.mp3");
             if (Energy* burst = Energy::create(EnergyKind::kDartBurst, scene)) {
                 burst->initState(target);
-                scene->addToField(scene->energies, burst, kDartBurstZ);
+                scene->field.add(scene->field.energies, burst, kDartBurstZ);
             }
         });
     }
@@ -333,7 +334,7 @@ void EquipmentWeapons::shootMachinegun(GameScene& battle) {
     if (Energy* missile = Energy::create(EnergyKind::kTurretMissile, &battle)) {
         missile->initState(from, 90 - a * kDegreesPerRadian, 35, {std::cos(a), std::sin(a)});
         missile->setOpacity(0);
-        battle.addToField(battle.energies, missile, 0);
+        battle.field.add(battle.field.energies, missile, 0);
         missile->runAction(eng::FadeIn::create(0.1f));
     }
 
@@ -379,7 +380,7 @@ void EquipmentWeapons::shootEMP(GameScene& battle) {
     Energy* ring = Energy::create(EnergyKind::kEmp, &battle);
     if (!ring) return;
     ring->initState(battle.ship->getPosition());
-    battle.addToField(battle.energies, ring, 0);
+    battle.field.add(battle.field.energies, ring, 0);
 }
 
 // ---------------------------------------------------------------- the boosts

@@ -64,7 +64,8 @@ constexpr int kBaseCoinValue = 100;
 constexpr int kCoinValuePerLevel = 10;
 
 bool onField(const GameScene& battle, int kind) {
-    return std::any_of(battle.items.begin(), battle.items.end(), [kind](const auto& item) { return item->type == kind; });
+    return std::any_of(battle.field.items.begin(), battle.field.items.end(),
+                       [kind](const auto& item) { return item->type == kind; });
 }
 
 void infoPopup(Item& item, int kind) {
@@ -140,7 +141,7 @@ Item* ItemDrops::SetItem(GameScene& battle, int kind, eng::Vec2 at) {
     Item* item = Item::create(kind);
     if (!item) return nullptr;
     item->initState(at);
-    battle.addToField(battle.items, item, kItemZ);
+    battle.field.add(battle.field.items, item, kItemZ);
     battle.itemCount += 1;
     GameEvents::record(GameEvents::kItemDropped, kind);
 
@@ -192,20 +193,20 @@ void ItemDrops::BossSetItem(GameScene& battle) {
 // ---------------------------------------------------------------- taking them
 
 void ItemDrops::CheckItem(GameScene& battle) {
-    if (battle.items.empty()) return;
+    if (battle.field.items.empty()) return;
     // A copy: an effect may put items on the field or take them away.
-    const std::vector<eng::RefPtr<Item>> field = battle.items;
+    const std::vector<eng::RefPtr<Item>> field = battle.field.items;
     for (const eng::RefPtr<Item>& item : field) {
         if (battle.isStealth || !item->gettable) continue;
         const float reach = battle.shipOuterRadius + item->radius;
         if (!(reach * reach > battle.shipPos.distanceSquared(item->getPosition()))) continue;
-        if (std::find(battle.items.begin(), battle.items.end(), item) == battle.items.end()) continue;
+        if (std::find(battle.field.items.begin(), battle.field.items.end(), item) == battle.field.items.end()) continue;
         const int kind = item->type;
         GameEvents::record(GameEvents::kItemCollected, kind);
         collect(battle, kind, item->getPosition());
         battle.showImoticon(kind);
         battle.itemCount -= 1;
-        battle.removeFromField(battle.items, item.get());
+        battle.field.remove(battle.field.items, item.get());
     }
 }
 
@@ -283,7 +284,7 @@ void ItemDrops::Do6items(GameScene& battle) {
                 const int kind = kBundleKinds[eng::randomInt(1, 8) - 1];
                 if (Item* item = Item::create(kind)) {
                     item->initState(bundleSlot(*scene, i));
-                    scene->addToField(scene->items, item, kItemZ);
+                    scene->field.add(scene->field.items, item, kItemZ);
                 }
             })));
     }

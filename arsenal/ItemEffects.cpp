@@ -59,7 +59,7 @@ Energy* placeEnergy(GameScene& battle, int kind, eng::Vec2 at, int zOrder) {
     Energy* energy = Energy::create(kind, &battle);
     if (!energy) return nullptr;
     energy->initState(at);
-    battle.addToField(battle.energies, energy, zOrder);
+    battle.field.add(battle.field.energies, energy, zOrder);
     return energy;
 }
 
@@ -67,7 +67,7 @@ Energy* launchEnergy(GameScene& battle, int kind, eng::Vec2 at, float angle, flo
     Energy* energy = Energy::create(kind, &battle);
     if (!energy) return nullptr;
     energy->initState(at, angle, speed, delta);
-    battle.addToField(battle.energies, energy, zOrder);
+    battle.field.add(battle.field.energies, energy, zOrder);
     return energy;
 }
 
@@ -96,9 +96,9 @@ void ItemEffects::DoStop(GameScene& battle) {
     }
     // Only what lies inside the reach stops: a bullet exactly on its edge keeps moving.
     const double reach = stopRadius(battle.record.itemLevel[ItemKind::kStop]);
-    for (const auto& bullet : battle.bullets)
+    for (const auto& bullet : battle.field.bullets)
         if (distance(bullet->getPosition(), at) < reach) bullet->Stop();
-    for (const auto& boss : battle.bosses) {
+    for (const auto& boss : battle.field.bosses) {
         if (distance(boss->getPosition(), at) >= reach) continue;
         boss->Stop();
         eng::RefPtr<Boss> held = boss;  // a boss that falls meanwhile is still there to be told
@@ -161,7 +161,7 @@ void ItemEffects::shootFire(GameScene& battle, bool lastOfStream) {
     if (Energy* fire = Energy::create(EnergyKind::kFire, &battle)) {
         fire->initState(battle.ship->getPosition());
         fire->setAnchorPoint({0.5f, 0});
-        battle.addToField(battle.energies, fire, 0);
+        battle.field.add(battle.field.energies, fire, 0);
     }
     if (battle.arsenal.fireCount == kFireActiveLimit || lastOfStream) battle.arsenal.fireActive = false;
 }

@@ -28,7 +28,7 @@ void flyOn(Energy* energy) { energy->setPosition(energy->getPosition() + energy-
 }  // namespace
 
 void MissileMotion::pass(GameScene& battle) {
-    auto& energies = battle.energies;
+    auto& energies = battle.field.energies;
     // The list stays in three stretches: [0, next) visited and kept, [next, unvisited) still to
     // visit, and behind them whatever joined during the pass, left for the next one. An object
     // that leaves takes the last unvisited one into its place, and that one the last newcomer's,

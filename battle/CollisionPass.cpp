@@ -57,7 +57,7 @@ void CollisionPass::run(GameScene& battle) {
     // last unexamined one into its place, and that one the last newcomer's, so the stretches hold
     // and, with nothing new, the removal is the list's usual swap with its last entry. Only the
     // pass itself takes bullets off the list while it runs.
-    auto& bullets = battle.bullets;
+    auto& bullets = battle.field.bullets;
     std::size_t next = 0;
     std::size_t unexamined = bullets.size();
     while (next < unexamined) {
@@ -124,13 +124,13 @@ bool CollisionPass::collide(GameScene& battle, Bullet* bullet) {
 bool CollisionPass::meetEvery(GameScene& battle, Bullet* bullet, eng::Vec2 at) {
     // By index: a mine that bursts leaves the list and its blast joins it, and the bullet is
     // gone with it, so nothing is visited after a change.
-    for (std::size_t i = 0; i < battle.energies.size(); ++i)
+    for (std::size_t i = 0; i < battle.field.energies.size(); ++i)
         if (meet(battle, bullet, at, i)) return true;
     return false;
 }
 
 bool CollisionPass::meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, std::size_t index) {
-    Energy* weapon = battle.energies[index].get();
+    Energy* weapon = battle.field.energies[index].get();
     const eng::Vec2 weaponAt = weapon->getPosition();
     if (weapon->type == EnergyKind::kPacman) {
         const float distance = at.distance(weaponAt);
@@ -181,7 +181,7 @@ void CollisionPass::build(const GameScene& battle) {
     rows_ = std::max(1, static_cast<int>(std::ceil((battle.visibleSize.height + 2 * kFieldMargin) / kCellSize)));
     const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
 
-    const auto& energies = battle.energies;
+    const auto& energies = battle.field.energies;
     listed_.clear();
     spans_.clear();
     for (const auto& entry : energies) {
@@ -232,7 +232,7 @@ void CollisionPass::build(const GameScene& battle) {
 }
 
 bool CollisionPass::builtFrom(const GameScene& battle) const {
-    const auto& energies = battle.energies;
+    const auto& energies = battle.field.energies;
     if (energies.size() != listed_.size()) return false;
     for (std::size_t i = 0; i < listed_.size(); ++i) {
         const Energy* weapon = energies[i].get();

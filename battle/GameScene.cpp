@@ -178,12 +178,12 @@ bool GameScene::init() {
     audio.setBackgroundMusicVolume(record.bgSoundOff == 1 ? 0.0f : 0.7f);
     audio.setEffectsVolume(record.effectSoundOff == 1 ? 0.0f : 1.0f);
 
-    bullets.clear();
-    energies.clear();
-    items.clear();
-    bosses.clear();
-    bulletLife = BulletLife::create();
-    if (bulletLife) addChild(bulletLife.get(), kBackgroundZ);
+    field.bullets.clear();
+    field.energies.clear();
+    field.items.clear();
+    field.bosses.clear();
+    field.bulletLife = BulletLife::create();
+    if (field.bulletLife) addChild(field.bulletLife.get(), kBackgroundZ);
 
     ship = Ship::createAtPosition("body.png", {w / 2, 20});
     if (!ship) {
@@ -354,9 +354,10 @@ void GameScene::moveObject(float) {
     } else {
         // The list holds each bullet while it steps: a step never takes one off the field.
         // Bullets lie apart in memory, so the ones a few places ahead are asked for early.
-        for (std::size_t i = 0; i < bullets.size(); ++i) {
-            if (i + kBulletsAhead < bullets.size()) eng::prefetchObject(bullets[i + kBulletsAhead].get(), sizeof(Bullet));
-            Bullet* bullet = bullets[i].get();
+        for (std::size_t i = 0; i < field.bullets.size(); ++i) {
+            if (i + kBulletsAhead < field.bullets.size())
+                eng::prefetchObject(field.bullets[i + kBulletsAhead].get(), sizeof(Bullet));
+            Bullet* bullet = field.bullets[i].get();
             if (bullet->getMovingState()) bullet->move();
         }
     }
@@ -365,7 +366,7 @@ void GameScene::moveObject(float) {
 void GameScene::shootBullets(float) {
     if (isOver) return;
     // By index: an emitter's volley may add emitters behind it.
-    for (std::size_t i = 0; i < shooters.size(); ++i) shooters[i]->shootBullet();
+    for (std::size_t i = 0; i < field.shooters.size(); ++i) field.shooters[i]->shootBullet();
 }
 
 void GameScene::timedown(float) {
@@ -426,27 +427,21 @@ void GameScene::AlwaysShoot() {
     guided->counter = 0;
     guided->interval = n;
     // It is never retired: it fires for the rest of the stage.
-    shooters.push_back(std::move(guided));
-}
-
-bool GameScene::removeShooter(Shooter* shooter) {
-    auto it = std::find_if(shooters.begin(), shooters.end(), [shooter](const auto& s) { return s.get() == shooter; });
-    if (it == shooters.end()) return false;
-    shooters.erase(it);
-    return true;
+    field.shooters.push_back(std::move(guided));
 }
 
 void GameScene::ShooterStop(Shooter* shooter, float seconds) {
-    auto listed = std::find_if(shooters.begin(), shooters.end(), [shooter](const auto& s) { return s.get() == shooter; });
-    if (!shooter || listed == shooters.end()) return;
+    auto listed = std::find_if(field.shooters.begin(), field.shooters.end(),
+                               [shooter](const auto& s) { return s.get() == shooter; });
+    if (!shooter || listed == field.shooters.end()) return;
     // The stop is for this emitter only: if it has left already and a newer one took over its
     // memory, the newer one keeps firing.
     const std::uint64_t serial = shooter->serial();
     runAction(eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create([this, shooter, serial] {
         if (isOver) return;  // the battle is over: nothing fires any more, the list goes with the scene
-        auto it = std::find_if(shooters.begin(), shooters.end(),
+        auto it = std::find_if(field.shooters.begin(), field.shooters.end(),
                                [&](const auto& s) { return s.get() == shooter && s->serial() == serial; });
-        if (it != shooters.end()) shooters.erase(it);
+        if (it != field.shooters.end()) field.shooters.erase(it);
     })));
 }
 
@@ -580,20 +575,20 @@ void GameScene::removeAllBullet() {
 
     if (ship && ship->getParent() == this) removeChild(ship.get());
 
-    for (auto& boss : bosses)
+    for (auto& boss : field.bosses)
         if (boss->getParent() == this) removeChild(boss.get());
-    bosses.clear();
-    for (auto& energy : energies)
+    field.bosses.clear();
+    for (auto& energy : field.energies)
         if (energy->getParent() == this) removeChild(energy.get());
-    energies.clear();
+    field.energies.clear();
     if (arsenal.splitScreenOn) removeEveryChildTagged(this, kSwiperBodyTag);
-    for (auto& item : items)
+    for (auto& item : field.items)
         if (item->getParent() == this) removeChild(item.get());
-    items.clear();
+    field.items.clear();
     if (arsenal.machineGuideShown) removeEveryChildTagged(this, kMachineGuideTag);
 
     std::vector<eng::RefPtr<Bullet>> doomed;
-    doomed.swap(bullets);
+    doomed.swap(field.bullets);
     for (auto& bullet : doomed) {
         burstBullet(bullet.get());
         if (bullet->getParent() == this) removeChild(bullet.get());
@@ -670,7 +665,7 @@ void GameScene::change_avoid_state() { avoidCooling = false; }
 
 void GameScene::change_coin_state() { coinSoundCooling = false; }
 
-void GameScene::CheckCollide() { collisionPass.run(*this); }
+void GameScene::CheckCollide() { field.collisionPass.run(*this); }
 
 void GameScene::bulletMeetsShip(Bullet* bullet) {
     if (!ship) return;
@@ -733,9 +728,9 @@ void GameScene::explode(Energy* weapon, int blastKind) {
     eng::AudioEngine::instance().playEffect("landmine_fire.wav");
     if (Energy* blast = Energy::create(blastKind, this)) {
         blast->setPosition(spent->getPosition());
-        addToField(energies, blast, kBlastZ);
+        field.add(field.energies, blast, kBlastZ);
     }
-    removeFromField(energies, spent.get());
+    field.remove(field.energies, spent.get());
 }
 
 void GameScene::coinReward(eng::Vec2 at, bool shown) {
@@ -837,11 +832,11 @@ void GameScene::AddCoin(int amount) { BattleHud::addCoin(*this, amount); }
 
 void GameScene::MoveMissiles() { MissileMotion::pass(*this); }
 
-void GameScene::deleteBomb(Energy* energy) { removeFromField(energies, energy); }
+void GameScene::deleteBomb(Energy* energy) { field.remove(field.energies, energy); }
 
 void GameScene::deleteSuperShield(Energy* energy) {
     if (ship) ship->unsetSuperShield();
-    removeFromField(energies, energy);
+    field.remove(field.energies, energy);
     runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { ChangeImmortalState(); })));
 }
 

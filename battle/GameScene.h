@@ -6,9 +6,10 @@
 #include "arsenal/ItemKind.h"
 #include "battle/CollisionPass.h"
 #include "battle/DragControl.h"
+#include "battle/FieldObjects.h"
 #include "battle/SaveRecord.h"
-#include "battle/StageSetUp.h"
 #include "battle/Ship.h"
+#include "battle/StageSetUp.h"
 #include "battle/enemies/Boss.h"
 #include "battle/enemies/Bullet.h"
 #include "battle/enemies/BulletLife.h"
@@ -95,14 +96,7 @@ public:
     float shipHitRadius = 0.0f;    // the ship's deadly core
     float shopRadius = 0.0f;       // the shop pickup's circle
 
-    // what is on the field; each entry is also a child of the scene, and leaves both together
-    std::vector<eng::RefPtr<Bullet>> bullets;    // every enemy bullet
-    std::vector<eng::RefPtr<Energy>> energies;   // every weapon object of the player's side
-    std::vector<eng::RefPtr<Item>> items;        // every pickup, coins included
-    std::vector<eng::RefPtr<Boss>> bosses;       // every boss (several after a split)
-    std::vector<std::unique_ptr<Shooter>> shooters;  // the emitters, in firing order
-    eng::RefPtr<BulletLife> bulletLife;  // the clock the bullets swell, fly and expire by; a child of the battle
-    CollisionPass collisionPass;         // the collision pass and the grid it sorts the weapons into
+    FieldObjects field{*this};  // what is on the field: bullets, emitters, weapons, pickups, bosses
 
     // nodes
     eng::RefPtr<Ship> ship;                    // the player's ship; kept after it leaves the field
@@ -164,27 +158,6 @@ public:
     eng::Vec2 getMyShipPosition() const;
     static double GetDegree(eng::Vec2 a, eng::Vec2 b);
     static std::string IntToString(int value);
-
-    // the field's lists: an entry joins or leaves its list and the scene together; removal is
-    // the fast kind that does not keep the order
-    template <class T>
-    void addToField(std::vector<eng::RefPtr<T>>& list, T* node, int zOrder) {
-        if (!node) return;
-        list.emplace_back(node);
-        addChild(node, zOrder);
-    }
-    template <class T>
-    bool removeFromField(std::vector<eng::RefPtr<T>>& list, T* node) {
-        auto it = std::find(list.begin(), list.end(), node);
-        if (it == list.end()) return false;
-        eng::RefPtr<T> keep = *it;  // alive until it has left the scene too
-        std::iter_swap(it, list.end() - 1);
-        list.pop_back();
-        if (keep->getParent() == this) removeChild(keep.get());
-        return true;
-    }
-    // An emitter that stops leaves its place; the others keep their firing order.
-    bool removeShooter(Shooter* shooter);
 
     // stage set-up
     void setPointLabel();  // the stage title, the clock, the coin balance and the pause button

@@ -132,7 +132,7 @@ void ShopLayer::CloseShop(GameScene& battle) {
     if (eng::Node* pickup = battle.getChildByTag(GameScene::kShopPickupTag)) {
         if (Energy* blast = Energy::create(kEmpKind, &battle)) {
             blast->setPosition(pickup->getPosition());
-            battle.addToField(battle.energies, blast, 0);
+            battle.field.add(battle.field.energies, blast, 0);
         }
     }
     for (int tag : {kShadeTag, kPanelTag, GameScene::kShopPartBgTag, GameScene::kShopPickupTag, GameScene::kShopPartInTag})

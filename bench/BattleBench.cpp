@@ -56,7 +56,7 @@ struct Battle {
             if (auto* found = dynamic_cast<GameScene*>(child)) scene = found;
         if (!scene) return false;
         scene->stopAllActions();
-        scene->shooters.clear();
+        scene->field.shooters.clear();
         scene->ship->stopAllActions();
         scene->ship->setPosition({621, 200});
         scene->ship->setDestination({621, 200});
@@ -67,14 +67,14 @@ struct Battle {
             bullet->setScale(1);
             bullet->initState({b.x, b.y}, b.angle, b.angleSpeed, b.speed, 0);
             bullet->ChangeState();
-            scene->addToField(scene->bullets, bullet, 99);
+            scene->field.add(scene->field.bullets, bullet, 99);
         }
         for (const Layout::Body& w : weapons) {
             Energy* weapon = Energy::create(1, scene);
             if (!weapon) return false;
             weapon->setPosition({w.x, w.y});
             weapon->radius = kWeaponRadius;
-            scene->addToField(scene->energies, weapon, 0);
+            scene->field.add(scene->field.energies, weapon, 0);
         }
         eng::Director::instance().stepFrame();  // settles the ship's place and lets the pool go
         return true;
@@ -105,9 +105,9 @@ void BM_BattleFrame(benchmark::State& state) {
     }
     GameScene* scene = battle.scene;
     for (auto _ : state) scene->moveObject(1.0f / 60);
-    if (scene->bullets.size() != static_cast<std::size_t>(kBullets)) state.SkipWithError("bullets were lost");
+    if (scene->field.bullets.size() != static_cast<std::size_t>(kBullets)) state.SkipWithError("bullets were lost");
     perBulletAndFrame(state);
-    state.counters["weapons"] = static_cast<double>(scene->energies.size());
+    state.counters["weapons"] = static_cast<double>(scene->field.energies.size());
 }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
 
@@ -210,7 +210,7 @@ void capacity(benchmark::State& state, int rings) {
         ring->counter = i % 4;
         ring->speed = 2;
         ring->bulletAngleSpeed = 0.005f;
-        scene->shooters.push_back(std::move(ring));
+        scene->field.shooters.push_back(std::move(ring));
     }
     eng::NullRenderer walker;
     eng::Director& director = eng::Director::instance();
@@ -219,7 +219,7 @@ void capacity(benchmark::State& state, int rings) {
     double live = 0;
     for (auto _ : state) {
         director.stepFrame();
-        live += static_cast<double>(scene->bullets.size());
+        live += static_cast<double>(scene->field.bullets.size());
     }
     director.setRenderer(nullptr);
     GameScene::setInvincible(false);

@@ -77,27 +77,27 @@ void BattleStateHash::addBattle(const GameScene& b) {
     }
 
     // what is on the field, in the lists' order (which the game's own removals decide)
-    add(static_cast<uint64_t>(b.bullets.size()));
-    for (const auto& bullet : b.bullets) {
+    add(static_cast<uint64_t>(b.field.bullets.size()));
+    for (const auto& bullet : b.field.bullets) {
         add(bullet->type), add(bullet->position), add(bullet->angle), add(bullet->angleSpeed);
         add(bullet->speed), add(bullet->accel), add(bullet->color), add(bullet->getScaleX());
         add(bullet->dieState), add(bullet->movingState), add(bullet->slowed), add(bullet->absorbing);
     }
-    add(static_cast<uint64_t>(b.energies.size()));
-    for (const auto& energy : b.energies) {
+    add(static_cast<uint64_t>(b.field.energies.size()));
+    for (const auto& energy : b.field.energies) {
         add(energy->type), add(energy->power), add(energy->getPosition()), add(energy->delta);
         add(energy->angle), add(energy->speed), add(energy->radius), add(energy->getScaleX());
         add(energy->deleteState), add(energy->leaving);
     }
-    add(static_cast<uint64_t>(b.items.size()));
-    for (const auto& item : b.items) add(item->type), add(item->getPosition()), add(item->gettable);
-    add(static_cast<uint64_t>(b.bosses.size()));
-    for (const auto& boss : b.bosses) {
+    add(static_cast<uint64_t>(b.field.items.size()));
+    for (const auto& item : b.field.items) add(item->type), add(item->getPosition()), add(item->gettable);
+    add(static_cast<uint64_t>(b.field.bosses.size()));
+    for (const auto& boss : b.field.bosses) {
         add(boss->number), add(boss->moveType), add(boss->moveCount), add(boss->hp), add(boss->getPosition());
         add(boss->speed), add(boss->heading), add(boss->movingState), add(boss->splitState);
     }
-    add(static_cast<uint64_t>(b.shooters.size()));
-    for (const auto& shooter : b.shooters) {
+    add(static_cast<uint64_t>(b.field.shooters.size()));
+    for (const auto& shooter : b.field.shooters) {
         add(std::string(typeid(*shooter).name())), add(shooter->position), add(shooter->mode);
     }
 }

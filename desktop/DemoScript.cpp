@@ -185,13 +185,13 @@ void DemoScript::afterFrame(int64_t frame) {
     GameScene* battle = RunRecorder::runningBattle();
     const int64_t next = frame + 1;
     if (pictureAt_ >= next) return;  // one picture a frame
-    if (!bulletsShot_ && battle && static_cast<int>(battle->bullets.size()) >= kBulletsWorthAPicture) {
+    if (!bulletsShot_ && battle && static_cast<int>(battle->field.bullets.size()) >= kBulletsWorthAPicture) {
         want(next, "bullets");
         bulletsShot_ = true;
     } else if (!doorShot_ && doorShotAt_ >= 0 && next >= doorShotAt_) {
         want(next, "door");
         doorShot_ = true;
-    } else if (!bossShot_ && bossShotAt_ >= 0 && next >= bossShotAt_ && battle && !battle->bosses.empty()) {
+    } else if (!bossShot_ && bossShotAt_ >= 0 && next >= bossShotAt_ && battle && !battle->field.bosses.empty()) {
         want(next, "boss");
         bossShot_ = true;
     }

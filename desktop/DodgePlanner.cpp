@@ -58,7 +58,7 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
     // Bullets that have left the field are forgotten, so that a new one in their memory starts afresh.
     std::unordered_map<const Bullet*, int64_t> still;
     tracks_.clear();
-    for (const eng::RefPtr<Bullet>& held : battle.bullets) {
+    for (const eng::RefPtr<Bullet>& held : battle.field.bullets) {
         const Bullet* b = held.get();
         if (b->getDieState()) continue;
         int startK = 1;
@@ -105,7 +105,7 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
     // A boss rams on any frame it touches the ship; it keeps its heading and pace, and its body
     // counts a little wider for the turns it may take.
     rams_.clear();
-    for (const eng::RefPtr<Boss>& boss : battle.bosses) {
+    for (const eng::RefPtr<Boss>& boss : battle.field.bosses) {
         if (boss->GetSplitState()) continue;
         Track track;
         track.reach = battle.shipHitRadius + boss->contactRadius + 30;
@@ -156,7 +156,7 @@ DodgePlanner::Choice DodgePlanner::choose(const GameScene& battle, int64_t frame
     const bool stuck = battle.shipFrozen || (battle.ship && battle.ship->machineGunMode);
 
     std::vector<eng::Vec2> candidates;
-    candidates.reserve(4 + std::size(kRings) * kDirections + battle.items.size());
+    candidates.reserve(4 + std::size(kRings) * kDirections + battle.field.items.size());
     candidates.push_back(ship);
     if (!stuck) {
         if (hasLast_) candidates.push_back(lastTarget_);
@@ -165,7 +165,7 @@ DodgePlanner::Choice DodgePlanner::choose(const GameScene& battle, int64_t frame
                 const float a = kTwoPi * static_cast<float>(i) / kDirections;
                 candidates.push_back(ship + eng::Vec2(ring * std::cos(a), ring * std::sin(a)));
             }
-        for (const eng::RefPtr<Item>& item : battle.items)
+        for (const eng::RefPtr<Item>& item : battle.field.items)
             if (item->gettable) candidates.push_back(item->getPosition());
     }
 
@@ -186,7 +186,7 @@ DodgePlanner::Choice DodgePlanner::choose(const GameScene& battle, int64_t frame
         // Safety first; then items, which arm the ship, then staying put, then room on every side.
         float score = 10 * gap - 0.05f * ship.distance(target) - 0.03f * target.distance(kHome);
         float nearestItem = std::numeric_limits<float>::infinity();
-        for (const eng::RefPtr<Item>& item : battle.items)
+        for (const eng::RefPtr<Item>& item : battle.field.items)
             if (item->gettable) nearestItem = std::min(nearestItem, target.distance(item->getPosition()));
         if (nearestItem < kItemPull) score += 150 * (1 - nearestItem / kItemPull);
         if (score > bestScore) {

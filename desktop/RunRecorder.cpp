@@ -69,7 +69,7 @@ void RunRecorder::frameDone(std::chrono::nanoseconds simulation) {
     if (frameLog_) {
         char line[96];
         int n = std::snprintf(line, sizeof line, "%lld %zu %.3f\n", static_cast<long long>(frames_),
-                              battle ? battle->bullets.size() : std::size_t{0},
+                              battle ? battle->field.bullets.size() : std::size_t{0},
                               static_cast<double>(simulation.count()) / 1000.0);
         frameLines_.append(line, static_cast<std::size_t>(std::clamp<int>(n, 0, sizeof line - 1)));
         if (frameLines_.size() >= kFrameLogChunk) {
@@ -78,10 +78,10 @@ void RunRecorder::frameDone(std::chrono::nanoseconds simulation) {
         }
     }
     if (battle) {
-        peaks_.bullets = std::max(peaks_.bullets, battle->bullets.size());
-        peaks_.energies = std::max(peaks_.energies, battle->energies.size());
-        peaks_.items = std::max(peaks_.items, battle->items.size());
-        peaks_.bosses = std::max(peaks_.bosses, battle->bosses.size());
+        peaks_.bullets = std::max(peaks_.bullets, battle->field.bullets.size());
+        peaks_.energies = std::max(peaks_.energies, battle->field.energies.size());
+        peaks_.items = std::max(peaks_.items, battle->field.items.size());
+        peaks_.bosses = std::max(peaks_.bosses, battle->field.bosses.size());
     }
 }
 

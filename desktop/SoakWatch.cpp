@@ -176,7 +176,7 @@ SoakWatch::Progress SoakWatch::progressNow() {
     p.events = GameEvents::events().size();
     if (GameScene* battle = RunRecorder::runningBattle()) {
         p.clock = battle->timeLeft;
-        for (const auto& boss : battle->bosses) p.bossHealth += boss->hp;
+        for (const auto& boss : battle->field.bosses) p.bossHealth += boss->hp;
     }
     return p;
 }

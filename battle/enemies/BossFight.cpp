@@ -55,7 +55,7 @@ void BossFight::setUp(GameScene& battle) {
         }
         // Scaled after creation: the picture grows or shrinks, the reach stays that of scale 1.
         if (place.scale > 0) boss->setScale(place.scale);
-        battle.addToField(battle.bosses, boss, kBossZ);
+        battle.field.add(battle.field.bosses, boss, kBossZ);
         GameEvents::record(GameEvents::kBossCreated, number);
         if (!first) first = boss;
     }
@@ -73,14 +73,14 @@ void BossFight::setUp(GameScene& battle) {
 
 void BossFight::pass(GameScene& battle) {
     // Also false while a split is under way: the splitting boss is still listed.
-    battle.bossKilled = battle.bosses.empty();
+    battle.bossKilled = battle.field.bosses.empty();
 
     // A boss that falls leaves its place to the last one on the list, which has not had its turn
     // yet and takes it next; each boss is visited once, and none after it has left.
-    for (std::size_t i = 0; i < battle.bosses.size();) {
-        eng::RefPtr<Boss> boss = battle.bosses[i];
+    for (std::size_t i = 0; i < battle.field.bosses.size();) {
+        eng::RefPtr<Boss> boss = battle.field.bosses[i];
         step(battle, boss.get());
-        if (i < battle.bosses.size() && battle.bosses[i] == boss.get()) ++i;
+        if (i < battle.field.bosses.size() && battle.field.bosses[i] == boss.get()) ++i;
     }
 }
 
@@ -125,8 +125,8 @@ void BossFight::ram(GameScene& battle, Boss* boss) {
 }
 
 void BossFight::takeFire(GameScene& battle, Boss* boss) {
-    for (std::size_t i = 0; i < battle.energies.size(); ++i) {
-        eng::RefPtr<Energy> weapon = battle.energies[i];
+    for (std::size_t i = 0; i < battle.field.energies.size(); ++i) {
+        eng::RefPtr<Energy> weapon = battle.field.energies[i];
         const bool hit = weapon->type == EnergyKind::kSwiper
                              ? weapon->getBoundingBox().containsPoint(boss->position)
                              : battle.isHit(boss->position, weapon->getPosition(), boss->bodyRadius, weapon->radius);
@@ -154,7 +154,7 @@ void BossFight::fall(GameScene& battle, Boss* boss) {
     }
     battle.KillBoss(boss, boss->position);
     if (boss->hpClass != 1) debris(battle, boss);
-    battle.removeFromField(battle.bosses, boss);
+    battle.field.remove(battle.field.bosses, boss);
 }
 
 void BossFight::split(Boss* boss) {
@@ -187,10 +187,10 @@ void BossFight::bearCopies(Boss* parent, int number, int moveType, int hpClass, 
         // Each copy comes at full health; its reach against the ship shrinks with it, its body does not.
         copy->setScale(scale);
         copy->contactRadius *= scale;
-        battle->addToField(battle->bosses, copy, kBossZ);
+        battle->field.add(battle->field.bosses, copy, kBossZ);
         GameEvents::record(GameEvents::kBossCreated, number);
     }
-    unlist(battle->bosses, parent);
+    unlist(battle->field.bosses, parent);
 }
 
 void BossFight::debris(GameScene& battle, Boss* boss) {
@@ -232,7 +232,7 @@ void BossFight::kill(GameScene& battle, Boss* boss, eng::Vec2 at) {
                 eng::AudioEngine::instance().playEffect("coin.wav");
                 if (Item* coin = Item::create(ItemKind::kCoin)) {
                     coin->setPosition(at);
-                    battle.addToField(battle.items, coin, kCoinZ);
+                    battle.field.add(battle.field.items, coin, kCoinZ);
                 }
             }
             break;
@@ -252,7 +252,7 @@ void BossFight::payCoins(GameScene& battle, int count, bool counted) {
                 scene->SetItem(ItemKind::kCoin, at);
             } else if (Item* coin = Item::create(ItemKind::kCoin)) {
                 coin->setPosition(at);
-                scene->addToField(scene->items, coin, kCoinZ);
+                scene->field.add(scene->field.items, coin, kCoinZ);
             }
         });
         battle.runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i * kCoinSpacing)), drop));

@@ -116,5 +116,5 @@ void BossSetPieces::fire(GameScene& battle, eng::Vec2 at, int index, bool placed
     if (!flame) return;
     flame->setAnchorPoint({0.5f, 0});  // it stands on its base
     flame->setPosition(at);
-    battle.addToField(battle.energies, flame, 0);
+    battle.field.add(battle.field.energies, flame, 0);
 }

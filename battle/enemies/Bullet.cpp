@@ -124,7 +124,7 @@ void Bullet::initState(eng::Vec2 at, float heading, float turning, float pace, f
 void Bullet::onEnter() {
     eng::Sprite::onEnter();
     if (lifeOver_ || clock_) return;
-    if (GameScene* field = battle(); field && field->bulletLife) field->bulletLife->admit(this);
+    if (GameScene* on = battle(); on && on->field.bulletLife) on->field.bulletLife->admit(this);
 }
 
 void Bullet::onExit() {
@@ -158,7 +158,7 @@ void Bullet::move() {
                 absorbing = true;
                 eng::Action* fall = eng::Sequence::create(eng::ScaleTo::create(kAbsorbSeconds, 0), eng::CallFunc::create([this] {
                     GameScene* on = battle();
-                    if (!on || !on->removeFromField(on->bullets, this)) removeFromParent();
+                    if (!on || !on->field.remove(on->field.bullets, this)) removeFromParent();
                 }));
                 eng::Director::instance().actionManager().addAction(fall, this, paused_, actionPlace_);
             }

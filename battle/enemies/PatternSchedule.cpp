@@ -326,7 +326,7 @@ void PatternSchedule::putDown(GameScene& battle, const Row& row, eng::Vec2 at, i
     std::unique_ptr<Shooter> shooter = build(battle, row, at, drawnCount);
     if (!shooter) return;
     Shooter* listed = shooter.get();
-    battle.shooters.push_back(std::move(shooter));
+    battle.field.shooters.push_back(std::move(shooter));
     battle.ShooterStop(listed, row.seconds);
 }
 

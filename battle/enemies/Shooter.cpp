@@ -25,7 +25,7 @@ Bullet* Shooter::fire(int kind, eng::Vec2 from, float heading, float speed, floa
     Bullet* bullet = Bullet::create(kind);
     if (!bullet) return nullptr;
     bullet->initState(from, heading, angleSpeed, speed, accel);
-    scene->addToField(scene->bullets, bullet, zOrder);
+    scene->field.add(scene->field.bullets, bullet, zOrder);
     return bullet;
 }
 

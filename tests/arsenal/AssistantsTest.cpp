@@ -42,7 +42,7 @@ protected:
 
     int itemsOfKind(int kind) const {
         int n = 0;
-        for (const auto& item : battle->items)
+        for (const auto& item : battle->field.items)
             if (item->getType() == kind) ++n;
         return n;
     }
@@ -171,7 +171,7 @@ TEST_F(AssistantsTest, AlphaFormationDropsTwelveChargedMissiles) {
     stepFrames(180);
     EXPECT_EQ(itemsOfKind(4), 12);
     // Three lines 300 px apart.
-    for (const auto& item : battle->items) {
+    for (const auto& item : battle->field.items) {
         const float dx = item->getPositionX() - kW / 2;
         EXPECT_TRUE(std::fabs(dx) < 1 || std::fabs(std::fabs(dx) - 300) < 1) << dx;
     }
@@ -269,7 +269,7 @@ TEST_F(AssistantsTest, ZelbrinSwarmsGrowWithTheItemAndRiseFromBelow) {
     const Case cases[] = {{0, true, 20}, {3, true, 26}, {10, true, 40}, {10, false, 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level << (c.item ? " item" : " called"));
-        battle->energies.clear();
+        battle->field.energies.clear();
         battle->record.itemLevel[12] = c.level;
         if (c.item)
             battle->CallZelbrin();
@@ -301,7 +301,7 @@ TEST_F(AssistantsTest, CalledZelbrinKeepsSendingSwarms) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fromBoss);
         battle->unschedule("ZelbrinSchedule");
-        battle->energies.clear();
+        battle->field.energies.clear();
         battle->HelpMe(3, c.fromBoss);
         const int arrival = c.fromBoss ? 432 : 360;
         stepFrames(arrival);

@@ -26,7 +26,7 @@ protected:
         Energy* energy = Energy::create(kind, battle);
         if (!energy) return nullptr;
         energy->initState(at);
-        battle->addToField(battle->energies, energy, 0);
+        battle->field.add(battle->field.energies, energy, 0);
         return energy;
     }
 
@@ -126,7 +126,7 @@ TEST_F(EnergyTest, EveryKindHasItsPicturePowerRadiusAndLifetime) {
             EXPECT_FLOAT_EQ(energy->radius, baseRadius(energy) * (levelled ? c.radiusL : c.radius0));
             EXPECT_FALSE(energy->getDeleteState());
             EXPECT_EQ(framesToFinish(energy), levelled ? c.lifeL : c.life0);
-            battle->removeFromField(battle->energies, energy);
+            battle->field.remove(battle->field.energies, energy);
         }
     }
 }
@@ -159,7 +159,7 @@ TEST_F(EnergyTest, OpeningsGrowFromWhereEachKindStarts) {
         EXPECT_FLOAT_EQ(energy->getScaleY(), c.scaleAtOnce);
         stepFrames(c.frames);
         EXPECT_NEAR(energy->getScaleX(), c.scaleThen, 1e-5);
-        battle->removeFromField(battle->energies, energy);
+        battle->field.remove(battle->field.energies, energy);
     }
 }
 

@@ -35,7 +35,7 @@ protected:
             if (auto* found = dynamic_cast<GameScene*>(child)) battle = found;
         ASSERT_NE(battle, nullptr);
         battle->stopAllActions();
-        battle->shooters.clear();
+        battle->field.shooters.clear();
         parkShip({kW / 2, kH / 2 - 300});
         audio().clear();
     }
@@ -168,7 +168,8 @@ TEST_F(EquipmentWeaponsTest, StealthEndsWithTheShipShownAnEmpRingAndItsSkills) {
     EXPECT_TRUE(battle->isStealth);
     EXPECT_TRUE(energiesOfKind(10).empty());
     // No bullet near the ship may burst the new shield in the frame it comes.
-    while (!battle->bullets.empty()) battle->removeFromField(battle->bullets, battle->bullets.back().get());
+    while (!battle->field.bullets.empty())
+        battle->field.remove(battle->field.bullets, battle->field.bullets.back().get());
     stepFrames(1);
     EXPECT_FALSE(battle->isStealth);
     EXPECT_EQ(battle->ship->getOpacity(), 255);
@@ -412,17 +413,18 @@ TEST_F(EquipmentWeaponsTest, BoosterLeavesFireOnlyWhereTheShipMovedMoreThanSeven
     outfit(0, 0, 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.moved << (c.boosted ? " boosted" : ""));
-        while (!battle->energies.empty()) battle->removeFromField(battle->energies, battle->energies.back().get());
+        while (!battle->field.energies.empty())
+            battle->field.remove(battle->field.energies, battle->field.energies.back().get());
         battle->arsenal.backBoost = c.boosted;
         battle->prevShipPos = {600, 1000};
         battle->shipPos = {600, 1000 + c.moved};
         battle->Shootback(0);
         if (c.kind == 0) {
-            EXPECT_TRUE(battle->energies.empty());
+            EXPECT_TRUE(battle->field.energies.empty());
         } else {
-            ASSERT_EQ(battle->energies.size(), 1u);
-            EXPECT_EQ(battle->energies.front()->getType(), c.kind);
-            EXPECT_EQ(battle->energies.front()->getPosition(), battle->ship->getPosition());
+            ASSERT_EQ(battle->field.energies.size(), 1u);
+            EXPECT_EQ(battle->field.energies.front()->getType(), c.kind);
+            EXPECT_EQ(battle->field.energies.front()->getPosition(), battle->ship->getPosition());
         }
     }
 }

@@ -49,8 +49,8 @@ TEST_F(ItemEffectsTest, FreezeStopsOnlyWhatLiesStrictlyInsideItsReach) {
         battle->DoStop();
         EXPECT_EQ(!across->getMovingState(), c.stops);
         EXPECT_EQ(!below->getMovingState(), c.stops);
-        battle->removeFromField(battle->bullets, across);
-        battle->removeFromField(battle->bullets, below);
+        battle->field.remove(battle->field.bullets, across);
+        battle->field.remove(battle->field.bullets, below);
     }
     EXPECT_EQ(effectPlays("stop_sound.mp3"), 6);
 }
@@ -60,8 +60,8 @@ TEST_F(ItemEffectsTest, FrozenBossMovesAgainAfterThreeSeconds) {
     Boss* far = Boss::create(1, 1, 1, kShipAt + eng::Vec2(0, 700));
     ASSERT_NE(near, nullptr);
     ASSERT_NE(far, nullptr);
-    battle->addToField(battle->bosses, near, 50);
-    battle->addToField(battle->bosses, far, 50);
+    battle->field.add(battle->field.bosses, near, 50);
+    battle->field.add(battle->field.bosses, far, 50);
     near->ChangeState();
     far->ChangeState();
     battle->DoStop();
@@ -134,7 +134,7 @@ TEST_F(ItemEffectsTest, SwiperSlowsByALittleEveryLevel) {
         EXPECT_EQ(swipers[0]->getPosition(), eng::Vec2(0, kH / 2));
         EXPECT_TRUE(battle->arsenal.splitScreenOn);
         EXPECT_NE(battle->getChildByTag(GameScene::kSwiperBodyTag), nullptr);
-        battle->removeFromField(battle->energies, swipers[0]);
+        battle->field.remove(battle->field.energies, swipers[0]);
         battle->removeChildByTag(GameScene::kSwiperBodyTag);
     }
     EXPECT_EQ(audio().count(Kind::PauseBackgroundMusic), 4u);
@@ -159,7 +159,7 @@ TEST_F(ItemEffectsTest, SpreadShotLeavesAtThreeAnglesAndNothingAfterTheEnd) {
     battle->shootPacman();
     battle->slowBullet();
     battle->SplitScreen();
-    EXPECT_EQ(battle->energies.size(), 3u);
+    EXPECT_EQ(battle->field.energies.size(), 3u);
     EXPECT_FALSE(battle->arsenal.slowActive);
     EXPECT_FALSE(battle->arsenal.pacmanActive);
 }
@@ -266,7 +266,7 @@ TEST_F(ItemEffectsTest, ShopAttacksAreBoughtOnlyWithTheCoinsAndTheHelpPageShut) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        battle->energies.clear();
+        battle->field.energies.clear();
         battle->record.coin = c.coin;
         battle->isShopHelpOpen = c.helpOpen;
         const int entered = effectPlays("shop_enter.wav");

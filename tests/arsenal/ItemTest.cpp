@@ -30,7 +30,8 @@ protected:
         return b;
     }
     void clearItems() {
-        while (!battle->items.empty()) battle->removeFromField(battle->items, battle->items.back().get());
+        while (!battle->field.items.empty())
+            battle->field.remove(battle->field.items, battle->field.items.back().get());
         battle->itemCount = 0;
     }
     // The kinds an ordinary stage drops over many ticks, the field cleared after each.
@@ -38,7 +39,7 @@ protected:
         std::set<int> kinds;
         for (int i = 0; i < ticks; ++i) {
             battle->StageSetItem(0);
-            for (const auto& item : battle->items) kinds.insert(item->type);
+            for (const auto& item : battle->field.items) kinds.insert(item->type);
             clearItems();
         }
         return kinds;
@@ -57,8 +58,8 @@ TEST_F(ItemTest, AnItemPopsInAndCanBeTakenOnlyOnceItHasGrown) {
     EXPECT_EQ(Item::create(77), nullptr);  // no such picture
 
     b->SetItem(2, kShipAt);
-    ASSERT_EQ(b->items.size(), 1u);
-    Item* placed = b->items[0].get();
+    ASSERT_EQ(b->field.items.size(), 1u);
+    Item* placed = b->field.items[0].get();
     EXPECT_EQ(placed->getPosition(), kShipAt);
     EXPECT_EQ(placed->getLocalZOrder(), 103);
     EXPECT_FALSE(placed->gettable);
@@ -73,11 +74,11 @@ TEST_F(ItemTest, AnItemPopsInAndCanBeTakenOnlyOnceItHasGrown) {
         b->shipPos = b->ship->getPosition();
         b->CheckItem();
     }
-    EXPECT_EQ(b->items.size(), 1u);
+    EXPECT_EQ(b->field.items.size(), 1u);
     stepFrames(2);
     b->shipPos = b->ship->getPosition();
     b->CheckItem();
-    EXPECT_TRUE(b->items.empty());
+    EXPECT_TRUE(b->field.items.empty());
     EXPECT_EQ(b->itemCount, 0);
     ASSERT_NE(GameEvents::last(GameEvents::kItemCollected), nullptr);
     EXPECT_EQ(GameEvents::last(GameEvents::kItemCollected)->detail, 2);
@@ -101,7 +102,7 @@ TEST_F(ItemTest, TheShipTakesWhatItTouchesUnlessItIsStealthy) {
         b->isStealth = c.stealth;
         b->shipPos = kShipAt;
         b->CheckItem();
-        EXPECT_EQ(b->items.empty(), c.taken);
+        EXPECT_EQ(b->field.items.empty(), c.taken);
         EXPECT_EQ(b->itemCount, c.taken ? 0 : 1);
     }
     EXPECT_GT(reach, 0);
@@ -123,7 +124,7 @@ TEST_F(ItemTest, ACoinIsWorthTenMorePerLevelAndRingsOnceForTwoTakenTogether) {
         stepSeconds(0.7);
         b->shipPos = kShipAt;
         b->CheckItem();
-        EXPECT_TRUE(b->items.empty());
+        EXPECT_TRUE(b->field.items.empty());
         EXPECT_EQ(b->record.coin, 2 * c.worth);
         EXPECT_EQ(b->record.gainedCoin, 2 * c.worth);
         EXPECT_EQ(childrenShowing(b, "icon_coin.png"), 2);
@@ -155,8 +156,8 @@ TEST_F(ItemTest, InfoPopupsOnlyForKindsNewToTheStagesBandAndAtMostThree) {
         ASSERT_NE(b, nullptr);
         clearItems();  // a boss fight may have put its own on the field
         b->SetItem(c.kind, kShipAt);
-        ASSERT_EQ(b->items.size(), 1u);
-        EXPECT_EQ(hasInfo(b->items[0].get()), c.shown);
+        ASSERT_EQ(b->field.items.size(), 1u);
+        EXPECT_EQ(hasInfo(b->field.items[0].get()), c.shown);
         EXPECT_EQ(b->itemInfoCount, c.shown ? 1 : 0);
     }
 
@@ -164,7 +165,7 @@ TEST_F(ItemTest, InfoPopupsOnlyForKindsNewToTheStagesBandAndAtMostThree) {
     ASSERT_NE(b, nullptr);
     for (int i = 0; i < 5; ++i) b->SetItem(1 + i % 4, kShipAt);
     int shown = 0;
-    for (const auto& item : b->items) shown += hasInfo(item.get());
+    for (const auto& item : b->field.items) shown += hasInfo(item.get());
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(b->itemInfoCount, 3);
 }
@@ -173,14 +174,14 @@ TEST_F(ItemTest, AnOrdinaryStageDropsOnlyWhenNoCountedItemWaits) {
     GameScene* b = field(12);
     ASSERT_NE(b, nullptr);
     for (int i = 0; i < 5; ++i) b->StageSetItem(0);
-    ASSERT_EQ(b->items.size(), 1u);
+    ASSERT_EQ(b->field.items.size(), 1u);
     EXPECT_EQ(b->itemCount, 1);
-    const eng::Vec2 at = b->items[0]->getPosition();
+    const eng::Vec2 at = b->field.items[0]->getPosition();
     EXPECT_GE(at.x, 75);
     EXPECT_LT(at.x, kW - 75);
     EXPECT_GE(at.y, 250);
     EXPECT_LT(at.y, kH - 250);
-    EXPECT_LE(b->items[0]->type, 8);
+    EXPECT_LE(b->field.items[0]->type, 8);
 }
 
 TEST_F(ItemTest, LaterStagesDropStrongerKinds) {
@@ -271,19 +272,19 @@ TEST_F(ItemTest, ABossFightDropsItsKindsUpToItsMaximumAndGivesUpWhenEveryKindIsB
     b->setUp.bossItemKinds = {2, 6};
     b->setUp.maxBossItems = 2;
     for (int i = 0; i < 6; ++i) b->BossSetItem(0);
-    EXPECT_EQ(b->items.size(), 2u);
-    for (const auto& item : b->items) EXPECT_TRUE(item->type == 2 || item->type == 6);
+    EXPECT_EQ(b->field.items.size(), 2u);
+    for (const auto& item : b->field.items) EXPECT_TRUE(item->type == 2 || item->type == 6);
 
     clearItems();
     b->setUp.bossItemKinds = {};
     b->BossSetItem(0);
-    EXPECT_TRUE(b->items.empty());
+    EXPECT_TRUE(b->field.items.empty());
 
     // Every kind barred: the tick ends without a drop.
     b->ship->front = 0;
     b->setUp.bossItemKinds = {16, 19};
     b->BossSetItem(0);
-    EXPECT_TRUE(b->items.empty());
+    EXPECT_TRUE(b->field.items.empty());
     EXPECT_EQ(b->itemCount, 0);
 }
 
@@ -294,12 +295,12 @@ TEST_F(ItemTest, SomeBossesDropInPlacesOfTheirOwn) {
     b->setUp.maxBossItems = 100;
     b->setUp.bossNumber = 15;
     b->BossSetItem(0);
-    ASSERT_EQ(b->items.size(), 1u);
-    EXPECT_EQ(b->items[0]->getPosition(), eng::Vec2(621, 500));
+    ASSERT_EQ(b->field.items.size(), 1u);
+    EXPECT_EQ(b->field.items[0]->getPosition(), eng::Vec2(621, 500));
     clearItems();
     b->setUp.bossNumber = 21;
     for (int i = 0; i < 30; ++i) b->BossSetItem(0);
-    for (const auto& item : b->items) {
+    for (const auto& item : b->field.items) {
         const eng::Vec2 at = item->getPosition();
         EXPECT_GE(at.x, 100);
         EXPECT_LE(at.x, 1142);

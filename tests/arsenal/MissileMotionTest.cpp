@@ -23,7 +23,7 @@ protected:
         Energy* energy = Energy::create(kind, battle);
         if (!energy) return nullptr;
         energy->initState(at, 0, speed, delta);
-        battle->addToField(battle->energies, energy, 0);
+        battle->field.add(battle->field.energies, energy, 0);
         return energy;
     }
 
@@ -37,13 +37,13 @@ protected:
     }
 
     bool listed(const Energy* energy) const {
-        return std::any_of(battle->energies.begin(), battle->energies.end(),
+        return std::any_of(battle->field.energies.begin(), battle->field.energies.end(),
                            [energy](const eng::RefPtr<Energy>& e) { return e.get() == energy; });
     }
     bool onField(const Energy* energy) const { return listed(energy) && energy->getParent() == battle; }
 
     bool bulletListed(const Bullet* bullet) const {
-        return std::any_of(battle->bullets.begin(), battle->bullets.end(),
+        return std::any_of(battle->field.bullets.begin(), battle->field.bullets.end(),
                            [bullet](const eng::RefPtr<Bullet>& b) { return b.get() == bullet; });
     }
 };
@@ -68,7 +68,7 @@ TEST_F(MissileMotionTest, MoversFlyStraightOnAndTheRestStayPut) {
         passes(3);
         ASSERT_TRUE(listed(energy));
         EXPECT_EQ(energy->getPosition(), c.flies ? eng::Vec2(618, 1024) : eng::Vec2(600, 1000));
-        battle->removeFromField(battle->energies, energy);
+        battle->field.remove(battle->field.energies, energy);
     }
 }
 
@@ -277,7 +277,8 @@ TEST_F(MissileMotionTest, PassVisitsEveryObjectOnceWhateverLeaves) {
                                    "b",          "sksksbsbfo", "okokokokbbbbffffssss", "kssssk"};
     for (const std::string& layout : layouts) {
         SCOPED_TRACE(layout);
-        while (!battle->energies.empty()) battle->removeFromField(battle->energies, battle->energies.back().get());
+        while (!battle->field.energies.empty())
+            battle->field.remove(battle->field.energies, battle->field.energies.back().get());
         struct Kept {
             Energy* energy;
             eng::Vec2 after;  // where one step takes it
@@ -303,7 +304,7 @@ TEST_F(MissileMotionTest, PassVisitsEveryObjectOnceWhateverLeaves) {
 
         battle->MoveMissiles();
 
-        ASSERT_EQ(battle->energies.size(), kept.size());
+        ASSERT_EQ(battle->field.energies.size(), kept.size());
         for (const Kept& k : kept) {
             EXPECT_TRUE(onField(k.energy));
             EXPECT_EQ(k.energy->getPosition(), k.after);

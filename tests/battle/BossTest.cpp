@@ -53,7 +53,7 @@ protected:
     Boss* bossAt(int number, int moveType, int hpClass, eng::Vec2 at) {
         Boss* boss = Boss::create(number, moveType, hpClass, at);
         EXPECT_NE(boss, nullptr);
-        if (boss) battle->addToField(battle->bosses, boss, 100);
+        if (boss) battle->field.add(battle->field.bosses, boss, 100);
         return boss;
     }
 
@@ -65,7 +65,7 @@ protected:
         weapon->setPosition(at);
         weapon->radius = radius;
         weapon->power = power;
-        battle->addToField(battle->energies, weapon, 70);
+        battle->field.add(battle->field.energies, weapon, 70);
         return weapon;
     }
 
@@ -92,7 +92,7 @@ protected:
 
     int itemsOfKind(int kind) const {
         int n = 0;
-        for (const auto& item : battle->items)
+        for (const auto& item : battle->field.items)
             if (item->getType() == kind) ++n;
         return n;
     }
@@ -266,7 +266,7 @@ TEST_F(BossTest, ChasersHeadForTheShipStandInStealthAndBackAwayFromAShipTheyCann
         }
         EXPECT_EQ(boss->getPosition(), boss->position);
         EXPECT_EQ(boss->moveCount, 1);
-        battle->removeFromField(battle->bosses, boss);
+        battle->field.remove(battle->field.bosses, boss);
     }
 }
 
@@ -293,7 +293,7 @@ TEST_F(BossTest, WanderersPickANewWayOnlyEverySoManySteps) {
                 EXPECT_EQ(boss->heading, last) << step;
             last = boss->heading;
         }
-        battle->removeFromField(battle->bosses, boss);
+        battle->field.remove(battle->field.bosses, boss);
     }
 }
 
@@ -314,7 +314,7 @@ TEST_F(BossTest, JumpersTeleportOnTheirOwnBeat) {
             if ((boss->position - before).length() > boss->speed + 0.01f) jumps.push_back(step);
         }
         EXPECT_EQ(jumps, c.jumps);
-        battle->removeFromField(battle->bosses, boss);
+        battle->field.remove(battle->field.bosses, boss);
     }
 }
 
@@ -364,7 +364,7 @@ TEST_F(BossTest, TeleportNeverLandsWithinFiveHundredPixelsOfTheShip) {
             ASSERT_LE(p.y, 2007);
             ASSERT_EQ(p.x, std::floor(p.x));
         }
-        battle->removeFromField(battle->bosses, boss);
+        battle->field.remove(battle->field.bosses, boss);
     }
 }
 
@@ -394,7 +394,7 @@ TEST_F(BossTest, SmogSlowsEverySecondStepByItsLevel) {
         const float y = boss->position.y;
         boss->move();
         EXPECT_NEAR(y - boss->position.y, 3, 1e-4);
-        battle->removeFromField(battle->bosses, boss);
+        battle->field.remove(battle->field.bosses, boss);
     }
 }
 
@@ -418,7 +418,7 @@ TEST_F(BossTest, PassKeepsThePictureOnTheFieldAndRestartsTheWandering) {
         EXPECT_EQ(boss->getPosition(), c.drawn);
         EXPECT_EQ(boss->position, c.at);  // the boss itself is not corrected
         EXPECT_EQ(boss->moveCount, 0);
-        battle->removeFromField(battle->bosses, boss);
+        battle->field.remove(battle->field.bosses, boss);
     }
     Boss* inside = bossAt(9, 2, 0, {621, 1604});
     inside->moveCount = 37;
@@ -508,9 +508,9 @@ TEST_F(BossTest, OnlyTheFirstOverlappingWeaponCountsInAFrame) {
         EXPECT_EQ(boss->hp, before - c.damage);
         battle->moveBoss(0);  // and again on every frame of overlap
         EXPECT_EQ(boss->hp, before - 2 * c.damage);
-        battle->removeFromField(battle->energies, first);
-        battle->removeFromField(battle->energies, second);
-        battle->removeFromField(battle->bosses, boss);
+        battle->field.remove(battle->field.energies, first);
+        battle->field.remove(battle->field.energies, second);
+        battle->field.remove(battle->field.bosses, boss);
     }
 }
 
@@ -523,7 +523,7 @@ TEST_F(BossTest, WeaponsReachTheBodyCircleOrTheSwipersPicture) {
     near->setPosition(621 + reach, 1604);  // exactly touching is a miss
     battle->moveBoss(0);
     EXPECT_EQ(boss->hp, boss->maxHp - 7);
-    battle->removeFromField(battle->energies, near);
+    battle->field.remove(battle->field.energies, near);
 
     // The swiper's picture must cover the boss's centre; its radius does not count.
     Energy* swiper = weaponAt(6, {621, 1604}, 0, 50);
@@ -550,9 +550,9 @@ TEST_F(BossTest, MinesAndBodiesBurstOnABossWithoutHarmingIt) {
         battle->moveBoss(0);
         EXPECT_EQ(boss->hp, boss->maxHp);
         EXPECT_EQ(mine->getParent(), nullptr);
-        ASSERT_EQ(battle->energies.size(), 2u);
+        ASSERT_EQ(battle->field.energies.size(), 2u);
         int blasts = 0;
-        for (const auto& e : battle->energies)
+        for (const auto& e : battle->field.energies)
             if (e->type == c.blast) {
                 ++blasts;
                 EXPECT_EQ(e->getPosition(), eng::Vec2(621, 1604));
@@ -572,7 +572,7 @@ TEST_F(BossTest, AFallenBossLeavesTheFieldWithItsDebrisAndTheFightEndsAFrameLate
     weaponAt(1, {621, 1604}, 10, 1000000);
     battle->moveBoss(0);
     EXPECT_FALSE(battle->bossKilled);
-    EXPECT_TRUE(battle->bosses.empty());
+    EXPECT_TRUE(battle->field.bosses.empty());
     EXPECT_EQ(held->getParent(), nullptr);
     int debris = 0;
     for (eng::Node* child : battle->getChildren()) {
@@ -616,7 +616,7 @@ TEST_F(BossTest, KillPaysByClassOnlyForABossNumberNotBeatenBefore) {
         Boss* boss = bossAt(c.bossNumber, 2, c.hpClass, {621, 1604});
         battle->KillBoss(boss, boss->position);
         stepSeconds(5);
-        EXPECT_EQ(static_cast<int>(battle->items.size()), c.coins);
+        EXPECT_EQ(static_cast<int>(battle->field.items.size()), c.coins);
         EXPECT_EQ(itemsOfKind(1), c.coins);
         EXPECT_EQ(battle->itemCount, c.counted);
         EXPECT_EQ(battle->newBossRecord, c.paid);
@@ -627,7 +627,7 @@ TEST_F(BossTest, KillPaysByClassOnlyForABossNumberNotBeatenBefore) {
         if (c.sound) {
             EXPECT_EQ(audio().count(Kind::PlayEffect, c.sound), 1u);
         }
-        for (const auto& item : battle->items) {
+        for (const auto& item : battle->field.items) {
             EXPECT_EQ(item->getLocalZOrder(), 103);
             EXPECT_GE(item->getPositionX(), 75);
             EXPECT_LT(item->getPositionX(), 1242 - 75);
@@ -644,7 +644,7 @@ TEST_F(BossTest, CoinsOfAShowerComeOneEveryThreeFrames) {
     std::vector<std::size_t> counts;
     for (int i = 0; i < 10; ++i) {
         stepFrames(3);
-        counts.push_back(battle->items.size());
+        counts.push_back(battle->field.items.size());
     }
     // 0.05 s apart: at 60 frames a second, three frames apart.
     for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], i + 2) << i;  // the first at once
@@ -659,7 +659,7 @@ TEST_F(BossTest, SplittingBossIsInertWhileItShrinks) {
     battle->moveBoss(0);
     EXPECT_TRUE(parent->GetSplitState());
     EXPECT_EQ(parent->hp, 0);
-    EXPECT_EQ(battle->bosses.size(), 1u);
+    EXPECT_EQ(battle->field.bosses.size(), 1u);
     EXPECT_EQ(GameEvents::count(GameEvents::kBossSplit), 1);
     EXPECT_EQ(GameEvents::count(GameEvents::kBossKilled), 0);
 
@@ -685,13 +685,13 @@ TEST_F(BossTest, SplitBearsTwoCopiesAtFullHealthAndLeaves) {
     eng::RefPtr<Boss> parent = boss;
     Energy* weapon = weaponAt(1, {621, 1604}, 10, 150);
     battle->moveBoss(0);
-    battle->removeFromField(battle->energies, weapon);
+    battle->field.remove(battle->field.energies, weapon);
     stepSeconds(1.0);
 
     EXPECT_EQ(parent->getParent(), nullptr);
-    EXPECT_FALSE(listed(battle->bosses, parent.get()));
-    ASSERT_EQ(battle->bosses.size(), 2u);
-    for (const auto& copy : battle->bosses) {
+    EXPECT_FALSE(listed(battle->field.bosses, parent.get()));
+    ASSERT_EQ(battle->field.bosses.size(), 2u);
+    for (const auto& copy : battle->field.bosses) {
         EXPECT_FLOAT_EQ(copy->getScale(), 0.9f);
         EXPECT_EQ(copy->hp, 150);
         EXPECT_EQ(copy->maxHp, 150);
@@ -713,11 +713,11 @@ TEST_F(BossTest, ASplitStoppedByTheFieldsClearingBearsNothing) {
     eng::RefPtr<Boss> parent = boss;
     Energy* weapon = weaponAt(1, {621, 1604}, 10, 150);
     battle->moveBoss(0);
-    battle->removeFromField(battle->energies, weapon);
+    battle->field.remove(battle->field.energies, weapon);
     stepFrames(30);
     battle->removeAllBullet();
     stepSeconds(2);
-    EXPECT_TRUE(battle->bosses.empty());
+    EXPECT_TRUE(battle->field.bosses.empty());
     EXPECT_EQ(GameEvents::count(GameEvents::kBossCreated), 0);
 }
 
@@ -763,7 +763,7 @@ TEST_F(BossTest, CheckBossOpensTheDoorOnceTheLastBossIsGone) {
     fightFrames(5);
     EXPECT_FALSE(battle->topDoorOpen);
     EXPECT_TRUE(battle->isScheduled("CheckBoss"));
-    battle->removeFromField(battle->bosses, boss);
+    battle->field.remove(battle->field.bosses, boss);
     fightFrames(3);
     EXPECT_TRUE(battle->topDoorOpen);
     EXPECT_FALSE(battle->isScheduled("CheckBoss"));
@@ -796,7 +796,7 @@ protected:
 
     // Weapons of every kind that meets a boss, laid on each boss still fighting.
     static void strike(GameScene* battle, int round) {
-        std::vector<eng::RefPtr<Boss>> targets(battle->bosses.begin(), battle->bosses.end());
+        std::vector<eng::RefPtr<Boss>> targets(battle->field.bosses.begin(), battle->field.bosses.end());
         const int kinds[] = {101, 12, 6, 14, 1};
         for (const auto& boss : targets) {
             if (boss->GetSplitState()) continue;
@@ -806,7 +806,7 @@ protected:
             weapon->setPosition(boss->position);
             weapon->radius = 20;
             weapon->power = kind == 14 ? boss->maxHp / 40 : 500;
-            battle->addToField(battle->energies, weapon, 70);
+            battle->field.add(battle->field.energies, weapon, 70);
         }
     }
 

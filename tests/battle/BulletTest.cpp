@@ -37,7 +37,7 @@ protected:
         EXPECT_NE(bullet, nullptr);
         if (!bullet) return nullptr;
         bullet->initState(at, heading, angleSpeed, speed, accel);
-        battle->addToField(battle->bullets, bullet, 99);
+        battle->field.add(battle->field.bullets, bullet, 99);
         return bullet;
     }
     // ... and one that has swollen in and just started to fly (it has taken its first step).
@@ -48,7 +48,7 @@ protected:
         return bullet;
     }
     bool listed(const Bullet* bullet) const {
-        for (auto& b : battle->bullets)
+        for (auto& b : battle->field.bullets)
             if (b.get() == bullet) return true;
         return false;
     }
@@ -470,9 +470,9 @@ TEST_F(BlackholeTest, BulletsSwallowedTogetherLeaveTheFieldInTheirOrderOfBirth) 
     ASSERT_TRUE(first->absorbing && second->absorbing);
     stepBullets(18);
     // Each leaves by swapping places with the last on the list: first, then second.
-    ASSERT_EQ(battle->bullets.size(), 2u);
-    EXPECT_EQ(battle->bullets[0].get(), fourth);
-    EXPECT_EQ(battle->bullets[1].get(), third);
+    ASSERT_EQ(battle->field.bullets.size(), 2u);
+    EXPECT_EQ(battle->field.bullets[0].get(), fourth);
+    EXPECT_EQ(battle->field.bullets[1].get(), third);
 }
 
 TEST_F(BlackholeTest, BulletsGoBackToTheirOwnWayWhenTheHoleCloses) {

@@ -54,7 +54,7 @@ protected:
             if (auto* found = dynamic_cast<GameScene*>(child)) battle = found;
         ASSERT_NE(battle, nullptr);
         battle->stopAllActions();
-        battle->shooters.clear();
+        battle->field.shooters.clear();
         battle->ship->stopAllActions();
         battle->ship->setPosition(kShipAt);
         battle->shipPos = kShipAt;
@@ -65,8 +65,10 @@ protected:
 
     // Every bullet and weapon object off the field.
     void clearField() {
-        while (!battle->bullets.empty()) battle->removeFromField(battle->bullets, battle->bullets.back().get());
-        while (!battle->energies.empty()) battle->removeFromField(battle->energies, battle->energies.back().get());
+        while (!battle->field.bullets.empty())
+            battle->field.remove(battle->field.bullets, battle->field.bullets.back().get());
+        while (!battle->field.energies.empty())
+            battle->field.remove(battle->field.energies, battle->field.energies.back().get());
         battle->removeChildByTag(GameScene::kMoonTag);
     }
 
@@ -79,7 +81,7 @@ protected:
         weapon->setContentSize(box);
         weapon->setPosition(at);
         weapon->radius = radius;
-        battle->addToField(battle->energies, weapon, 0);
+        battle->field.add(battle->field.energies, weapon, 0);
         return weapon;
     }
 
@@ -113,13 +115,13 @@ protected:
 
     std::size_t energiesOfKind(int kind) const {
         std::size_t n = 0;
-        for (const auto& e : battle->energies)
+        for (const auto& e : battle->field.energies)
             if (e->type == kind) ++n;
         return n;
     }
 
     bool listed(const Bullet* bullet) const {
-        for (const auto& b : battle->bullets)
+        for (const auto& b : battle->field.bullets)
             if (b.get() == bullet) return true;
         return false;
     }
@@ -171,7 +173,7 @@ TEST_F(CollisionTest, BulletsFiftyPixelsOutsideStayAndOneMoreLeaves) {
     }
     onlyTheFieldHoldsThem();
     battle->CheckCollide();
-    ASSERT_EQ(battle->bullets.size(), kept.size());
+    ASSERT_EQ(battle->field.bullets.size(), kept.size());
     for (Bullet* b : kept) EXPECT_TRUE(listed(b));
     EXPECT_EQ(bulletsOnScene(), kept.size());
 }
@@ -225,7 +227,7 @@ TEST_F(CollisionTest, PassExaminesEveryBulletOnceWhateverLeavesTheField) {
 
         battle->CheckCollide();
 
-        ASSERT_EQ(battle->bullets.size(), survivors.size());
+        ASSERT_EQ(battle->field.bullets.size(), survivors.size());
         EXPECT_EQ(bulletsOnScene(), survivors.size());
         for (const Survivor& s : survivors) {
             EXPECT_TRUE(listed(s.bullet));
@@ -235,7 +237,7 @@ TEST_F(CollisionTest, PassExaminesEveryBulletOnceWhateverLeavesTheField) {
         EXPECT_EQ(energiesOfKind(101), 0u);
         EXPECT_EQ(energiesOfKind(102), mines.size());
         EXPECT_EQ(energiesOfKind(1), 1u);
-        for (const auto& e : battle->energies) {
+        for (const auto& e : battle->field.energies) {
             EXPECT_EQ(e->getParent(), battle);
             if (e->type == 102) {
                 EXPECT_NE(std::find(mines.begin(), mines.end(), e->getPosition()), mines.end());
@@ -246,7 +248,7 @@ TEST_F(CollisionTest, PassExaminesEveryBulletOnceWhateverLeavesTheField) {
 
         // A second pass finds only the survivors, and moves each one step more.
         battle->CheckCollide();
-        EXPECT_EQ(battle->bullets.size(), survivors.size());
+        EXPECT_EQ(battle->field.bullets.size(), survivors.size());
         for (const Survivor& s : survivors) EXPECT_FLOAT_EQ(s.bullet->getPositionX(), s.x + 1);
     }
 }
@@ -323,7 +325,8 @@ TEST_F(CollisionTest, ShieldSavesTheShipFromTheBulletThatBreaksIt) {
     EXPECT_FALSE(listed(first));  // the shield's burst takes the bullet that broke it
 
     // Without the shield, and once the moment of safety is over, the next touch kills.
-    while (!battle->energies.empty()) battle->removeFromField(battle->energies, battle->energies.back().get());
+    while (!battle->field.energies.empty())
+        battle->field.remove(battle->field.energies, battle->field.energies.back().get());
     bulletAt(kShipAt, 0);
     battle->CheckCollide();
     EXPECT_FALSE(battle->isOver);
@@ -338,7 +341,8 @@ TEST_F(CollisionTest, TheDevelopmentInvincibleShipTakesHitsButNeverDies) {
     bulletAt(kShipAt, 0);
     battle->CheckCollide();
     EXPECT_FALSE(battle->ship->shieldOn);  // the shield still bursts as it would
-    while (!battle->energies.empty()) battle->removeFromField(battle->energies, battle->energies.back().get());
+    while (!battle->field.energies.empty())
+        battle->field.remove(battle->field.energies, battle->field.energies.back().get());
     battle->isImmortal = false;
     bulletAt(kShipAt, 0);
     battle->CheckCollide();
@@ -416,7 +420,7 @@ TEST_F(CollisionTest, TheMoonEatsBulletsForCoinsExceptInBossFightsAndForHelpers)
 
         battle->CheckCollide();
 
-        EXPECT_TRUE(battle->bullets.empty());
+        EXPECT_TRUE(battle->field.bullets.empty());
         EXPECT_EQ(childrenShowing("spilt_"), 3u);  // the splash shows whatever the reward
         EXPECT_EQ(battle->record.coin - coinsBefore, c.coins);
         EXPECT_EQ(battle->record.gainedCoin - gainedBefore, c.coins);
@@ -449,7 +453,7 @@ TEST_F(CollisionTest, WeaponsAndTheSwiperAlwaysPayButShowTheCoinOnlySometimes) {
 
         battle->CheckCollide();
 
-        EXPECT_TRUE(battle->bullets.empty());
+        EXPECT_TRUE(battle->field.bullets.empty());
         const bool boss = c.stage % 5 == 0;
         EXPECT_EQ(battle->record.coin - before, boss ? 0 : 2 * bullets);
         const std::size_t bursts = childrenShowing(c.burst);
@@ -492,15 +496,15 @@ TEST_F(CollisionTest, MinesAndFlyingBodiesBurstIntoTheirBlasts) {
         EXPECT_EQ(body->getParent(), nullptr);
         EXPECT_EQ(energiesOfKind(c.kind), 0u);
         ASSERT_EQ(energiesOfKind(c.blast), 1u);
-        EXPECT_EQ(battle->energies.size(), 3u);
-        for (const auto& e : battle->energies)
+        EXPECT_EQ(battle->field.energies.size(), 3u);
+        for (const auto& e : battle->field.energies)
             if (e->type == c.blast) {
                 EXPECT_EQ(e->getPosition(), at);
                 EXPECT_EQ(e->getParent(), battle);
                 EXPECT_EQ(e->getLocalZOrder(), 70);
             }
         EXPECT_EQ(audio().count(Kind::PlayEffect, "landmine_fire.wav"), 1u);
-        EXPECT_TRUE(battle->bullets.empty());
+        EXPECT_TRUE(battle->field.bullets.empty());
     }
 }
 
@@ -514,7 +518,7 @@ TEST_F(CollisionTest, PacmanIsGivenTheNearestBulletAsItsQuarry) {
     EXPECT_FLOAT_EQ(battle->arsenal.nearestBulletDist, 150);
     EXPECT_EQ(battle->arsenal.nearestBulletPos, eng::Vec2(100, 1150));
     EXPECT_EQ(battle->arsenal.nearestBulletStep, eng::Vec2(0, 3));
-    EXPECT_EQ(battle->bullets.size(), 3u);
+    EXPECT_EQ(battle->field.bullets.size(), 3u);
 
     // A pass without bullets starts the search afresh but keeps the last heading.
     clearField();
@@ -607,8 +611,8 @@ protected:
         std::vector<std::string> frames;
         for (int frame = 0; frame < 45; ++frame) {
             // The field changes between passes: weapons move, come and go, bullets join.
-            if (!battle->energies.empty() && chance(40)) {
-                Energy* moved = battle->energies[fate() % battle->energies.size()].get();
+            if (!battle->field.energies.empty() && chance(40)) {
+                Energy* moved = battle->field.energies[fate() % battle->field.energies.size()].get();
                 moved->setPosition({between(0, kW), between(0, kH)});
             }
             if (chance(20)) addWeapon();
@@ -617,10 +621,10 @@ protected:
             stepFrames(1);
 
             std::ostringstream line;
-            for (const auto& b : battle->bullets)
+            for (const auto& b : battle->field.bullets)
                 line << bits(b->getPositionX()) << ',' << bits(b->getPositionY()) << ',' << b->color << ' ';
             line << "| ";
-            for (const auto& e : battle->energies)
+            for (const auto& e : battle->field.energies)
                 line << e->type << ',' << bits(e->getPositionX()) << ',' << bits(e->getPositionY()) << ' ';
             line << "| coins " << battle->record.coin - coinsBefore << " quarry " << bits(battle->arsenal.nearestBulletDist)
                  << ',' << bits(battle->arsenal.nearestBulletPos.x) << ',' << bits(battle->arsenal.nearestBulletPos.y) << ','
@@ -653,7 +657,7 @@ TEST_F(CollisionGridTest, GridLeavesWhatEveryWeaponWalkLeavesFrameByFrame) {
             FAIL() << "with the grid: ..." << a.substr(from, 160) << "\nevery weapon:  ..." << b.substr(from, 160);
         }
         // The fields are busy enough to mean something: bullets were destroyed, bursts happened.
-        EXPECT_LT(battle->bullets.size(), 1200u + 45 * 20);
+        EXPECT_LT(battle->field.bullets.size(), 1200u + 45 * 20);
         EXPECT_EQ(energiesOfKind(102) + energiesOfKind(13), blastsWithout);
         EXPECT_GT(blastsWithout, 0u);
     }

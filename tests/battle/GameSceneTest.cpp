@@ -95,7 +95,7 @@ protected:
         Bullet* bullet = eng::createAutoreleased<Bullet>();
         bullet->setPosition(at);
         bullet->color = color;
-        battle->addToField(battle->bullets, bullet, 99);
+        battle->field.add(battle->field.bullets, bullet, 99);
         return bullet;
     }
 
@@ -339,7 +339,7 @@ TEST_F(GameSceneTest, BossStageClockOutWaitsForTheBoss) {
 TEST_F(GameSceneTest, BossStageWithTheBossDeadOpensTheDoorAtClockOut) {
     setStage(10, 10);
     GameScene* battle = started();
-    while (!battle->bosses.empty()) battle->removeFromField(battle->bosses, battle->bosses.back().get());
+    while (!battle->field.bosses.empty()) battle->field.remove(battle->field.bosses, battle->field.bosses.back().get());
     battle->timeLeft = 1;
     stepFrames(60);
     EXPECT_TRUE(battle->topDoorOpen);
@@ -420,8 +420,8 @@ TEST_F(GameSceneTest, WhetherMusicStillPlaysNeverShiftsTheStagesRandomDraws) {
 TEST_F(GameSceneTest, OrdinaryStageAddsOneRoamingHomingEmitter) {
     GameScene* battle = started();
     EXPECT_TRUE(battle->setUp.alwaysShootOn);
-    ASSERT_EQ(battle->shooters.size(), 1u);
-    auto* guided = dynamic_cast<Shooter_Guided*>(battle->shooters[0].get());
+    ASSERT_EQ(battle->field.shooters.size(), 1u);
+    auto* guided = dynamic_cast<Shooter_Guided*>(battle->field.shooters[0].get());
     ASSERT_NE(guided, nullptr);
     EXPECT_EQ(guided->scene, battle);
     EXPECT_EQ(guided->interval, 30);  // a bare ship on the first tier
@@ -435,13 +435,13 @@ TEST_F(GameSceneTest, OrdinaryStageAddsOneRoamingHomingEmitter) {
     EXPECT_EQ(guided->position.y, std::floor(guided->position.y));
 
     stepFrames(600);  // it is never retired
-    EXPECT_EQ(battle->shooters.size(), 1u);
+    EXPECT_EQ(battle->field.shooters.size(), 1u);
 }
 
 TEST_F(GameSceneTest, BossStageHasNoRoamingEmitterUnlessItsSetUpAsks) {
     setStage(10, 10);  // boss 2 fights without it
     GameScene* battle = started();
-    EXPECT_TRUE(battle->shooters.empty());
+    EXPECT_TRUE(battle->field.shooters.empty());
 }
 
 TEST_F(GameSceneTest, RoamingEmitterIntervalShrinksWithEquipmentButNeverBelowSix) {
@@ -466,7 +466,7 @@ TEST_F(GameSceneTest, RoamingEmitterIntervalShrinksWithEquipmentButNeverBelowSix
         ship.front = c.front, ship.middle = c.middle, ship.back = c.back;
         ship.skill1 = c.s1, ship.skill2 = c.s2, ship.skill3 = c.s3, ship.skill4 = c.s4;
         battle->AlwaysShoot();
-        auto* guided = dynamic_cast<Shooter_Guided*>(battle->shooters.back().get());
+        auto* guided = dynamic_cast<Shooter_Guided*>(battle->field.shooters.back().get());
         ASSERT_NE(guided, nullptr);
         EXPECT_EQ(guided->interval, c.interval);
     }
@@ -476,7 +476,7 @@ TEST_F(GameSceneTest, FinishedBattleAddsNoEmitter) {
     GameScene* battle = started();
     battle->isOver = true;
     battle->AlwaysShoot();
-    EXPECT_EQ(battle->shooters.size(), 1u);
+    EXPECT_EQ(battle->field.shooters.size(), 1u);
 }
 
 // ---------------------------------------------------------------- the drag
@@ -703,7 +703,7 @@ TEST_F(GameSceneTest, GameOverKeepsTheCoinsAndShowsTheEndLayerAfterTheFieldIsCle
     EXPECT_EQ(battle->ship->getParent(), battle);
     stepFrames(1);  // 0.8 s: the field is cleared
     EXPECT_EQ(battle->ship->getParent(), nullptr);
-    EXPECT_TRUE(battle->bullets.empty());
+    EXPECT_TRUE(battle->field.bullets.empty());
     EXPECT_EQ(splashesOn(battle).size(), 2u);
     EXPECT_EQ(label->getString(), "STAGE 7");
     stepFrames(30);
@@ -730,9 +730,9 @@ TEST_F(GameSceneTest, ClearingTheFieldRemovesEffectsListsAndTheShip) {
     Energy* energy = eng::createAutoreleased<Energy>();
     Item* item = eng::createAutoreleased<Item>();
     Boss* boss = eng::createAutoreleased<Boss>();
-    battle->addToField(battle->energies, energy, 70);
-    battle->addToField(battle->items, item, 103);
-    battle->addToField(battle->bosses, boss, 100);
+    battle->field.add(battle->field.energies, energy, 70);
+    battle->field.add(battle->field.items, item, 103);
+    battle->field.add(battle->field.bosses, boss, 100);
     battle->isExiting = true;
     eng::Label* label = centreLabelOn(battle);
     label->setString("GO");
@@ -740,9 +740,9 @@ TEST_F(GameSceneTest, ClearingTheFieldRemovesEffectsListsAndTheShip) {
     battle->removeAllBullet();
     for (int tag : cleared) EXPECT_EQ(battle->getChildByTag(tag), nullptr) << tag;
     for (int tag : kept) EXPECT_NE(battle->getChildByTag(tag), nullptr) << tag;
-    EXPECT_TRUE(battle->energies.empty());
-    EXPECT_TRUE(battle->items.empty());
-    EXPECT_TRUE(battle->bosses.empty());
+    EXPECT_TRUE(battle->field.energies.empty());
+    EXPECT_TRUE(battle->field.items.empty());
+    EXPECT_TRUE(battle->field.bosses.empty());
     EXPECT_EQ(energy->getParent(), nullptr);
     EXPECT_EQ(item->getParent(), nullptr);
     EXPECT_EQ(boss->getParent(), nullptr);
@@ -770,7 +770,7 @@ TEST_F(GameSceneTest, EveryBulletBurstsInItsOwnColour) {
     for (const Case& c : cases) fired.emplace_back(bulletOn(battle, c.at, c.color));
 
     battle->removeAllBullet();
-    EXPECT_TRUE(battle->bullets.empty());
+    EXPECT_TRUE(battle->field.bullets.empty());
     for (auto& bullet : fired) EXPECT_EQ(bullet->getParent(), nullptr);
     std::vector<eng::Sprite*> splashes = splashesOn(battle);
     ASSERT_EQ(splashes.size(), std::size(cases));
@@ -824,28 +824,28 @@ TEST_F(GameSceneTest, FieldListsAndTheSceneGainAndLoseEntriesTogether) {
     EXPECT_EQ(a->getLocalZOrder(), 99);
 
     eng::RefPtr<Bullet> keep = a;
-    EXPECT_TRUE(battle->removeFromField(battle->bullets, a));
+    EXPECT_TRUE(battle->field.remove(battle->field.bullets, a));
     EXPECT_EQ(a->getParent(), nullptr);
-    ASSERT_EQ(battle->bullets.size(), 2u);
-    EXPECT_EQ(battle->bullets[0], c);  // the fast removal: the last entry takes the free place
-    EXPECT_EQ(battle->bullets[1], b);
-    EXPECT_FALSE(battle->removeFromField(battle->bullets, a));  // gone already: nothing happens
+    ASSERT_EQ(battle->field.bullets.size(), 2u);
+    EXPECT_EQ(battle->field.bullets[0], c);  // the fast removal: the last entry takes the free place
+    EXPECT_EQ(battle->field.bullets[1], b);
+    EXPECT_FALSE(battle->field.remove(battle->field.bullets, a));  // gone already: nothing happens
 }
 
 TEST_F(GameSceneTest, StoppedEmitterLeavesAndTheRestKeepTheirOrder) {
     GameScene* battle = enter();
     std::vector<Shooter*> made;
     for (int i = 0; i < 4; ++i) {
-        battle->shooters.push_back(std::make_unique<Shooter_Guided>());
-        made.push_back(battle->shooters.back().get());
+        battle->field.shooters.push_back(std::make_unique<Shooter_Guided>());
+        made.push_back(battle->field.shooters.back().get());
     }
-    EXPECT_TRUE(battle->removeShooter(made[1]));
-    ASSERT_EQ(battle->shooters.size(), 3u);
-    EXPECT_EQ(battle->shooters[0].get(), made[0]);
-    EXPECT_EQ(battle->shooters[1].get(), made[2]);
-    EXPECT_EQ(battle->shooters[2].get(), made[3]);
-    EXPECT_FALSE(battle->removeShooter(made[1]));  // a second stop changes nothing
-    EXPECT_EQ(battle->shooters.size(), 3u);
+    EXPECT_TRUE(battle->field.removeShooter(made[1]));
+    ASSERT_EQ(battle->field.shooters.size(), 3u);
+    EXPECT_EQ(battle->field.shooters[0].get(), made[0]);
+    EXPECT_EQ(battle->field.shooters[1].get(), made[2]);
+    EXPECT_EQ(battle->field.shooters[2].get(), made[3]);
+    EXPECT_FALSE(battle->field.removeShooter(made[1]));  // a second stop changes nothing
+    EXPECT_EQ(battle->field.shooters.size(), 3u);
 }
 
 // ---------------------------------------------------------------- geometry and text

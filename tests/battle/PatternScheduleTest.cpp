@@ -52,7 +52,7 @@ protected:
             if (auto* found = dynamic_cast<GameScene*>(child)) battle = found;
         ASSERT_NE(battle, nullptr);
         battle->stopAllActions();
-        battle->shooters.clear();
+        battle->field.shooters.clear();
         GameEvents::clear();
     }
 
@@ -214,7 +214,7 @@ TEST_F(PatternScheduleTest, EveryPatternPutsDownItsEmittersAndRetiresThemOnTime)
 
     for (const PatternCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern);
-        battle->shooters.clear();
+        battle->field.shooters.clear();
         battle->setUp.stageTier = 5;
         GameEvents::clear();
         battle->ChangeShoot(c.pattern, kPlace);
@@ -222,7 +222,7 @@ TEST_F(PatternScheduleTest, EveryPatternPutsDownItsEmittersAndRetiresThemOnTime)
 
         if (c.signs) {
             // Each emitter waits under its own sign, which stands where the emitter will.
-            EXPECT_TRUE(battle->shooters.empty());
+            EXPECT_TRUE(battle->field.shooters.empty());
             std::vector<eng::Sprite*> shown = signs();
             ASSERT_EQ(shown.size(), c.emitters.size());
             for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -232,17 +232,17 @@ TEST_F(PatternScheduleTest, EveryPatternPutsDownItsEmittersAndRetiresThemOnTime)
                 }
             }
             stepFrames(kSignFrames - 1);
-            EXPECT_TRUE(battle->shooters.empty());
+            EXPECT_TRUE(battle->field.shooters.empty());
             stepFrames(1);
             EXPECT_TRUE(signs().empty());
         } else {
             EXPECT_TRUE(signs().empty());
         }
 
-        ASSERT_EQ(battle->shooters.size(), c.emitters.size());
+        ASSERT_EQ(battle->field.shooters.size(), c.emitters.size());
         for (std::size_t i = 0; i < c.emitters.size(); ++i) {
             SCOPED_TRACE(i);
-            const Shooter* s = battle->shooters[i].get();
+            const Shooter* s = battle->field.shooters[i].get();
             EXPECT_EQ(describe(s), c.emitters[i].emitter);
             EXPECT_EQ(s->scene, battle);
             const eng::Vec2 p = s->position;
@@ -262,9 +262,9 @@ TEST_F(PatternScheduleTest, EveryPatternPutsDownItsEmittersAndRetiresThemOnTime)
 
         const int lifetime = static_cast<int>(std::lround(c.seconds * 60));
         stepFrames(lifetime - 1);
-        EXPECT_EQ(battle->shooters.size(), c.emitters.size());
+        EXPECT_EQ(battle->field.shooters.size(), c.emitters.size());
         stepFrames(1);
-        EXPECT_TRUE(battle->shooters.empty());
+        EXPECT_TRUE(battle->field.shooters.empty());
     }
 }
 
@@ -273,7 +273,7 @@ TEST_F(PatternScheduleTest, NumbersOutsideTheTableCreateNothing) {
         SCOPED_TRACE(pattern);
         battle->ChangeShoot(pattern, kPlace);
         stepFrames(kSignFrames + 1);
-        EXPECT_TRUE(battle->shooters.empty());
+        EXPECT_TRUE(battle->field.shooters.empty());
         EXPECT_TRUE(signs().empty());
         EXPECT_TRUE(started().empty());
     }
@@ -289,7 +289,7 @@ TEST_F(PatternScheduleTest, NothingStartsOnceTheBattleIsOver) {
     battle->ChangeShoot(1, kPlace);
     battle->ChangeShoot(0, kPlace);
     stepFrames(kSignFrames + 1);
-    EXPECT_TRUE(battle->shooters.empty());
+    EXPECT_TRUE(battle->field.shooters.empty());
     EXPECT_EQ(started(), (std::vector<int>{15, 201}));
 
     // A picked pattern whose sign is up when the battle ends.
@@ -299,10 +299,10 @@ TEST_F(PatternScheduleTest, NothingStartsOnceTheBattleIsOver) {
     for (int tick = 0; tick < 50 && signs().empty(); ++tick) battle->preChangeShoot(0);
     ASSERT_FALSE(signs().empty());
     GameEvents::clear();
-    battle->shooters.clear();
+    battle->field.shooters.clear();
     battle->isOver = true;
     stepFrames(kLeadFrames + 1);
-    EXPECT_TRUE(battle->shooters.empty());
+    EXPECT_TRUE(battle->field.shooters.empty());
     EXPECT_TRUE(started().empty());
 
     // And no new pick at all.
@@ -353,7 +353,7 @@ TEST_F(PatternScheduleTest, FirstTierStagesMixTheirOwnPatternWithTheHomingRain) 
             stepFrames(1);
             ASSERT_EQ(started().size(), before + 1);
             EXPECT_EQ(started().back(), 6);
-            EXPECT_EQ(battle->shooters.back()->position, at);
+            EXPECT_EQ(battle->field.shooters.back()->position, at);
             stepFrames(kSignFrames - kLeadFrames + 1);
         }
     }
@@ -377,7 +377,7 @@ TEST_F(PatternScheduleTest, TheHomingRainComesOnceInTierPlusTwoTicks) {
         EXPECT_NEAR(share, c.share, 0.04);
         battle->stopAllActions();
         for (eng::Sprite* sign : signs()) sign->removeFromParent();
-        battle->shooters.clear();
+        battle->field.shooters.clear();
     }
 }
 
@@ -415,10 +415,10 @@ TEST_F(PatternScheduleTest, HomingIntervalShortensWithEveryPartAndSkill) {
         ship.skill1 = c.s1, ship.skill2 = c.s2, ship.skill3 = c.s3, ship.skill4 = c.s4;
         battle->record.shopLevel = c.shop;
         EXPECT_EQ(PatternSchedule::guidedInterval(*battle), c.g);
-        battle->shooters.clear();
+        battle->field.shooters.clear();
         battle->ChangeShoot(0, kPlace);
-        ASSERT_EQ(battle->shooters.size(), 1u);
-        EXPECT_EQ(dynamic_cast<Shooter_Guided&>(*battle->shooters[0]).interval, c.g);
+        ASSERT_EQ(battle->field.shooters.size(), 1u);
+        EXPECT_EQ(dynamic_cast<Shooter_Guided&>(*battle->field.shooters[0]).interval, c.g);
     }
 }
 
@@ -446,35 +446,35 @@ TEST_F(PatternScheduleTest, TierDependentCountsTruncate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " tier " << c.tier);
-        battle->shooters.clear();
+        battle->field.shooters.clear();
         battle->setUp.stageTier = c.tier;
         battle->ChangeShoot(c.pattern, kPlace);
-        ASSERT_EQ(battle->shooters.size(), 1u);
-        EXPECT_EQ(describe(battle->shooters[0].get()), c.emitter);
+        ASSERT_EQ(battle->field.shooters.size(), 1u);
+        EXPECT_EQ(describe(battle->field.shooters[0].get()), c.emitter);
     }
 }
 
 TEST_F(PatternScheduleTest, WavingSwingIsTheSinglePrecisionProductPlusItsBase) {
     for (int tier : {0, 1, 2, 8, 10, 11, 20, 23}) {
         SCOPED_TRACE(tier);
-        battle->shooters.clear();
+        battle->field.shooters.clear();
         battle->setUp.stageTier = tier;
         battle->ChangeShoot(2, kPlace);
         const float product = static_cast<float>(0.005 * tier);
-        EXPECT_EQ(dynamic_cast<Shooter_WavingNWay&>(*battle->shooters.at(0)).amplitude, product + 0.05f);
+        EXPECT_EQ(dynamic_cast<Shooter_WavingNWay&>(*battle->field.shooters.at(0)).amplitude, product + 0.05f);
     }
 }
 
 TEST_F(PatternScheduleTest, ThreeRingsOfTheCountedPatternShareOneDrawnCount) {
     std::set<int> counts;
     for (int run = 0; run < 40; ++run) {
-        battle->shooters.clear();
+        battle->field.shooters.clear();
         battle->ChangeShoot(203, kPlace);
         stepFrames(kSignFrames);
-        ASSERT_EQ(battle->shooters.size(), 3u);
-        const int c = dynamic_cast<Shooter_NWay&>(*battle->shooters[0]).count;
-        for (const auto& s : battle->shooters) EXPECT_EQ(dynamic_cast<Shooter_NWay&>(*s).count, c);
-        EXPECT_EQ(describe(battle->shooters[0].get()),
+        ASSERT_EQ(battle->field.shooters.size(), 3u);
+        const int c = dynamic_cast<Shooter_NWay&>(*battle->field.shooters[0]).count;
+        for (const auto& s : battle->field.shooters) EXPECT_EQ(dynamic_cast<Shooter_NWay&>(*s).count, c);
+        EXPECT_EQ(describe(battle->field.shooters[0].get()),
                   "NWay angle=0.25 spread=1 speed=10 count=" + std::to_string(c) + " interval=5 turn=0 accel=0");
         counts.insert(c);
     }
@@ -485,12 +485,12 @@ TEST_F(PatternScheduleTest, PictureVolleysFireOneOfTheTablesPictures) {
     std::set<int> pictures;
     std::set<int> mazes;
     for (int run = 0; run < 200; ++run) {
-        battle->shooters.clear();
+        battle->field.shooters.clear();
         battle->ChangeShoot(3, kPlace);
         battle->ChangeShoot(14, kPlace);
-        ASSERT_EQ(battle->shooters.size(), 2u);
-        auto& picture = dynamic_cast<Shooter_Pattern&>(*battle->shooters[0]);
-        auto& maze = dynamic_cast<Shooter_Pattern&>(*battle->shooters[1]);
+        ASSERT_EQ(battle->field.shooters.size(), 2u);
+        auto& picture = dynamic_cast<Shooter_Pattern&>(*battle->field.shooters[0]);
+        auto& maze = dynamic_cast<Shooter_Pattern&>(*battle->field.shooters[1]);
         for (int k = 0; k < PatternPictures::kCount; ++k) {
             if (PatternPictures::picture(k).bitmap.data() != picture.bitmap.data()) continue;
             pictures.insert(k);
@@ -533,7 +533,7 @@ TEST_F(PatternScheduleTest, BossPatternsStartBehindASignUnderTheBosses) {
     };
     for (Case c : {Case{4, true}, Case{43, true}, Case{3, false}}) {
         SCOPED_TRACE(c.boss);
-        battle->shooters.clear();
+        battle->field.shooters.clear();
         GameEvents::clear();
         battle->setUp.bossNumber = c.boss;
         battle->setUp.bossPatterns = {1};
@@ -549,8 +549,8 @@ TEST_F(PatternScheduleTest, BossPatternsStartBehindASignUnderTheBosses) {
         }
         stepFrames(kLeadFrames);
         EXPECT_EQ(started(), std::vector<int>{1});
-        ASSERT_EQ(battle->shooters.size(), 1u);
-        EXPECT_EQ(battle->shooters[0]->position, at);
+        ASSERT_EQ(battle->field.shooters.size(), 1u);
+        EXPECT_EQ(battle->field.shooters[0]->position, at);
         stepFrames(kSignFrames);
     }
 }

@@ -56,11 +56,11 @@ public:
 protected:
     // What one call (one frame) fired.
     std::vector<Shot> volley(Shooter& shooter) {
-        const std::size_t before = battle->bullets.size();
+        const std::size_t before = battle->field.bullets.size();
         shooter.shootBullet();
         std::vector<Shot> shots;
-        for (std::size_t i = before; i < battle->bullets.size(); ++i) {
-            const Bullet* b = battle->bullets[i].get();
+        for (std::size_t i = before; i < battle->field.bullets.size(); ++i) {
+            const Bullet* b = battle->field.bullets[i].get();
             EXPECT_EQ(b->getParent(), battle);
             EXPECT_EQ(b->getPosition(), b->position);
             shots.push_back({b->type, b->position, b->angle, b->speed, b->angleSpeed, b->accel, b->getLocalZOrder()});
@@ -706,18 +706,18 @@ TEST_F(ShooterTest, BulletsOfAVolleyJoinTheFieldAndSwellInLikeAnyOther) {
     nway->count = 3;
     nway->speed = 4;
     volley(*nway);
-    ASSERT_EQ(battle->bullets.size(), 3u);
+    ASSERT_EQ(battle->field.bullets.size(), 3u);
     stepBullets(59);
-    for (auto& b : battle->bullets) EXPECT_EQ(b->getPosition(), kAt);
+    for (auto& b : battle->field.bullets) EXPECT_EQ(b->getPosition(), kAt);
     stepBullets();
-    for (auto& b : battle->bullets) EXPECT_NE(b->getPosition(), kAt);
+    for (auto& b : battle->field.bullets) EXPECT_NE(b->getPosition(), kAt);
 }
 
 TEST_F(ShooterTest, EmitterWithoutABattleFiresNothing) {
     auto nway = std::make_unique<Shooter_NWay>();
     nway->count = 3;
     nway->shootBullet();
-    EXPECT_TRUE(battle->bullets.empty());
+    EXPECT_TRUE(battle->field.bullets.empty());
     EXPECT_EQ(nway->counter, 0);
 }
 
@@ -725,11 +725,11 @@ class ShooterStopTest : public ShooterTest {
 protected:
     Shooter* list(std::unique_ptr<Shooter> shooter) {
         Shooter* raw = shooter.get();
-        battle->shooters.push_back(std::move(shooter));
+        battle->field.shooters.push_back(std::move(shooter));
         return raw;
     }
     bool listed(const Shooter* shooter) const {
-        for (auto& s : battle->shooters)
+        for (auto& s : battle->field.shooters)
             if (s.get() == shooter) return true;
         return false;
     }
@@ -748,8 +748,8 @@ TEST_F(ShooterStopTest, EmitterLeavesTheListAfterItsSecondsAndTheRestKeepTheirOr
     stepFrames(29);
     EXPECT_TRUE(listed(b));
     stepFrames(1);
-    ASSERT_EQ(battle->shooters.size(), 1u);
-    EXPECT_EQ(battle->shooters[0].get(), c);
+    ASSERT_EQ(battle->field.shooters.size(), 1u);
+    EXPECT_EQ(battle->field.shooters[0].get(), c);
 }
 
 TEST_F(ShooterStopTest, StoppingAnEmitterThatIsGoneChangesNothing) {
@@ -760,8 +760,8 @@ TEST_F(ShooterStopTest, StoppingAnEmitterThatIsGoneChangesNothing) {
     stepFrames(60);
     EXPECT_FALSE(listed(a));
     stepFrames(60);
-    ASSERT_EQ(battle->shooters.size(), 1u);
-    EXPECT_EQ(battle->shooters[0].get(), b);
+    ASSERT_EQ(battle->field.shooters.size(), 1u);
+    EXPECT_EQ(battle->field.shooters[0].get(), b);
 
     battle->ShooterStop(a, 0.5f);  // long gone: nothing is arranged
     battle->ShooterStop(nullptr, 0.5f);
@@ -773,7 +773,7 @@ TEST_F(ShooterStopTest, StopLeavesANewerEmitterInTheRetiredOnesPlaceAlone) {
     Shooter* old = list(make<Shooter_NWay>());
     battle->ShooterStop(old, 1.0f);
     // The list lets the old emitter go early and a newer one is made in the very same memory.
-    auto& slot = battle->shooters[0];
+    auto& slot = battle->field.shooters[0];
     auto* memory = static_cast<Shooter_NWay*>(slot.release());
     memory->~Shooter_NWay();
     auto* newer = new (memory) Shooter_NWay();

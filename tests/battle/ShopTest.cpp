@@ -99,7 +99,7 @@ TEST_F(ShopTest, ClosingLeavesABlastTheShipIsSafeAMomentLongerAndTheShopDoesNotC
     EXPECT_FALSE(shopShown());
     for (int tag : {ShopLayer::kShadeTag, GameScene::kShopPartBgTag, GameScene::kShopPickupTag, GameScene::kShopPartInTag})
         EXPECT_EQ(b->getChildByTag(tag), nullptr) << tag;
-    const bool blast = std::any_of(b->energies.begin(), b->energies.end(),
+    const bool blast = std::any_of(b->field.energies.begin(), b->field.energies.end(),
                                    [](const auto& e) { return e->type == 10 && e->getPosition() == kShopAt; });
     EXPECT_TRUE(blast);
 
@@ -138,10 +138,10 @@ TEST_F(ShopTest, TheBundleCostsTwoThousandCoins) {
             continue;
         }
         // Six uncounted items come one every half second round the centre.
-        const std::size_t before = b->items.size();
+        const std::size_t before = b->field.items.size();
         const int counted = b->itemCount;
         stepSeconds(3);
-        EXPECT_EQ(b->items.size(), before + 6);
+        EXPECT_EQ(b->field.items.size(), before + 6);
         EXPECT_EQ(b->itemCount, counted);
         EXPECT_EQ(audio().count(Kind::PlayEffect, "item_appear.mp3"), 7u);  // the pickup's and the six
     }

@@ -172,7 +172,7 @@ protected:
 
     static std::vector<Energy*> fires(GameScene* battle) {
         std::vector<Energy*> found;
-        for (const auto& e : battle->energies)
+        for (const auto& e : battle->field.energies)
             if (e->type == 14) found.push_back(e.get());
         return found;
     }
@@ -206,7 +206,7 @@ TEST_F(StageSetupTest, OrdinaryStagesTakeTheirTableValues) {
         EXPECT_EQ(battle->setUp.itemInterval, c.items);
         EXPECT_EQ(battle->setUp.patternInterval, c.patterns);
         EXPECT_EQ(battle->setUp.maxBossItems, c.maxBossItems);
-        EXPECT_TRUE(battle->bosses.empty());
+        EXPECT_TRUE(battle->field.bosses.empty());
         EXPECT_TRUE(battle->setUp.bossPatterns.empty());
         EXPECT_EQ(battle->setUp.bossNumber, 0);
     }
@@ -248,7 +248,7 @@ TEST_F(StageSetupTest, BossStagesTakeTheirRow) {
         EXPECT_TRUE(battle->isScheduled("BossChangeShoot"));
         EXPECT_TRUE(battle->isScheduled("BossSetItem"));
         EXPECT_FALSE(battle->isScheduled("preChangeShoot"));
-        EXPECT_EQ(battle->shooters.size(), c.roaming ? 1u : 0u);
+        EXPECT_EQ(battle->field.shooters.size(), c.roaming ? 1u : 0u);
     }
 }
 
@@ -283,11 +283,11 @@ TEST_F(StageSetupTest, BossesStandWhereTheirRowPutsThem) {
         SCOPED_TRACE(c.stage);
         GameScene* battle = enter(c.stage);
         ASSERT_NE(battle, nullptr);
-        ASSERT_EQ(battle->bosses.size(), c.bosses.size());
+        ASSERT_EQ(battle->field.bosses.size(), c.bosses.size());
         EXPECT_EQ(GameEvents::count(GameEvents::kBossCreated), static_cast<int>(c.bosses.size()));
         for (std::size_t i = 0; i < c.bosses.size(); ++i) {
             SCOPED_TRACE(i);
-            const Boss* boss = battle->bosses[i].get();
+            const Boss* boss = battle->field.bosses[i].get();
             const Boss_& want = c.bosses[i];
             EXPECT_EQ(boss->number, c.stage / 5);
             EXPECT_EQ(boss->moveType, want.moveType);
@@ -308,8 +308,8 @@ TEST_F(StageSetupTest, LaterBossesAreOneOfTheFirstFiftyOneDrawnAtRandom) {
         SCOPED_TRACE(stage);
         GameScene* battle = enter(stage);
         ASSERT_NE(battle, nullptr);
-        ASSERT_EQ(battle->bosses.size(), 1u);
-        const Boss* boss = battle->bosses[0].get();
+        ASSERT_EQ(battle->field.bosses.size(), 1u);
+        const Boss* boss = battle->field.bosses[0].get();
         EXPECT_EQ(battle->setUp.bossNumber, stage / 5);  // the kill is recorded and paid as this one
         EXPECT_GE(boss->number, 1);
         EXPECT_LE(boss->number, 51);
@@ -325,8 +325,8 @@ TEST_F(StageSetupTest, BossSixIsThreeBossesAndAllMustFall) {
     GameScene* battle = enter(30);
     ASSERT_NE(battle, nullptr);
     stepFrames(150);
-    ASSERT_EQ(battle->bosses.size(), 3u);
-    std::vector<eng::RefPtr<Boss>> three(battle->bosses.begin(), battle->bosses.end());
+    ASSERT_EQ(battle->field.bosses.size(), 3u);
+    std::vector<eng::RefPtr<Boss>> three(battle->field.bosses.begin(), battle->field.bosses.end());
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(battle->bossKilled);
         Energy* weapon = Energy::create(1, battle);
@@ -335,11 +335,11 @@ TEST_F(StageSetupTest, BossSixIsThreeBossesAndAllMustFall) {
         weapon->setPosition(three[static_cast<std::size_t>(i)]->position);
         weapon->radius = 1;
         weapon->power = 6000;
-        battle->addToField(battle->energies, weapon, 70);
+        battle->field.add(battle->field.energies, weapon, 70);
         battle->moveBoss(0);
-        battle->removeFromField(battle->energies, weapon);
+        battle->field.remove(battle->field.energies, weapon);
         EXPECT_EQ(three[static_cast<std::size_t>(i)]->getParent(), nullptr);
-        EXPECT_EQ(battle->bosses.size(), static_cast<std::size_t>(2 - i));
+        EXPECT_EQ(battle->field.bosses.size(), static_cast<std::size_t>(2 - i));
     }
     stepFrames(1);
     EXPECT_TRUE(battle->bossKilled);
@@ -401,12 +401,12 @@ TEST_F(StageSetupTest, FiresOfTheOtherFightsComeWhenAndWhereTheirRowSays) {
 TEST_F(StageSetupTest, GreetingFightsLayItemsAndTheBossSpeaks) {
     GameScene* battle = enter(10);
     ASSERT_NE(battle, nullptr);
-    ASSERT_EQ(battle->items.size(), 3u);
+    ASSERT_EQ(battle->field.items.size(), 3u);
     const eng::Vec2 spots[] = {{321, 500}, {621, 500}, {921, 500}};
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(battle->items[i]->getType(), 3);
-        EXPECT_EQ(battle->items[i]->getPosition(), spots[i]);
-        EXPECT_EQ(battle->items[i]->getLocalZOrder(), 103);
+        EXPECT_EQ(battle->field.items[i]->getType(), 3);
+        EXPECT_EQ(battle->field.items[i]->getPosition(), spots[i]);
+        EXPECT_EQ(battle->field.items[i]->getLocalZOrder(), 103);
     }
     EXPECT_EQ(battle->itemCount, 3);
 
@@ -417,7 +417,7 @@ TEST_F(StageSetupTest, GreetingFightsLayItemsAndTheBossSpeaks) {
     EXPECT_EQ(audio().count(Kind::PlayEffect, "pacman_1.wav"), 1u);
     const auto bubbles = spritesShowing(battle, "boss_emoji_1");
     ASSERT_EQ(bubbles.size(), 1u);
-    const Boss* boss = battle->bosses[0].get();
+    const Boss* boss = battle->field.bosses[0].get();
     EXPECT_EQ(bubbles[0]->getPosition(), boss->getPosition() + eng::Vec2(80, 80));
     EXPECT_EQ(bubbles[0]->getAnchorPoint(), eng::Vec2(0, 0));
     EXPECT_EQ(bubbles[0]->getLocalZOrder(), 105);

@@ -64,7 +64,7 @@ TEST_F(DodgePlannerTest, APredictedBulletGoesExactlyWhereTheBattleMovesItFrameBy
                 ASSERT_EQ(b.speed, predicted[i].speed) << "bullet " << i << ", frame " << frame;
             }
         }
-        for (Bullet* b : bullets) battle->removeFromField(battle->bullets, b);
+        for (Bullet* b : bullets) battle->field.remove(battle->field.bullets, b);
     }
 }
 

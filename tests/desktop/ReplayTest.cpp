@@ -431,11 +431,11 @@ TEST_F(Replays, TheBattleDigestSeesOneBulletsSmallestDrift) {
     run({}, 700);  // the first pattern has started
     GameScene* battle = RunRecorder::runningBattle();
     ASSERT_NE(battle, nullptr);
-    ASSERT_FALSE(battle->bullets.empty());
+    ASSERT_FALSE(battle->field.bullets.empty());
     const uint64_t before = BattleStateHash::ofBattle(*battle);
     EXPECT_EQ(BattleStateHash::ofRunningGame(), BattleStateHash::ofRunningGame());
     EXPECT_EQ(BattleStateHash::ofBattle(*battle), before);
-    Bullet& bullet = *battle->bullets.back();
+    Bullet& bullet = *battle->field.bullets.back();
     const float angle = bullet.angle;
     bullet.angle = std::nextafter(angle, 1.0f);
     EXPECT_NE(BattleStateHash::ofBattle(*battle), before);

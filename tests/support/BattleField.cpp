@@ -18,7 +18,7 @@ Bullet* bulletOn(GameScene& battle, eng::Vec2 at, float speed, bool moving, int 
     bullet->setScale(1);
     bullet->initState(at, heading, turn, speed, accel);
     bullet->movingState = moving;
-    battle.addToField(battle.bullets, bullet, 99);
+    battle.field.add(battle.field.bullets, bullet, 99);
     return bullet;
 }
 
@@ -31,8 +31,8 @@ void BattleField::SetUp() {
         if (auto* found = dynamic_cast<GameScene*>(child)) battle = found;
     ASSERT_NE(battle, nullptr);
     battle->stopAllActions();  // the intro never ends: the stage does not start
-    battle->shooters.clear();
-    ASSERT_TRUE(battle->bullets.empty());
+    battle->field.shooters.clear();
+    ASSERT_TRUE(battle->field.bullets.empty());
     parkShip({kW / 2, kH / 2 - 300});
 }
 
@@ -45,7 +45,7 @@ void BattleField::parkShip(eng::Vec2 at) {
 void BattleField::stepBullets(int frames) {
     for (int i = 0; i < frames; ++i) {
         stepFrames(1);
-        std::vector<eng::RefPtr<Bullet>> field = battle->bullets;
+        std::vector<eng::RefPtr<Bullet>> field = battle->field.bullets;
         for (auto& bullet : field)
             if (bullet->getMovingState()) bullet->move();
     }

@@ -13,7 +13,7 @@ namespace test {
 // The weapon objects of one kind now on the battle's field, in list order.
 inline std::vector<Energy*> energiesOfKind(const GameScene& battle, int kind) {
     std::vector<Energy*> found;
-    for (const auto& e : battle.energies)
+    for (const auto& e : battle.field.energies)
         if (e->getType() == kind) found.push_back(e.get());
     return found;
 }

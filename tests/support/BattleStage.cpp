@@ -71,8 +71,9 @@ void BattleStage::parkShip(eng::Vec2 at) {
 void BattleStage::silenceEnemies() {
     battle->unschedule("preChangeShoot");
     battle->unschedule("BossChangeShoot");
-    battle->shooters.clear();
-    while (!battle->bullets.empty()) battle->removeFromField(battle->bullets, battle->bullets.back().get());
+    battle->field.shooters.clear();
+    while (!battle->field.bullets.empty())
+        battle->field.remove(battle->field.bullets, battle->field.bullets.back().get());
 }
 
 bool BattleStage::pictureIs(const eng::Node* node, const std::string& name) {
