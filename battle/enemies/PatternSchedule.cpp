@@ -175,6 +175,90 @@ eng::Vec2 upperField() {
 
 eng::Vec2 centreOf(const GameScene& battle) { return {battle.visibleSize.width / 2, battle.visibleSize.height / 2}; }
 
+// The integers of a row worked out for the battle the emitter is put down in.
+struct Worked {
+    int tier;      // the stage tier L
+    int count;     // bullets in a volley
+    int interval;  // frames between volleys
+    int groups;    // fans round the circle
+    int waves;     // fans in a cycle
+};
+
+// An emitter's fields carry the names of the row's, so every field a recipe has is copied from
+// the row (or from what was worked out of it) by name. Fields no row holds are left to the recipe.
+template <class S>
+void copyRow(S& s, const Row& row, const Worked& n) {
+    if constexpr (requires { s.angle; }) s.angle = row.angle;
+    if constexpr (requires { s.angle2; }) s.angle2 = row.angle2;
+    if constexpr (requires { s.spread; }) s.spread = row.spread;
+    if constexpr (requires { s.angleStep; }) s.angleStep = row.angleStep;
+    if constexpr (requires { s.angleStep2; }) s.angleStep2 = row.angleStep2;
+    if constexpr (requires { s.speed; }) s.speed = row.speed;
+    if constexpr (requires { s.speedStep; }) s.speedStep = row.speedStep;
+    if constexpr (requires { s.bulletAngleSpeed; }) s.bulletAngleSpeed = row.bulletAngleSpeed;
+    if constexpr (requires { s.bulletAccel; }) s.bulletAccel = row.bulletAccel;
+    if constexpr (requires { s.count; }) s.count = n.count;
+    if constexpr (requires { s.interval; }) s.interval = n.interval;
+    if constexpr (requires { s.groups; }) s.groups = n.groups;
+    if constexpr (requires { s.waves; }) s.waves = n.waves;
+    if constexpr (requires { s.waveInterval; }) s.waveInterval = row.waveInterval;
+    if constexpr (requires { s.period; }) s.period = row.period;
+    if constexpr (requires { s.rowInterval; }) s.rowInterval = row.rowInterval;
+}
+
+using Builder = std::unique_ptr<Shooter> (*)(const Row&, const Worked&);
+
+// Most recipes are their row's fields and nothing more.
+template <class S>
+std::unique_ptr<Shooter> plain(const Row& row, const Worked& n) {
+    auto s = std::make_unique<S>();
+    copyRow(*s, row, n);
+    return s;
+}
+
+// The swing grows with the tier; the product is single precision before the sum.
+std::unique_ptr<Shooter> swinging(const Row& row, const Worked& n) {
+    auto s = std::make_unique<Shooter_WavingNWay>();
+    copyRow(*s, row, n);
+    s->amplitude = static_cast<float>(row.amplitudePerTier * n.tier) + row.amplitude;
+    return s;
+}
+
+// A picture emitter draws its picture as it is made. The maze of pattern 14 is drawn by the
+// parity of one 32-bit value: odd gives maze 2.
+std::unique_ptr<Shooter> picture(const Row& row, const Worked& n) {
+    const PatternPictures::Picture& drawn =
+        row.drawing == D::Maze
+            ? PatternPictures::maze(eng::arc4random() % 2 == 1 ? 2 : 1)
+            : PatternPictures::picture(static_cast<int>(eng::arc4random() % PatternPictures::kCount));
+    auto s = std::make_unique<Shooter_Pattern>();
+    copyRow(*s, row, n);
+    s->width = drawn.width;
+    s->rows = drawn.rows;
+    s->bitmap = drawn.bitmap;
+    return s;
+}
+
+Builder builderOf(R recipe) {
+    switch (recipe) {
+        case R::Aiming: return plain<Shooter_Aiming>;
+        case R::AimingNWay: return plain<Shooter_AimingNWay>;
+        case R::Bent: return plain<Shooter_Bent>;
+        case R::Gap: return plain<Shooter_Gap>;  // its heading is drawn again every frame
+        case R::Guided: return plain<Shooter_Guided>;
+        case R::NWay: return plain<Shooter_NWay>;
+        case R::Overtaking: return plain<Shooter_Overtaking>;
+        case R::Pattern: return picture;
+        case R::Rain: return plain<Shooter_Rain>;
+        case R::RandNWay: return plain<Shooter_RandNWay>;
+        case R::RollingNWay: return plain<Shooter_RollingNWay>;
+        case R::Spiral: return plain<Shooter_Spiral>;
+        case R::Stop: return plain<Shooter_Stop>;
+        case R::WavingNWay: return swinging;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the table
@@ -333,152 +417,18 @@ void PatternSchedule::putDown(GameScene& battle, const Row& row, eng::Vec2 at, i
 std::unique_ptr<Shooter> PatternSchedule::build(GameScene& battle, const Row& row, eng::Vec2 at, int drawnCount) {
     const int tier = battle.setUp.stageTier;
     const int g = row.interval.rule == Count::Rule::GuidedInterval ? guidedInterval(battle) : 0;
-    const int count = row.count.at(tier, g, drawnCount);
-    const int interval = row.interval.at(tier, g, drawnCount);
-
-    auto made = [&]<class T>(std::unique_ptr<T> s) -> std::unique_ptr<Shooter> {
-        s->scene = &battle;
-        s->position = at;
-        s->mode = row.mode;
-        return s;
+    const Worked worked{
+        .tier = tier,
+        .count = row.count.at(tier, g, drawnCount),
+        .interval = row.interval.at(tier, g, drawnCount),
+        .groups = row.groups.at(tier, g, drawnCount),
+        .waves = row.waves.at(tier, g, drawnCount),
     };
-
-    switch (row.recipe) {
-        case Recipe::Aiming: {
-            auto s = std::make_unique<Shooter_Aiming>();
-            s->speed = row.speed;
-            s->interval = interval;
-            return made(std::move(s));
-        }
-        case Recipe::AimingNWay: {
-            auto s = std::make_unique<Shooter_AimingNWay>();
-            s->spread = row.spread;
-            s->speed = row.speed;
-            s->count = count;
-            s->interval = interval;
-            return made(std::move(s));
-        }
-        case Recipe::Bent: {
-            auto s = std::make_unique<Shooter_Bent>();
-            s->angle = row.angle;
-            s->angleStep = row.angleStep;
-            s->speed = row.speed;
-            s->count = count;
-            s->interval = interval;
-            s->bulletAngleSpeed = row.bulletAngleSpeed;
-            s->bulletAccel = row.bulletAccel;
-            return made(std::move(s));
-        }
-        case Recipe::Gap: {
-            auto s = std::make_unique<Shooter_Gap>();
-            s->spread = row.spread;
-            s->speed = row.speed;
-            s->count = count;
-            s->interval = interval;
-            s->bulletAngleSpeed = row.bulletAngleSpeed;
-            s->bulletAccel = row.bulletAccel;
-            return made(std::move(s));
-        }
-        case Recipe::Guided: {
-            auto s = std::make_unique<Shooter_Guided>();
-            s->speed = row.speed;
-            s->interval = interval;
-            return made(std::move(s));
-        }
-        case Recipe::NWay: {
-            auto s = std::make_unique<Shooter_NWay>();
-            s->angle = row.angle;
-            s->spread = row.spread;
-            s->speed = row.speed;
-            s->count = count;
-            s->interval = interval;
-            s->bulletAngleSpeed = row.bulletAngleSpeed;
-            s->bulletAccel = row.bulletAccel;
-            return made(std::move(s));
-        }
-        case Recipe::Overtaking: {
-            auto s = std::make_unique<Shooter_Overtaking>();
-            s->spread = row.spread;
-            s->speed = row.speed;
-            s->speedStep = row.speedStep;
-            s->angleStep = row.angleStep;
-            s->count = count;
-            s->interval = interval;
-            s->waves = row.waves.at(tier, g, drawnCount);
-            s->waveInterval = row.waveInterval;
-            return made(std::move(s));
-        }
-        case Recipe::Pattern: {
-            auto s = std::make_unique<Shooter_Pattern>();
-            // The maze of pattern 14 is drawn by the parity of one 32-bit value: odd gives maze 2.
-            const PatternPictures::Picture& picture =
-                row.drawing == Drawing::Maze ? PatternPictures::maze(eng::arc4random() % 2 == 1 ? 2 : 1)
-                                             : PatternPictures::picture(static_cast<int>(eng::arc4random() % PatternPictures::kCount));
-            s->angle = row.angle;
-            s->spread = row.spread;
-            s->speed = row.speed;
-            s->rowInterval = row.rowInterval;
-            s->width = picture.width;
-            s->rows = picture.rows;
-            s->bitmap = picture.bitmap;
-            return made(std::move(s));
-        }
-        case Recipe::Rain: {
-            auto s = std::make_unique<Shooter_Rain>();
-            s->speed = row.speed;
-            s->interval = interval;
-            return made(std::move(s));
-        }
-        case Recipe::RandNWay: {
-            auto s = std::make_unique<Shooter_RandNWay>();
-            s->angle = row.angle;
-            s->spread = row.spread;
-            s->speed = row.speed;
-            s->count = count;
-            s->interval = interval;
-            return made(std::move(s));
-        }
-        case Recipe::RollingNWay: {
-            auto s = std::make_unique<Shooter_RollingNWay>();
-            s->angle = row.angle;
-            s->spread = row.spread;
-            s->angleStep = row.angleStep;
-            s->speed = row.speed;
-            s->count = count;
-            s->groups = row.groups.at(tier, g, drawnCount);
-            s->interval = interval;
-            return made(std::move(s));
-        }
-        case Recipe::Spiral: {
-            auto s = std::make_unique<Shooter_Spiral>();
-            s->angle = row.angle;
-            s->angle2 = row.angle2;
-            s->angleStep = row.angleStep;
-            s->angleStep2 = row.angleStep2;
-            s->speed = row.speed;
-            s->count = count;
-            s->interval = interval;
-            return made(std::move(s));
-        }
-        case Recipe::Stop: {
-            auto s = std::make_unique<Shooter_Stop>();
-            s->speed = row.speed;
-            s->interval = interval;
-            return made(std::move(s));
-        }
-        case Recipe::WavingNWay: {
-            auto s = std::make_unique<Shooter_WavingNWay>();
-            // The swing grows with the tier; the product is single precision before the sum.
-            const float perTier = static_cast<float>(row.amplitudePerTier * tier);
-            s->angle = row.angle;
-            s->spread = row.spread;
-            s->amplitude = perTier + row.amplitude;
-            s->speed = row.speed;
-            s->count = count;
-            s->interval = interval;
-            s->period = row.period;
-            return made(std::move(s));
-        }
-    }
-    return nullptr;
+    const Builder make = builderOf(row.recipe);
+    if (!make) return nullptr;
+    std::unique_ptr<Shooter> s = make(row, worked);
+    s->scene = &battle;
+    s->position = at;
+    s->mode = row.mode;
+    return s;
 }
