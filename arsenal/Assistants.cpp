@@ -70,7 +70,7 @@ void Assistants::HelpMe(GameScene& battle, int type, bool fromBoss) {
         const int id = ids[i];
         const bool last = i + 1 == ids.size();
         steps.push_back(eng::CallFunc::create([scene, id, last, type, fromBoss] {
-            if (scene->isOver) return;
+            if (scene->run.isOver) return;
             eng::AudioEngine::instance().playEffect("call_zelbrin.mp3");
             scene->showImoticon(id);
             if (last) arrive(*scene, type, fromBoss);
@@ -96,7 +96,7 @@ void Assistants::arrive(GameScene& battle, int type, bool fromBoss) {
 // ---------------------------------------------------------------- Alpha
 
 void Assistants::CallAlpha(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     GameScene* scene = &battle;
     const float w = battle.visibleSize.width, h = battle.visibleSize.height;
     for (int i = -1; i <= 1; ++i) {
@@ -171,7 +171,7 @@ void Assistants::CallHelpZelbrin(GameScene& battle) { launchSwarm(battle, kHelpS
 void Assistants::ZelbrinSchedule(GameScene& battle) { CallHelpZelbrin(battle); }
 
 void Assistants::launchSwarm(GameScene& battle, int bodies) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     for (int i = 0; i < bodies; ++i) {
         const uint32_t r0 = eng::arc4random();
         const uint32_t r1 = eng::arc4random();

@@ -48,13 +48,14 @@ const Emoticons::Row* Emoticons::find(int id) {
 }
 
 void Emoticons::showImoticon(GameScene& battle, int id) {
-    battle.imoticonId = id;
-    if (!battle.imoticon) return;
-    battle.imoticon->setAnchorPoint({id >= kLeftSideFrom ? 1.0f : 0.0f, 0});
+    battle.nodes.imoticonId = id;
+    if (!battle.nodes.imoticon) return;
+    battle.nodes.imoticon->setAnchorPoint({id >= kLeftSideFrom ? 1.0f : 0.0f, 0});
     const Row* row = find(id);
     if (!row) return;
-    battle.imoticon->setTexture(row->picture);
-    battle.imoticon->runAction(eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(row->growSeconds, kBubbleScale)),
-                                                     eng::DelayTime::create(row->holdSeconds),
-                                                     eng::Ease::backIn(eng::ScaleTo::create(row->growSeconds, 0))));
+    battle.nodes.imoticon->setTexture(row->picture);
+    battle.nodes.imoticon->runAction(
+        eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(row->growSeconds, kBubbleScale)),
+                              eng::DelayTime::create(row->holdSeconds),
+                              eng::Ease::backIn(eng::ScaleTo::create(row->growSeconds, 0))));
 }

@@ -125,7 +125,7 @@ void EquipmentWeapons::afterSeconds(GameScene& battle, float seconds, std::funct
 // ---------------------------------------------------------------- the part weapons
 
 void EquipmentWeapons::specialMissile(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     eng::AudioEngine::instance().playEffect("missile_head.wav");
     const Ship& ship = *battle.ship;
     Energy* missile = Energy::create(ship.front + EnergyKind::kHeadMissileBase, &battle);
@@ -147,7 +147,7 @@ void EquipmentWeapons::flyToMark(GameScene& battle, const std::string& picture, 
     GameScene* scene = &battle;
     auto land = [scene, marker, landed = std::move(landed)] {
         if (marker) marker->removeFromParent();
-        if (!scene->isOver) landed();
+        if (!scene->run.isOver) landed();
     };
     const eng::Vec2 from = battle.ship->getPosition();
     eng::Sprite* projectile = eng::Sprite::create(picture);
@@ -170,7 +170,7 @@ void EquipmentWeapons::flyToMark(GameScene& battle, const std::string& picture, 
 }
 
 void EquipmentWeapons::specialGuideMissile(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     eng::AudioEngine& audio = eng::AudioEngine::instance();
     audio.playEffect("item6_shoot.wav");
     audio.playEffect("aim.wav");
@@ -191,9 +191,9 @@ void EquipmentWeapons::specialGuideMissile(GameScene& battle) {
 }
 
 void EquipmentWeapons::Shootback(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     // A ship that stands or creeps leaves no trail.
-    if ((battle.shipPos - battle.prevShipPos).length() <= kBackFireTrigger) return;
+    if ((battle.frame.shipPos - battle.frame.prevShipPos).length() <= kBackFireTrigger) return;
     const int kind = battle.arsenal.backBoost ? EnergyKind::kBoostedBackFire : battle.ship->back + EnergyKind::kBackFireBase;
     Energy* fire = Energy::create(kind, &battle);
     if (!fire) return;
@@ -202,7 +202,7 @@ void EquipmentWeapons::Shootback(GameScene& battle) {
 }
 
 void EquipmentWeapons::specialBomb(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     eng::AudioEngine::instance().playEffect("landmine_setup.wav");
     const Ship& ship = *battle.ship;
     const float a = stepAngle(ship);
@@ -233,7 +233,7 @@ void EquipmentWeapons::SetMoon(GameScene& battle) {
 }
 
 void EquipmentWeapons::SetStealth(GameScene& battle) {
-    battle.isStealth = true;
+    battle.run.isStealth = true;
     battle.ship->SetHide();
     eng::Sprite* panel = eng::Sprite::create("stealth_bg.png");
     if (!panel) return;
@@ -248,16 +248,16 @@ void EquipmentWeapons::SetStealth(GameScene& battle) {
         countdown->setHorizontalAlignment(eng::TextHAlignment::Center);
         countdown->setPosition(panel->getContentSize().width / 2, 28);
         panel->addChild(countdown, 4);
-        battle.stealthLabel = countdown;
+        battle.nodes.stealthLabel = countdown;
     }
 }
 
 void EquipmentWeapons::UnSetStealth(GameScene& battle) {
     battle.shootEMP();
-    battle.isStealth = false;
+    battle.run.isStealth = false;
     battle.ship->UnHide();
-    if (battle.stealthLabel) {
-        if (eng::Node* panel = battle.stealthLabel->getParent(); panel && panel->getParent() == &battle)
+    if (battle.nodes.stealthLabel) {
+        if (eng::Node* panel = battle.nodes.stealthLabel->getParent(); panel && panel->getParent() == &battle)
             panel->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0), eng::RemoveSelf::create()));
     }
     // The iron frame keeps its own faster timers.
@@ -269,7 +269,7 @@ void EquipmentWeapons::UnSetStealth(GameScene& battle) {
 // ---------------------------------------------------------------- the items' weapon bursts
 
 void EquipmentWeapons::SuperShield(GameScene& battle) {
-    battle.isImmortal = true;
+    battle.run.isImmortal = true;
     battle.ship->setSuperShield();
     Energy* knives = Energy::create(EnergyKind::kKnifeShield, &battle);
     if (!knives) return;
@@ -285,7 +285,7 @@ void EquipmentWeapons::pre_shootMissile(GameScene& battle) {
 }
 
 void EquipmentWeapons::shootMissile(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     battle.showImoticon(kBigMissileEmoticon);
     const Ship& ship = *battle.ship;
     Energy* missile = Energy::create(EnergyKind::kBigMissile, &battle);
@@ -295,7 +295,7 @@ void EquipmentWeapons::shootMissile(GameScene& battle) {
 }
 
 void EquipmentWeapons::ShootMultishot(GameScene& battle) {
-    if (battle.isOver || battle.field.bullets.empty()) return;
+    if (battle.run.isOver || battle.field.bullets.empty()) return;
     eng::AudioEngine& audio = eng::AudioEngine::instance();
     audio.playEffect("item6_shoot.wav");
     const int darts = battle.record.itemLevel[ItemKind::kMultishot] + 3;
@@ -318,7 +318,7 @@ void EquipmentWeapons::ShootMultishot(GameScene& battle) {
 }
 
 void EquipmentWeapons::pre_shootMachinegun(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     battle.arsenal.machineShotCount = 0;
     battle.ship->setMachineGun();
     eng::AudioEngine::instance().playEffect("pre_machine.mp3");
@@ -327,7 +327,7 @@ void EquipmentWeapons::pre_shootMachinegun(GameScene& battle) {
 }
 
 void EquipmentWeapons::shootMachinegun(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     const Ship& ship = *battle.ship;
     const float a = stepAngle(ship);
     const eng::Vec2 from = ship.getPosition();
@@ -342,7 +342,7 @@ void EquipmentWeapons::shootMachinegun(GameScene& battle) {
     // One turret fires 3·L + 81 missiles and then packs away.
     if (battle.arsenal.machineShotCount > 3 * battle.record.itemLevel[ItemKind::kTurret] + 80) {
         battle.breakMachine();
-        battle.isImmortal = true;
+        battle.run.isImmortal = true;
         return;
     }
     if (battle.arsenal.machineShotCount % 10 == 1) eng::AudioEngine::instance().playEffect("machine_fire.mp3");
@@ -396,7 +396,7 @@ void EquipmentWeapons::SuperFront(GameScene& battle) {
         scene->arsenal.frontBoost = false;
         scene->arsenal.allBoost = false;
         scene->unschedule("specialMissile");
-        if (scene->isOver) return;  // the battle's timers have all stopped
+        if (scene->run.isOver) return;  // the battle's timers have all stopped
         const float seconds = scene->arsenal.ironMode ? kIronFrontSeconds : frontSeconds(scene->ship->front);
         if (seconds > 0) scheduleFront(*scene, seconds);
     });
@@ -412,7 +412,7 @@ void EquipmentWeapons::SuperMiddle(GameScene& battle) {
         scene->arsenal.middleBoost = false;
         scene->arsenal.allBoost = false;
         scene->unschedule("specialGuideMissile");
-        if (scene->isOver) return;
+        if (scene->run.isOver) return;
         const float seconds = scene->arsenal.ironMode ? kIronMiddleSeconds : middleSeconds(scene->ship->middle);
         if (seconds > 0) scheduleMiddle(*scene, seconds);
     });

@@ -142,21 +142,21 @@ Item* ItemDrops::SetItem(GameScene& battle, int kind, eng::Vec2 at) {
     if (!item) return nullptr;
     item->initState(at);
     battle.field.add(battle.field.items, item, kItemZ);
-    battle.itemCount += 1;
+    battle.run.itemCount += 1;
     GameEvents::record(GameEvents::kItemDropped, kind);
 
     // The first few kinds new to a stage's band say what they do; boss fights and the late
     // stages keep quiet.
     const int stage = battle.record.nowStage;
-    if (battle.itemInfoCount < kMaxInfoPopups && stage % 5 != 0 && stage <= 59 && announced(stage, kind)) {
-        battle.itemInfoCount += 1;
+    if (battle.run.itemInfoCount < kMaxInfoPopups && stage % 5 != 0 && stage <= 59 && announced(stage, kind)) {
+        battle.run.itemInfoCount += 1;
         infoPopup(*item, kind);
     }
     return item;
 }
 
 void ItemDrops::StageSetItem(GameScene& battle) {
-    if (battle.itemCount > 0) return;
+    if (battle.run.itemCount > 0) return;
     const int highest = highestKind(battle.record.nowStage);
     // Kinds 1 … 4 are never turned down, so a drop almost always comes within a few draws; the
     // bound keeps a strange field from holding up the frame.
@@ -170,7 +170,7 @@ void ItemDrops::StageSetItem(GameScene& battle) {
 
 void ItemDrops::BossSetItem(GameScene& battle) {
     const std::vector<int>& kinds = battle.setUp.bossItemKinds;
-    if (battle.itemCount >= battle.setUp.maxBossItems || kinds.empty()) return;
+    if (battle.run.itemCount >= battle.setUp.maxBossItems || kinds.empty()) return;
     // A fight whose every kind is turned down just now drops nothing on this tick.
     for (int draw = 0; draw < kMaxDraws; ++draw) {
         const int kind = kinds[static_cast<std::size_t>(eng::randomInt(0, static_cast<int>(kinds.size()) - 1))];
@@ -197,15 +197,15 @@ void ItemDrops::CheckItem(GameScene& battle) {
     // A copy: an effect may put items on the field or take them away.
     const std::vector<eng::RefPtr<Item>> field = battle.field.items;
     for (const eng::RefPtr<Item>& item : field) {
-        if (battle.isStealth || !item->gettable) continue;
-        const float reach = battle.shipOuterRadius + item->radius;
-        if (!(reach * reach > battle.shipPos.distanceSquared(item->getPosition()))) continue;
+        if (battle.run.isStealth || !item->gettable) continue;
+        const float reach = battle.frame.shipOuterRadius + item->radius;
+        if (!(reach * reach > battle.frame.shipPos.distanceSquared(item->getPosition()))) continue;
         if (std::find(battle.field.items.begin(), battle.field.items.end(), item) == battle.field.items.end()) continue;
         const int kind = item->type;
         GameEvents::record(GameEvents::kItemCollected, kind);
         collect(battle, kind, item->getPosition());
         battle.showImoticon(kind);
-        battle.itemCount -= 1;
+        battle.run.itemCount -= 1;
         battle.field.remove(battle.field.items, item.get());
     }
 }
@@ -227,7 +227,7 @@ void ItemDrops::collect(GameScene& battle, int kind, eng::Vec2 at) {
             eng::AudioEngine::instance().playEffect("call_zelbrin.mp3");
             GameScene* scene = &battle;
             battle.runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([scene] {
-                                                       if (scene->isOver) return;
+                                                       if (scene->run.isOver) return;
                                                        eng::AudioEngine::instance().playEffect("flying.wav");
                                                        scene->CallZelbrin();
                                                    })));
@@ -257,8 +257,8 @@ void ItemDrops::getCoin(GameScene& battle, eng::Vec2 at) {
             eng::RemoveSelf::create()));
     }
 
-    if (battle.coinSoundCooling) return;
-    battle.coinSoundCooling = true;
+    if (battle.run.coinSoundCooling) return;
+    battle.run.coinSoundCooling = true;
     eng::AudioEngine::instance().playEffect("coin.wav");
     GameScene* scene = &battle;
     battle.runAction(eng::Sequence::create(eng::DelayTime::create(kCoinSoundQuiet),
@@ -268,7 +268,7 @@ void ItemDrops::getCoin(GameScene& battle, eng::Vec2 at) {
 // ---------------------------------------------------------------- the shop's bundle
 
 void ItemDrops::Do6items(GameScene& battle) {
-    if (battle.isShopHelpOpen || battle.record.coin < kBundlePrice) return;
+    if (battle.run.isShopHelpOpen || battle.record.coin < kBundlePrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kBundlePrice;
     BattleHud::showBalance(battle);
@@ -277,15 +277,15 @@ void ItemDrops::Do6items(GameScene& battle) {
     // Not counted: the bundle does not hold up the stage's own drops.
     GameScene* scene = &battle;
     for (int i = 0; i < kBundleSize; ++i) {
-        battle.runAction(eng::Sequence::create(
-            eng::DelayTime::create(static_cast<float>(i) * kBundleSpacing), eng::CallFunc::create([scene, i] {
-                if (scene->isOver) return;
-                eng::AudioEngine::instance().playEffect("item_appear.mp3");
-                const int kind = kBundleKinds[eng::randomInt(1, 8) - 1];
-                if (Item* item = Item::create(kind)) {
-                    item->initState(bundleSlot(*scene, i));
-                    scene->field.add(scene->field.items, item, kItemZ);
-                }
-            })));
+        battle.runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i) * kBundleSpacing),
+                                               eng::CallFunc::create([scene, i] {
+                                                   if (scene->run.isOver) return;
+                                                   eng::AudioEngine::instance().playEffect("item_appear.mp3");
+                                                   const int kind = kBundleKinds[eng::randomInt(1, 8) - 1];
+                                                   if (Item* item = Item::create(kind)) {
+                                                       item->initState(bundleSlot(*scene, i));
+                                                       scene->field.add(scene->field.items, item, kItemZ);
+                                                   }
+                                               })));
     }
 }

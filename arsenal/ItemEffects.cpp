@@ -107,7 +107,7 @@ void ItemEffects::DoStop(GameScene& battle) {
 }
 
 void ItemEffects::bombMissile(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     eng::AudioEngine::instance().playEffect("item_Bomb.mp3");
     const eng::Vec2 at = battle.ship->getPosition();
     placeEnergy(battle, EnergyKind::kBombBlast, at, kBombBlastZ);
@@ -122,7 +122,7 @@ void ItemEffects::bombMissile(GameScene& battle) {
 }
 
 void ItemEffects::shootPacman(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     battle.arsenal.pacmanActive = true;
     // It sets off the way the ship is heading; the collision pass aims it at bullets from then on.
     const eng::Vec2 step = battle.ship->GetDelta();
@@ -133,7 +133,7 @@ void ItemEffects::shootPacman(GameScene& battle) {
 }
 
 void ItemEffects::spreadMissile(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     eng::AudioEngine::instance().playEffect("threebomb.mp3");
     for (int i = 0; i <= 240; i += 120) {
         const double b = (i - 90) * 3.14 / 180;
@@ -143,7 +143,7 @@ void ItemEffects::spreadMissile(GameScene& battle) {
 }
 
 void ItemEffects::shootFireSchedule(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     battle.arsenal.fireActive = true;
     battle.arsenal.fireCount = 0;
     const int fires = fireCount(battle.record.itemLevel[ItemKind::kFire]);
@@ -155,7 +155,7 @@ void ItemEffects::shootFireSchedule(GameScene& battle) {
 }
 
 void ItemEffects::shootFire(GameScene& battle, bool lastOfStream) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     battle.arsenal.fireCount += 1;
     if (battle.arsenal.fireCount % 6 == 0) eng::AudioEngine::instance().playEffect("fire.wav");
     if (Energy* fire = Energy::create(EnergyKind::kFire, &battle)) {
@@ -167,7 +167,7 @@ void ItemEffects::shootFire(GameScene& battle, bool lastOfStream) {
 }
 
 void ItemEffects::slowBullet(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     battle.arsenal.slowActive = true;
     eng::AudioEngine::instance().playEffect("spider.wav");
     if (eng::Sprite* smog = eng::Sprite::create("smog.png")) {
@@ -184,7 +184,7 @@ void ItemEffects::slowBullet(GameScene& battle) {
 void ItemEffects::unslowBullet(GameScene& battle) { battle.arsenal.slowActive = false; }
 
 void ItemEffects::SplitScreen(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     auto& audio = eng::AudioEngine::instance();
     audio.playEffect("swipe.wav");
     audio.pauseBackgroundMusic();
@@ -244,7 +244,7 @@ void ItemEffects::SetBlackhole(GameScene& battle) {
     GameScene* scene = &battle;
     afterSeconds(battle, static_cast<float>(7 + 0.5 * level), [scene] {
         // A battle that has ended keeps its hole: the end layer covers it.
-        if (scene->isOver) return;
+        if (scene->run.isOver) return;
         eng::AudioEngine::instance().resumeBackgroundMusic();
         scene->arsenal.blackholeActive = false;
         if (eng::Node* hole = scene->getChildByTag(kBlackholeTag))
@@ -267,7 +267,7 @@ void ItemEffects::bombSheild(GameScene& battle) {
 // ---------------------------------------------------------------- the shop's area attacks
 
 void ItemEffects::DoLandmines(GameScene& battle) {
-    if (battle.isShopHelpOpen || battle.record.coin < kMinePrice) return;
+    if (battle.run.isShopHelpOpen || battle.record.coin < kMinePrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kMinePrice;
     BattleHud::showBalance(battle);
@@ -291,7 +291,7 @@ void ItemEffects::dropMines(GameScene& battle) {
 }
 
 void ItemEffects::DoStorm(GameScene& battle) {
-    if (battle.isShopHelpOpen || battle.record.coin < kStormPrice) return;
+    if (battle.run.isShopHelpOpen || battle.record.coin < kStormPrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kStormPrice;
     BattleHud::showBalance(battle);

@@ -36,39 +36,41 @@ void BattleHud::build(GameScene& battle) {
     const float h = battle.visibleSize.height;
 
     // The stage title stays behind the fight, faded, until the door or the end needs it again.
-    battle.centerLabel = eng::Label::create("STAGE " + std::to_string(battle.record.nowStage), "fonts/Roboto-Regular.ttf", 214);
-    if (battle.centerLabel) {
-        battle.centerLabel->setAnchorPoint({0.5f, 0.5f});
-        battle.centerLabel->setTextColor(kTitleColour);
-        battle.centerLabel->setHorizontalAlignment(eng::TextHAlignment::Center);
-        battle.centerLabel->setPosition(w / 2, h / 2);
-        battle.addChild(battle.centerLabel.get(), 0);
-        battle.centerLabel->runAction(eng::FadeTo::create(3.0f, 50));
+    battle.nodes.centerLabel =
+        eng::Label::create("STAGE " + std::to_string(battle.record.nowStage), "fonts/Roboto-Regular.ttf", 214);
+    if (battle.nodes.centerLabel) {
+        battle.nodes.centerLabel->setAnchorPoint({0.5f, 0.5f});
+        battle.nodes.centerLabel->setTextColor(kTitleColour);
+        battle.nodes.centerLabel->setHorizontalAlignment(eng::TextHAlignment::Center);
+        battle.nodes.centerLabel->setPosition(w / 2, h / 2);
+        battle.addChild(battle.nodes.centerLabel.get(), 0);
+        battle.nodes.centerLabel->runAction(eng::FadeTo::create(3.0f, 50));
     }
 
-    battle.timeLabel = eng::Label::create(std::to_string(battle.setUp.stageDuration), "fonts/Roboto-Regular.ttf", 124);
-    if (battle.timeLabel) {
-        battle.timeLabel->setAnchorPoint({0.5f, 0.5f});
-        battle.timeLabel->setTextColor(kClockColour);
-        battle.timeLabel->setHorizontalAlignment(eng::TextHAlignment::Right);
-        battle.timeLabel->setPosition(w / 2, h - kTopRow);
-        battle.addChild(battle.timeLabel.get(), kHudZ);
+    battle.nodes.timeLabel =
+        eng::Label::create(std::to_string(battle.setUp.stageDuration), "fonts/Roboto-Regular.ttf", 124);
+    if (battle.nodes.timeLabel) {
+        battle.nodes.timeLabel->setAnchorPoint({0.5f, 0.5f});
+        battle.nodes.timeLabel->setTextColor(kClockColour);
+        battle.nodes.timeLabel->setHorizontalAlignment(eng::TextHAlignment::Right);
+        battle.nodes.timeLabel->setPosition(w / 2, h - kTopRow);
+        battle.addChild(battle.nodes.timeLabel.get(), kHudZ);
     }
 
-    battle.coinLabel = eng::Label::create(CoinText::format(battle.record.coin), "fonts/Roboto-Thin.ttf", 90);
-    if (battle.coinLabel) {
-        battle.coinLabel->setAnchorPoint({1, 0.5f});
-        battle.coinLabel->setTextColor(kBalanceColour);
-        battle.coinLabel->setHorizontalAlignment(eng::TextHAlignment::Left);
-        battle.coinLabel->setPosition(w - kBalanceRight, h - kTopRow);
-        battle.addChild(battle.coinLabel.get(), kHudZ);
+    battle.nodes.coinLabel = eng::Label::create(CoinText::format(battle.record.coin), "fonts/Roboto-Thin.ttf", 90);
+    if (battle.nodes.coinLabel) {
+        battle.nodes.coinLabel->setAnchorPoint({1, 0.5f});
+        battle.nodes.coinLabel->setTextColor(kBalanceColour);
+        battle.nodes.coinLabel->setHorizontalAlignment(eng::TextHAlignment::Left);
+        battle.nodes.coinLabel->setPosition(w - kBalanceRight, h - kTopRow);
+        battle.addChild(battle.nodes.coinLabel.get(), kHudZ);
     }
 
     // The doubled coin rewards of the battle go with this badge.
-    battle.coinIcon = eng::Sprite::create("coin_x2.png");
-    if (battle.coinIcon) {
-        battle.coinIcon->setAnchorPoint({0.9f, 0.5f});
-        battle.addChild(battle.coinIcon.get(), kHudZ);
+    battle.nodes.coinIcon = eng::Sprite::create("coin_x2.png");
+    if (battle.nodes.coinIcon) {
+        battle.nodes.coinIcon->setAnchorPoint({0.9f, 0.5f});
+        battle.addChild(battle.nodes.coinIcon.get(), kHudZ);
         placeCoinIcon(battle);
     }
 
@@ -77,24 +79,24 @@ void BattleHud::build(GameScene& battle) {
         eng::MenuItemImage::create("btn_pause.png", "btn_pause_prs.png", [scene](eng::Ref*) { scene->PauseGame(); });
     if (!pause) return;
     pause->setPosition(90, h - kTopRow);
-    battle.pauseMenu = eng::Menu::create(pause);
-    battle.pauseMenu->setAnchorPoint({0, 0});
-    battle.pauseMenu->setPosition(0, 0);
-    battle.addChild(battle.pauseMenu.get(), kHudZ);
+    battle.nodes.pauseMenu = eng::Menu::create(pause);
+    battle.nodes.pauseMenu->setAnchorPoint({0, 0});
+    battle.nodes.pauseMenu->setPosition(0, 0);
+    battle.addChild(battle.nodes.pauseMenu.get(), kHudZ);
 }
 
 void BattleHud::showBalance(GameScene& battle) {
-    if (battle.coinLabel) battle.coinLabel->setString(CoinText::format(battle.record.coin));
+    if (battle.nodes.coinLabel) battle.nodes.coinLabel->setString(CoinText::format(battle.record.coin));
 }
 
 void BattleHud::placeCoinIcon(GameScene& battle) {
-    if (!battle.coinIcon) return;
+    if (!battle.nodes.coinIcon) return;
     const float h = battle.visibleSize.height;
-    if (battle.coinLabel)
-        battle.coinIcon->setPosition(
-            battle.coinLabel->getPositionX() - battle.coinLabel->getContentSize().width - kBadgeGap, h - kTopRow);
-    else
-        battle.coinIcon->setPosition(battle.visibleSize.width - kBalanceRight - kBadgeGap, h - kTopRow);
+    if (battle.nodes.coinLabel)
+        battle.nodes.coinIcon->setPosition(battle.nodes.coinLabel->getPositionX() -
+                                               battle.nodes.coinLabel->getContentSize().width - kBadgeGap,
+                                           h - kTopRow);
+    else battle.nodes.coinIcon->setPosition(battle.visibleSize.width - kBalanceRight - kBadgeGap, h - kTopRow);
 }
 
 void BattleHud::addCoin(GameScene& battle, int amount) {
@@ -105,20 +107,21 @@ void BattleHud::addCoin(GameScene& battle, int amount) {
     showBalance(battle);
 
     // "+n" rises from the badge and fades, even for nothing gained.
-    if (battle.coinIcon) {
+    if (battle.nodes.coinIcon) {
         if (eng::Label* gain = eng::Label::create("+" + std::to_string(amount), "fonts/Roboto-Regular.ttf", 70)) {
             gain->setAnchorPoint({0.5f, 0.5f});
             gain->setTextColor(kGainColour);
             gain->setHorizontalAlignment(eng::TextHAlignment::Center);
-            gain->setPosition(battle.coinIcon->getPositionX() - battle.coinIcon->getContentSize().width * 0.5f,
-                              battle.coinIcon->getPositionY() - 100);
+            gain->setPosition(battle.nodes.coinIcon->getPositionX() -
+                                  battle.nodes.coinIcon->getContentSize().width * 0.5f,
+                              battle.nodes.coinIcon->getPositionY() - 100);
             battle.addChild(gain, kHudZ);
             gain->runAction(eng::Sequence::create(
                 eng::Spawn::create(eng::MoveBy::create(0.5f, {0, 100}), eng::FadeOut::create(0.5f)),
                 eng::RemoveSelf::create()));
         }
         placeCoinIcon(battle);
-        battle.coinIcon->runAction(
+        battle.nodes.coinIcon->runAction(
             eng::Sequence::create(eng::ScaleTo::create(0.02f, 1.1f), eng::ScaleTo::create(0.02f, 1.0f)));
     }
 }

@@ -85,8 +85,8 @@ bool CollisionPass::collide(GameScene& battle, Bullet* bullet) {
     if (battle.isOut(at) || bullet->getDieState()) return false;
 
     // The wide circle first: the shield and the deadly core are tested only for bullets near the ship.
-    if (!battle.isStealth && bullet->getMovingState() &&
-        battle.isHit(battle.shipPos, at, 2 * battle.shipOuterRadius, bullet->hitRadius)) {
+    if (!battle.run.isStealth && bullet->getMovingState() &&
+        battle.isHit(battle.frame.shipPos, at, 2 * battle.frame.shipOuterRadius, bullet->hitRadius)) {
         battle.bulletMeetsShip(bullet);
         afterEvent(battle);  // a shield that breaks leaves its burst among the weapons
     }

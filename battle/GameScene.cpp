@@ -122,17 +122,17 @@ bool GameScene::init() {
     ENG_LOG("now_stage : %d", record.nowStage);
     ENG_LOG("top_stage : %d", record.topStage);
 
-    frameCount = 0;
-    itemInfoCount = 0;
-    notStarted = true;
-    isOver = isPaused = drag.isTouching = topDoorOpen = isExiting = isStealth = false;
-    bossKilled = isImmortal = shipFrozen = arsenal.machineGuideShown = false;
-    avoidCooling = coinSoundCooling = arsenal.assistantActive = arsenal.splitScreenOn = false;
+    frame.frameCount = 0;
+    run.itemInfoCount = 0;
+    run.notStarted = true;
+    run.isOver = run.isPaused = drag.isTouching = run.topDoorOpen = run.isExiting = run.isStealth = false;
+    run.bossKilled = run.isImmortal = run.shipFrozen = arsenal.machineGuideShown = false;
+    run.avoidCooling = run.coinSoundCooling = arsenal.assistantActive = arsenal.splitScreenOn = false;
     arsenal.slowActive = arsenal.blackholeActive = false;
 
-    setUp.stageDuration = timeLeft = std::min(record.nowStage / 2 + 20, kMaxStageSeconds);
+    setUp.stageDuration = run.timeLeft = std::min(record.nowStage / 2 + 20, kMaxStageSeconds);
     setUp.isBossStage = record.nowStage % 5 == 0;
-    gameOverCount = StoredKeys::read(StoredKeys::kGameOver);
+    run.gameOverCount = StoredKeys::read(StoredKeys::kGameOver);
 
     visibleSize = eng::Director::instance().getVisibleSize();
     const float w = visibleSize.width;
@@ -141,7 +141,7 @@ bool GameScene::init() {
         background->setPosition(0, 0);
         addChild(background, kBackgroundZ);
     }
-    isOver = false;
+    run.isOver = false;
 
     // The largest pictures a fight shows (five to six megabytes each once decoded) first
     // appear in the middle of it: the EMP ring when stealth ends or a shop closes, the stun
@@ -151,10 +151,10 @@ bool GameScene::init() {
         eng::TextureCache::instance().addImage(picture);
     if (record.shopLevel == 1) ShopLayer::preloadPictures();
 
-    borderSprite = eng::Sprite::create("background_border.png");
-    if (borderSprite) {
-        borderSprite->setPosition(w * 0.5f, h * 0.5f);
-        addChild(borderSprite.get(), kBorderZ);
+    nodes.borderSprite = eng::Sprite::create("background_border.png");
+    if (nodes.borderSprite) {
+        nodes.borderSprite->setPosition(w * 0.5f, h * 0.5f);
+        addChild(nodes.borderSprite.get(), kBorderZ);
     }
 
     // The top halves meet over the centre line (the exit is shut); the bottom halves stand apart
@@ -168,10 +168,10 @@ bool GameScene::init() {
         }
         return half;
     };
-    topDoorLeft = door("door_left.png", {1, 0}, {w / 2 + 1, h - 200});
-    topDoorRight = door("door_right.png", {0, 0}, {w / 2 - 1, h - 200});
-    bottomDoorLeft = door("door_left.png", {1, 1}, {w / 2 - 115, 200});
-    bottomDoorRight = door("door_right.png", {0, 1}, {w / 2 + 115, 200});
+    nodes.topDoorLeft = door("door_left.png", {1, 0}, {w / 2 + 1, h - 200});
+    nodes.topDoorRight = door("door_right.png", {0, 0}, {w / 2 - 1, h - 200});
+    nodes.bottomDoorLeft = door("door_left.png", {1, 1}, {w / 2 - 115, 200});
+    nodes.bottomDoorRight = door("door_right.png", {0, 1}, {w / 2 + 115, 200});
     CloseBottomDoor();
 
     eng::AudioEngine& audio = eng::AudioEngine::instance();
@@ -193,16 +193,16 @@ bool GameScene::init() {
     ship->setScale(Ship::kBattleScale);
     addChild(ship.get(), kShipZ);
     if (HitMarker* marker = HitMarker::create()) addChild(marker, kHitMarkerZ);
-    shipOuterRadius = ship->outerRadius;
-    shipHitRadius = ship->hitRadius;
+    frame.shipOuterRadius = ship->outerRadius;
+    frame.shipHitRadius = ship->hitRadius;
     ship->runAction(eng::Sequence::create(
         eng::DelayTime::create(0.5f), eng::Ease::exponentialOut(eng::MoveTo::create(1.5f, {w / 2, h / 2 - 300}))));
 
-    imoticon = eng::Sprite::create();
-    imoticon->setAnchorPoint({0, 0});
-    imoticon->setPosition(ship->getPositionX() + 20, ship->getPositionY() + 30);
-    imoticon->setScale(0);
-    addChild(imoticon.get(), kEmoticonZ);
+    nodes.imoticon = eng::Sprite::create();
+    nodes.imoticon->setAnchorPoint({0, 0});
+    nodes.imoticon->setPosition(ship->getPositionX() + 20, ship->getPositionY() + 30);
+    nodes.imoticon->setScale(0);
+    addChild(nodes.imoticon.get(), kEmoticonZ);
 
     setPointLabel();
     SetStage();
@@ -273,7 +273,7 @@ void GameScene::UpdateBossToDB() {
 // ---------------------------------------------------------------- the run of a stage
 
 void GameScene::StartGame() {
-    notStarted = false;
+    run.notStarted = false;
     GameEvents::record(GameEvents::kStartGame, record.nowStage);
 
     // A track that has ended is replaced only when the next stage starts. The track is drawn
@@ -283,7 +283,7 @@ void GameScene::StartGame() {
     const int track = eng::randomInt(1, 4);
     if (!audio.isBackgroundMusicPlaying()) audio.playBackgroundMusic(formatted("zelbrin_bgm_%d.mp3", track), false);
 
-    itemCount = 0;
+    run.itemCount = 0;
 
     schedule([this](float dt) { timedown(dt); }, 1.0f, "timedown");
     schedule([this](float dt) { moveObject(dt); }, 0.0f, "moveObject");
@@ -313,7 +313,7 @@ void GameScene::StartGame() {
 }
 
 void GameScene::moveObject(float) {
-    ++frameCount;
+    ++frame.frameCount;
 
     if (ship->machineGunMode && !arsenal.machineGuideShown) {
         if (eng::Sprite* guide = eng::Sprite::create("machinegun_guide.png")) {
@@ -333,23 +333,25 @@ void GameScene::moveObject(float) {
         arsenal.machineGuideShown = false;
     }
 
-    if (!shipFrozen) ship->move();
+    if (!run.shipFrozen) ship->move();
 
-    float side = imoticonId > 999 ? -20.0f : 20.0f;
-    imoticon->setPosition(ship->getPositionX() + side, ship->getPositionY() + 30);
+    float side = nodes.imoticonId > 999 ? -20.0f : 20.0f;
+    nodes.imoticon->setPosition(ship->getPositionX() + side, ship->getPositionY() + 30);
 
-    prevShipPos = shipPos;
-    shipPos = ship->getPosition();
+    frame.prevShipPos = frame.shipPos;
+    frame.shipPos = ship->getPosition();
 
     if (eng::Node* shop = getChildByTag(kShopPickupTag)) {
-        if (isHit(shipPos, shop->getPosition(), shipOuterRadius, shopRadius) && !isStealth && !shipFrozen) OpenShop();
+        if (isHit(frame.shipPos, shop->getPosition(), frame.shipOuterRadius, frame.shopRadius) && !run.isStealth &&
+            !run.shipFrozen)
+            OpenShop();
     }
 
     CheckItem();
     MoveMissiles();
 
     // Bullets move every frame; the collision pass, which moves them itself, runs on every third.
-    if (frameCount % 3 == 0) {
+    if (frame.frameCount % 3 == 0) {
         CheckCollide();
     } else {
         // The list holds each bullet while it steps: a step never takes one off the field.
@@ -364,36 +366,37 @@ void GameScene::moveObject(float) {
 }
 
 void GameScene::shootBullets(float) {
-    if (isOver) return;
+    if (run.isOver) return;
     // By index: an emitter's volley may add emitters behind it.
     for (std::size_t i = 0; i < field.shooters.size(); ++i) field.shooters[i]->shootBullet();
 }
 
 void GameScene::timedown(float) {
-    --timeLeft;
-    if (timeLabel) timeLabel->setString(formatted("%d", timeLeft));
+    --run.timeLeft;
+    if (nodes.timeLabel) nodes.timeLabel->setString(formatted("%d", run.timeLeft));
 
-    if (setUp.stageDuration - timeLeft == 5 && record.shopLevel == 1) SetShop();
-    if (timeLeft == setUp.stageDuration / 2 && gameOverCount > 2 && !arsenal.assistantActive) rollAssistant();
+    if (setUp.stageDuration - run.timeLeft == 5 && record.shopLevel == 1) SetShop();
+    if (run.timeLeft == setUp.stageDuration / 2 && run.gameOverCount > 2 && !arsenal.assistantActive) rollAssistant();
     // Patterns change faster in the last third of an ordinary stage.
-    if (timeLeft == setUp.stageDuration / 3 && !setUp.isBossStage && setUp.patternInterval - 0.5f > 0)
+    if (run.timeLeft == setUp.stageDuration / 3 && !setUp.isBossStage && setUp.patternInterval - 0.5f > 0)
         schedule([this](float dt) { preChangeShoot(dt); }, setUp.patternInterval - 0.5f, "preChangeShoot");
-    if (isStealth) {
-        if (stealthLabel) stealthLabel->setString(formatted("%d", timeLeft - setUp.stageDuration + kStealthSeconds));
-        if (setUp.stageDuration - timeLeft == kStealthSeconds) UnSetStealth();
+    if (run.isStealth) {
+        if (nodes.stealthLabel)
+            nodes.stealthLabel->setString(formatted("%d", run.timeLeft - setUp.stageDuration + kStealthSeconds));
+        if (setUp.stageDuration - run.timeLeft == kStealthSeconds) UnSetStealth();
     }
 
-    if (timeLeft > 0) return;
+    if (run.timeLeft > 0) return;
 
     unschedule("timedown");
     GameEvents::record(GameEvents::kClockOut, record.nowStage);
     runAction(eng::Sequence::create(eng::DelayTime::create(10.0f), eng::CallFunc::create([this] {
-                                        if (!isOver && !arsenal.assistantActive) rollAssistant();
+                                        if (!run.isOver && !arsenal.assistantActive) rollAssistant();
                                     })));
-    if (!setUp.isBossStage || bossKilled) {
+    if (!setUp.isBossStage || run.bossKilled) {
         PossibleNext();
     } else {
-        if (centerLabel) centerLabel->setString("KILL BOSS");
+        if (nodes.centerLabel) nodes.centerLabel->setString("KILL BOSS");
         schedule([this](float dt) { CheckBoss(dt); }, 0.0f, "CheckBoss");
     }
 }
@@ -409,7 +412,7 @@ void GameScene::rollAssistant() {
 }
 
 void GameScene::AlwaysShoot() {
-    if (isOver) return;
+    if (run.isOver) return;
     int a = eng::randomInt(-400, 400);
     int b = eng::randomInt(-400, 400);
 
@@ -437,37 +440,38 @@ void GameScene::ShooterStop(Shooter* shooter, float seconds) {
     // The stop is for this emitter only: if it has left already and a newer one took over its
     // memory, the newer one keeps firing.
     const std::uint64_t serial = shooter->serial();
-    runAction(eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create([this, shooter, serial] {
-        if (isOver) return;  // the battle is over: nothing fires any more, the list goes with the scene
-        auto it = std::find_if(field.shooters.begin(), field.shooters.end(),
-                               [&](const auto& s) { return s.get() == shooter && s->serial() == serial; });
-        if (it != field.shooters.end()) field.shooters.erase(it);
-    })));
+    runAction(eng::Sequence::create(
+        eng::DelayTime::create(seconds), eng::CallFunc::create([this, shooter, serial] {
+            if (run.isOver) return;  // the battle is over: nothing fires any more, the list goes with the scene
+            auto it = std::find_if(field.shooters.begin(), field.shooters.end(),
+                                   [&](const auto& s) { return s.get() == shooter && s->serial() == serial; });
+            if (it != field.shooters.end()) field.shooters.erase(it);
+        })));
 }
 
 // ---------------------------------------------------------------- doors and the exit
 
 void GameScene::CloseBottomDoor() {
-    if (bottomDoorLeft)
-        bottomDoorLeft->runAction(
+    if (nodes.bottomDoorLeft)
+        nodes.bottomDoorLeft->runAction(
             eng::Sequence::create(eng::DelayTime::create(0.8f), eng::MoveBy::create(0.3f, {kDoorSlide, 0})));
-    if (bottomDoorRight)
-        bottomDoorRight->runAction(
+    if (nodes.bottomDoorRight)
+        nodes.bottomDoorRight->runAction(
             eng::Sequence::create(eng::DelayTime::create(0.8f), eng::MoveBy::create(0.3f, {-kDoorSlide, 0})));
 }
 
 void GameScene::OpenTopDoor() {
     eng::AudioEngine::instance().playEffect("pre_machine.mp3");
-    if (topDoorLeft) topDoorLeft->runAction(eng::MoveBy::create(0.2f, {-kDoorSlide, 0}));
-    if (topDoorRight) topDoorRight->runAction(eng::MoveBy::create(0.2f, {kDoorSlide, 0}));
+    if (nodes.topDoorLeft) nodes.topDoorLeft->runAction(eng::MoveBy::create(0.2f, {-kDoorSlide, 0}));
+    if (nodes.topDoorRight) nodes.topDoorRight->runAction(eng::MoveBy::create(0.2f, {kDoorSlide, 0}));
     GameEvents::record(GameEvents::kTopDoorOpened, record.nowStage);
 }
 
 void GameScene::PossibleNext() {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    topDoorOpen = true;
-    if (timeLabel) timeLabel->setVisible(false);
+    run.topDoorOpen = true;
+    if (nodes.timeLabel) nodes.timeLabel->setVisible(false);
     OpenTopDoor();
 
     if (eng::Sprite* sign = eng::Sprite::create("next.png")) {
@@ -487,9 +491,9 @@ void GameScene::PossibleNext() {
         }
     }
     // The arrow rises from just above the centre label, so without the label it has no place.
-    if (!centerLabel) return;
-    centerLabel->setString("GO");
-    eng::Vec2 arrowStart(centerLabel->getPositionX(), centerLabel->getPositionY() + 200);
+    if (!nodes.centerLabel) return;
+    nodes.centerLabel->setString("GO");
+    eng::Vec2 arrowStart(nodes.centerLabel->getPositionX(), nodes.centerLabel->getPositionY() + 200);
     if (eng::Sprite* arrow = eng::Sprite::create("go_arrow_big.png")) {
         arrow->setOpacity(50);
         arrow->setPosition(arrowStart);
@@ -504,7 +508,7 @@ void GameScene::PossibleNext() {
 }
 
 void GameScene::PreNextStage() {
-    isExiting = isOver = isImmortal = true;
+    run.isExiting = run.isOver = run.isImmortal = true;
     unscheduleAllCallbacks();
     runAction(
         eng::Sequence::create(eng::DelayTime::create(0.05f), eng::CallFunc::create([this] { removeAllBullet(); })));
@@ -548,14 +552,14 @@ void GameScene::ShowEndLayer() {
 void GameScene::removeAllBullet() {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    if (timeLabel) timeLabel->setVisible(false);
+    if (nodes.timeLabel) nodes.timeLabel->setVisible(false);
 
-    if (topDoorOpen) {
+    if (run.topDoorOpen) {
         // The door closes behind the ship.
         removeEveryChildTagged(this, kExitSignTag);
         removeEveryChildTagged(this, kExitArrowTag);
-        if (topDoorLeft) topDoorLeft->runAction(eng::MoveBy::create(0.3f, {kDoorSlide, 0}));
-        if (topDoorRight) topDoorRight->runAction(eng::MoveBy::create(0.3f, {-kDoorSlide, 0}));
+        if (nodes.topDoorLeft) nodes.topDoorLeft->runAction(eng::MoveBy::create(0.3f, {kDoorSlide, 0}));
+        if (nodes.topDoorRight) nodes.topDoorRight->runAction(eng::MoveBy::create(0.3f, {-kDoorSlide, 0}));
     }
 
     for (int tag : kClearedEffectTags) removeEveryChildTagged(this, tag);
@@ -565,11 +569,12 @@ void GameScene::removeAllBullet() {
         for (int tag : {kShopPartInTag, kShopPartBgTag, kShopPickupTag}) removeEveryChildTagged(this, tag);
     }
 
-    if (pauseMenu) pauseMenu->runAction(eng::Sequence::create(eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
+    if (nodes.pauseMenu)
+        nodes.pauseMenu->runAction(eng::Sequence::create(eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
 
-    if (!isExiting && centerLabel) {
-        centerLabel->setString(formatted("STAGE %d", record.nowStage));
-        centerLabel->runAction(
+    if (!run.isExiting && nodes.centerLabel) {
+        nodes.centerLabel->setString(formatted("STAGE %d", record.nowStage));
+        nodes.centerLabel->runAction(
             eng::Spawn::create(eng::FadeIn::create(0.5f), eng::MoveTo::create(0.5f, {w / 2, h / 2 + 400})));
     }
 
@@ -608,7 +613,7 @@ void GameScene::anchorDrag() {
 }
 
 bool GameScene::onTouchBegan(eng::Touch* touch) {
-    if (notStarted || isOver || isPaused) return true;
+    if (run.notStarted || run.isOver || run.isPaused) return true;
     if (!ship->machineGunMode) {
         anchorDrag();
         drag.touchAnchor = touch->getLocation();
@@ -618,7 +623,7 @@ bool GameScene::onTouchBegan(eng::Touch* touch) {
 
 void GameScene::onTouchMoved(eng::Touch* touch) {
     drag.touchPos = touch->getLocation();
-    if (notStarted || isOver || isPaused) return;
+    if (run.notStarted || run.isOver || run.isPaused) return;
     if (!drag.isTouching && !ship->machineGunMode) {
         anchorDrag();
         drag.touchAnchor = drag.touchPos;
@@ -627,7 +632,7 @@ void GameScene::onTouchMoved(eng::Touch* touch) {
     eng::Vec2 target = drag.shipAnchor + (drag.touchPos - drag.touchAnchor) * drag.dragRatio;
     const float centre = visibleSize.width / 2;
     auto inDoor = [&] {
-        return topDoorOpen && target.x >= centre - kDoorHalfWidth && target.x <= centre + kDoorHalfWidth;
+        return run.topDoorOpen && target.x >= centre - kDoorHalfWidth && target.x <= centre + kDoorHalfWidth;
     };
     bool limited = false;
     if (target.x < Field::kLeft) target.x = Field::kLeft, limited = true;
@@ -641,7 +646,7 @@ void GameScene::onTouchMoved(eng::Touch* touch) {
         drag.touchAnchor = drag.touchPos;
     }
 
-    if (inDoor() && target.y > kExitHeight && !ship->machineGunMode && !isExiting) PreNextStage();
+    if (inDoor() && target.y > kExitHeight && !ship->machineGunMode && !run.isExiting) PreNextStage();
 
     // During machine-gun mode the destination still follows the finger; the ship stays put.
     ship->setDestination(target);
@@ -651,7 +656,7 @@ void GameScene::onTouchEnded(eng::Touch*) { drag.isTouching = false; }
 
 // ---------------------------------------------------------------- geometry and text
 
-eng::Vec2 GameScene::getMyShipPosition() const { return ship ? ship->getPosition() : shipPos; }
+eng::Vec2 GameScene::getMyShipPosition() const { return ship ? ship->getPosition() : frame.shipPos; }
 
 double GameScene::GetDegree(eng::Vec2 a, eng::Vec2 b) {
     return std::atan2(a.y - b.y, b.x - a.x) * 180 / 3.1415926535;
@@ -661,9 +666,9 @@ std::string GameScene::IntToString(int value) { return std::to_string(value); }
 
 // ---------------------------------------------------------------- collisions
 
-void GameScene::change_avoid_state() { avoidCooling = false; }
+void GameScene::change_avoid_state() { run.avoidCooling = false; }
 
-void GameScene::change_coin_state() { coinSoundCooling = false; }
+void GameScene::change_coin_state() { run.coinSoundCooling = false; }
 
 void GameScene::CheckCollide() { field.collisionPass.run(*this); }
 
@@ -676,15 +681,15 @@ void GameScene::bulletMeetsShip(Bullet* bullet) {
     // so the same bullet cannot kill it.
     if (ship->shieldOn && !ship->machineGunMode && !ship->superShieldOn) {
         if (const eng::Node* shield = ship->getChildByTag(Ship::kShieldTag)) {
-            if (isHit(shipPos, at, shield->getContentSize().width / 2, reach) && bullet->getMovingState()) {
-                isImmortal = true;
+            if (isHit(frame.shipPos, at, shield->getContentSize().width / 2, reach) && bullet->getMovingState()) {
+                run.isImmortal = true;
                 bombSheild();
             }
         }
     }
 
-    if (isHit(shipPos, at, shipHitRadius, reach) && bullet->getMovingState()) {
-        if (!ship->machineGunMode && !isOver && !isImmortal && !ship->superShieldOn) shipDies();
+    if (isHit(frame.shipPos, at, frame.shipHitRadius, reach) && bullet->getMovingState()) {
+        if (!ship->machineGunMode && !run.isOver && !run.isImmortal && !ship->superShieldOn) shipDies();
         return;
     }
 
@@ -693,8 +698,8 @@ void GameScene::bulletMeetsShip(Bullet* bullet) {
 
 // A near miss is cheered, once in a while.
 void GameScene::cheerNearMiss() {
-    if (avoidCooling) return;
-    avoidCooling = true;
+    if (run.avoidCooling) return;
+    run.avoidCooling = true;
     runAction(eng::Sequence::create(eng::DelayTime::create(kNearMissQuiet),
                                     eng::CallFunc::create([this] { change_avoid_state(); })));
     eng::AudioEngine::instance().playEffect("whistle.wav");
@@ -710,17 +715,17 @@ bool GameScene::isInvincible() { return developmentInvincible; }
 
 void GameScene::shipDies() {
     if (developmentInvincible) return;
-    isOver = true;
-    gameOverCount = StoredRanges::sum(gameOverCount, 1);
-    if (!StoredKeys::write(StoredKeys::kGameOver, gameOverCount))
-        ENG_LOG("GameScene: the death count %d is held until the store can write it", gameOverCount);
+    run.isOver = true;
+    run.gameOverCount = StoredRanges::sum(run.gameOverCount, 1);
+    if (!StoredKeys::write(StoredKeys::kGameOver, run.gameOverCount))
+        ENG_LOG("GameScene: the death count %d is held until the store can write it", run.gameOverCount);
     GameOver();
-    if (!imoticon) return;
-    imoticon->setTexture("emoji_gameover.png");
-    imoticon->stopAllActions();
-    imoticon->runAction(eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(0.2f, 0.6f)),
-                                              eng::DelayTime::create(1.0f),
-                                              eng::Ease::backIn(eng::ScaleTo::create(0.2f, 0))));
+    if (!nodes.imoticon) return;
+    nodes.imoticon->setTexture("emoji_gameover.png");
+    nodes.imoticon->stopAllActions();
+    nodes.imoticon->runAction(eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(0.2f, 0.6f)),
+                                                    eng::DelayTime::create(1.0f),
+                                                    eng::Ease::backIn(eng::ScaleTo::create(0.2f, 0))));
 }
 
 void GameScene::explode(Energy* weapon, int blastKind) {
@@ -746,8 +751,8 @@ void GameScene::coinReward(eng::Vec2 at, bool shown) {
                                    eng::FadeOut::create(1.0f)),
                 eng::RemoveSelf::create()));
         }
-        if (!coinSoundCooling) {
-            coinSoundCooling = true;
+        if (!run.coinSoundCooling) {
+            run.coinSoundCooling = true;
             eng::AudioEngine::instance().playEffect("coin.wav");
             runAction(eng::Sequence::create(eng::DelayTime::create(kCoinSoundQuiet),
                                             eng::CallFunc::create([this] { change_coin_state(); })));
@@ -863,7 +868,7 @@ void GameScene::bombSheild() { ItemEffects::bombSheild(*this); }
 void GameScene::moveBoss(float) { BossFight::pass(*this); }
 
 void GameScene::CheckBoss(float) {
-    if (!bossKilled) return;
+    if (!run.bossKilled) return;
     PossibleNext();
     unschedule("CheckBoss");
 }
@@ -873,7 +878,7 @@ void GameScene::KillBoss(Boss* boss, eng::Vec2 at) { BossFight::kill(*this, boss
 void GameScene::SetStealth() { EquipmentWeapons::SetStealth(*this); }
 void GameScene::UnSetStealth() { EquipmentWeapons::UnSetStealth(*this); }
 void GameScene::shootEMP() { EquipmentWeapons::shootEMP(*this); }
-void GameScene::ChangeImmortalState() { isImmortal = false; }
+void GameScene::ChangeImmortalState() { run.isImmortal = false; }
 
 void GameScene::HelpMe(int kind, bool fromBoss) { Assistants::HelpMe(*this, kind, fromBoss); }
 

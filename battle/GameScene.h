@@ -4,11 +4,14 @@
 #include "arsenal/Energy.h"
 #include "arsenal/Item.h"
 #include "arsenal/ItemKind.h"
+#include "battle/BattleNodes.h"
 #include "battle/CollisionPass.h"
 #include "battle/DragControl.h"
 #include "battle/FieldObjects.h"
+#include "battle/FrameState.h"
 #include "battle/SaveRecord.h"
 #include "battle/Ship.h"
+#include "battle/StageRun.h"
 #include "battle/StageSetUp.h"
 #include "battle/enemies/Boss.h"
 #include "battle/enemies/Bullet.h"
@@ -60,60 +63,20 @@ public:
 
     StageSetUp setUp;  // what the stage number made of this battle; chosen as it is set up, then read
 
-    // the run of the stage
-    int timeLeft = 0;            // seconds still on the clock
-    int gameOverCount = 0;       // deaths in a row without a cleared stage
-    bool newBossRecord = false;  // this fight beat a boss for the first time: every kill pays
-    int itemCount = 0;           // counted items still on the field
-    int itemInfoCount = 0;       // item info pop-ups shown in this battle
-
-    // run flags
-    bool notStarted = true;        // the intro is still running: touches are ignored
-    bool isOver = false;           // the battle is finished: weapons and emitters stop
-    bool isPaused = false;         // the pause menu is open
-    bool topDoorOpen = false;      // the exit is open
-    bool isExiting = false;        // the ship went through the door
-    bool isStealth = false;        // the ship cannot be seen, hit or followed
-    bool bossKilled = false;       // no boss is left
-    bool isImmortal = false;       // the ship cannot die
-    bool shipFrozen = false;       // the ship does not move (the shop is open)
-    bool avoidCooling = false;     // a near miss was just cheered
-    bool coinSoundCooling = false; // a coin just rang
-    bool shopVisited = false;      // the shop has opened in this stage; it opens once
-    bool isTutorialOpen = false;   // the how-to page is open in the pause menu
-    bool isCreditOpen = false;     // the credit page is open in the pause menu
-    bool isShopHelpOpen = false;   // the shop's help page is open
+    StageRun run;  // the stage's clock, counts and flags: where the run of the stage stands
 
     ArsenalState arsenal;  // the player's side: effects under way, boosts, the turret, the pac-man's quarry
 
     DragControl drag;  // the finger's drag of the ship: changed by the touch handlers only
 
-    // the frame
-    int frameCount = 0;      // frames of per-frame work so far
-    eng::Vec2 prevShipPos;   // the ship's place one frame ago
-    eng::Vec2 shipPos;       // the ship's place this frame
-    float shipOuterRadius = 0.0f;  // the ship's graze circle
-    float shipHitRadius = 0.0f;    // the ship's deadly core
-    float shopRadius = 0.0f;       // the shop pickup's circle
+    FrameState frame;  // the frame count, the ship's places and the circles it is touched by
 
     FieldObjects field{*this};  // what is on the field: bullets, emitters, weapons, pickups, bosses
 
-    // nodes
-    eng::RefPtr<Ship> ship;                    // the player's ship; kept after it leaves the field
-    eng::RefPtr<eng::Sprite> topDoorLeft;      // the exit's halves, closed at the start
-    eng::RefPtr<eng::Sprite> topDoorRight;
-    eng::RefPtr<eng::Sprite> bottomDoorLeft;   // the entry's halves, open at the start
-    eng::RefPtr<eng::Sprite> bottomDoorRight;
-    eng::RefPtr<eng::Sprite> borderSprite;     // the frame round the field
-    eng::RefPtr<eng::Sprite> imoticon;         // the emoticon bubble beside the ship
-    int imoticonId = 0;                        // the emoticon shown; above 999 the bubble sits on the left
-    eng::RefPtr<eng::Label> centerLabel;       // "STAGE n", "GO", "KILL BOSS"
-    eng::RefPtr<eng::Label> timeLabel;         // the stage clock
-    eng::RefPtr<eng::Label> coinLabel;         // the coin balance
-    eng::RefPtr<eng::Sprite> coinIcon;         // the badge beside the balance
-    eng::RefPtr<eng::Label> stealthLabel;      // the seconds of stealth left
-    eng::RefPtr<eng::Menu> pauseMenu;          // the pause button
-    eng::Size visibleSize;                     // 1242 × 2208 under the design policy
+    BattleNodes nodes;  // the doors, the border, the HUD's labels, the emoticon bubble, the pause button
+
+    eng::RefPtr<Ship> ship;  // the player's ship; kept after it leaves the field
+    eng::Size visibleSize;   // 1242 × 2208 under the design policy
 
     // creation
     static eng::Scene* createScene();  // a scene holding one new battle

@@ -20,7 +20,7 @@ void HitMarker::visit(eng::Renderer& renderer, const eng::AffineTransform& paren
     auto* battle = dynamic_cast<GameScene*>(getParent());
     const Ship* ship = battle ? battle->ship.get() : nullptr;
     const float width = getContentSize().width;
-    if (!ship || ship->getParent() != battle || battle->isOver || !ship->isVisible() || width <= 0.0f) return;
+    if (!ship || ship->getParent() != battle || battle->run.isOver || !ship->isVisible() || width <= 0.0f) return;
     // The picture's outer edge is the hit circle's rim.
     setPosition(ship->getPosition());
     setScale(2.0f * ship->hitRadius / width);

@@ -51,21 +51,21 @@ eng::MenuItemToggle* soundSwitch(const char* on, const char* onPressed, const ch
 
 }  // namespace
 
-bool PauseLayer::pageOpen(const GameScene& battle) { return battle.isTutorialOpen || battle.isCreditOpen; }
+bool PauseLayer::pageOpen(const GameScene& battle) { return battle.run.isTutorialOpen || battle.run.isCreditOpen; }
 
 void PauseLayer::PauseGame(GameScene& battle) { open(battle, true); }
 
 void PauseLayer::PauseOnReturn(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     open(battle, false);
 }
 
 void PauseLayer::onBackKey(GameScene& battle) {
-    if (!battle.isPaused) {
-        if (!battle.isOver) open(battle, true);
-    } else if (battle.isCreditOpen) {
+    if (!battle.run.isPaused) {
+        if (!battle.run.isOver) open(battle, true);
+    } else if (battle.run.isCreditOpen) {
         HideCredit(battle);
-    } else if (battle.isTutorialOpen) {
+    } else if (battle.run.isTutorialOpen) {
         HideTutorial(battle);
     } else {
         ResumeGame(battle);
@@ -74,9 +74,9 @@ void PauseLayer::onBackKey(GameScene& battle) {
 
 void PauseLayer::open(GameScene& battle, bool pressed) {
     // The shop freezes the battle itself and keeps the pause button out of play.
-    if (battle.isPaused || battle.shipFrozen) return;
+    if (battle.run.isPaused || battle.run.shipFrozen) return;
     if (pressed) click();
-    battle.isPaused = true;
+    battle.run.isPaused = true;
     eng::Director::instance().pause();
     eng::AudioEngine::instance().pauseBackgroundMusic();
 
@@ -128,7 +128,7 @@ void PauseLayer::open(GameScene& battle, bool pressed) {
 void PauseLayer::ResumeGame(GameScene& battle) {
     if (pageOpen(battle)) return;
     click();
-    battle.isPaused = false;
+    battle.run.isPaused = false;
     eng::Director::instance().resume();
     eng::AudioEngine::instance().resumeBackgroundMusic();
     battle.removeChildByTag(GameScene::kPauseLayerTag);
@@ -196,27 +196,27 @@ void PauseLayer::showPage(GameScene& battle, const char* picture, int tag, void 
 }
 
 void PauseLayer::ShowCredit(GameScene& battle) {
-    if (battle.isCreditOpen) return;
-    battle.isCreditOpen = true;
+    if (battle.run.isCreditOpen) return;
+    battle.run.isCreditOpen = true;
     click();
     showPage(battle, "credit.png", kCreditPageTag, &HideCredit);
 }
 
 void PauseLayer::HideCredit(GameScene& battle) {
-    battle.isCreditOpen = false;
+    battle.run.isCreditOpen = false;
     click();
     if (eng::Node* layer = battle.getChildByTag(GameScene::kPauseLayerTag)) layer->removeChildByTag(kCreditPageTag);
 }
 
 void PauseLayer::ShowTutorial(GameScene& battle) {
     if (pageOpen(battle)) return;
-    battle.isTutorialOpen = true;
+    battle.run.isTutorialOpen = true;
     click();
     showPage(battle, "page_howto.png", kHowToPageTag, &HideTutorial);
 }
 
 void PauseLayer::HideTutorial(GameScene& battle) {
-    battle.isTutorialOpen = false;
+    battle.run.isTutorialOpen = false;
     click();
     if (eng::Node* layer = battle.getChildByTag(GameScene::kPauseLayerTag)) layer->removeChildByTag(kHowToPageTag);
 }

@@ -48,9 +48,9 @@ void ShopLayer::preloadPictures() {
 }
 
 void ShopLayer::SetShop(GameScene& battle) {
-    if (battle.shopVisited || battle.getChildByTag(GameScene::kShopPickupTag)) return;
+    if (battle.run.shopVisited || battle.getChildByTag(GameScene::kShopPickupTag)) return;
     eng::AudioEngine::instance().playEffect("item_appear.mp3");
-    battle.shipFrozen = false;
+    battle.run.shipFrozen = false;
 
     const eng::Vec2 at(battle.visibleSize.width - 210, battle.visibleSize.height - 360);
     auto grow = [] { return eng::Ease::exponentialOut(eng::ScaleTo::create(0.3f, 1)); };
@@ -73,15 +73,15 @@ void ShopLayer::SetShop(GameScene& battle) {
         hint->runAction(eng::Repeat::create(eng::Sequence::create(eng::FadeIn::create(0.7f), eng::FadeOut::create(0.7f)), 10));
     }
     const eng::Size size = icon->getContentSize();
-    battle.shopRadius = std::min(size.width, size.height) / 2;
+    battle.frame.shopRadius = std::min(size.width, size.height) / 2;
 }
 
 void ShopLayer::OpenShop(GameScene& battle) {
-    if (battle.shopVisited) return;
-    battle.shopVisited = true;
+    if (battle.run.shopVisited) return;
+    battle.run.shopVisited = true;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
-    battle.shipFrozen = true;
-    battle.isImmortal = true;
+    battle.run.shipFrozen = true;
+    battle.run.isImmortal = true;
     eng::Director::instance().pause();
     GameEvents::record(GameEvents::kShopOpened, battle.record.nowStage);
 
@@ -124,8 +124,8 @@ void ShopLayer::OpenShop(GameScene& battle) {
 }
 
 void ShopLayer::CloseShop(GameScene& battle) {
-    if (battle.isShopHelpOpen) return;
-    battle.shipFrozen = false;
+    if (battle.run.isShopHelpOpen) return;
+    battle.run.shipFrozen = false;
     eng::Director::instance().resume();
     if (battle.ship) battle.ship->setDestination(battle.ship->getPosition());
 
@@ -140,19 +140,19 @@ void ShopLayer::CloseShop(GameScene& battle) {
 
     GameScene* scene = &battle;
     battle.runAction(eng::Sequence::create(eng::DelayTime::create(kSafeAfterShop), eng::CallFunc::create([scene] {
-                                               if (!scene->isOver) scene->ChangeImmortalState();
+                                               if (!scene->run.isOver) scene->ChangeImmortalState();
                                            })));
 }
 
 void ShopLayer::ShowShopHelp(GameScene& battle) {
-    if (battle.isShopHelpOpen) return;
-    battle.isShopHelpOpen = true;
+    if (battle.run.isShopHelpOpen) return;
+    battle.run.isShopHelpOpen = true;
     click();
     const float w = battle.visibleSize.width;
     const float h = battle.visibleSize.height;
     eng::Sprite* page = eng::Sprite::create("store_help_1.png");
     if (!page) {
-        battle.isShopHelpOpen = false;  // no page, nothing to close: the shop's buttons stay usable
+        battle.run.isShopHelpOpen = false;  // no page, nothing to close: the shop's buttons stay usable
         return;
     }
     page->setPosition(w / 2, h / 2);
@@ -169,17 +169,17 @@ void ShopLayer::ShowShopHelp(GameScene& battle) {
 }
 
 void ShopLayer::HideShopHelp(GameScene& battle) {
-    battle.isShopHelpOpen = false;
+    battle.run.isShopHelpOpen = false;
     click();
     battle.removeChildByTag(kHelpPageTag);
 }
 
 void ShopLayer::DoOpendoor(GameScene& battle) {
-    if (battle.isShopHelpOpen || battle.record.coin < kDoorSkipPrice) return;
+    if (battle.run.isShopHelpOpen || battle.record.coin < kDoorSkipPrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kDoorSkipPrice;
     BattleHud::showBalance(battle);
     // The next tick of the clock ends the stage's time.
-    battle.timeLeft = 1;
+    battle.run.timeLeft = 1;
     CloseShop(battle);
 }

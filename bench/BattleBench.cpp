@@ -188,7 +188,7 @@ void capacity(benchmark::State& state, int rings) {
     }
     GameScene* scene = battle.scene;
     GameScene::setInvincible(true);
-    scene->notStarted = false;
+    scene->run.notStarted = false;
     scene->schedule([scene](float dt) { scene->moveObject(dt); }, 0.0f, "moveObject");
     scene->schedule([scene](float dt) { scene->shootBullets(dt); }, 0.0f, "shootBullets");
     // The emitters stand on a grid over the field, five to a row at 20,000 bullets and ten at

@@ -101,7 +101,7 @@ void Autopilot::beforeFrame(int64_t frame) {
             onEndLayer(*battle, *end, frame);
         } else if (eng::Node* panel = battle->getChildByTag(ShopLayer::kPanelTag)) {
             onShop(*battle, *panel, frame);
-        } else if (battle->isOver || battle->notStarted || battle->isPaused) {
+        } else if (battle->run.isOver || battle->run.notStarted || battle->run.isPaused) {
             if (fingerDown_) lift();
             screen_ = battle;
         } else {
@@ -158,7 +158,7 @@ void Autopilot::fly(GameScene& battle, int64_t frame) {
     screen_ = &battle;
     const eng::Vec2 ship = battle.getMyShipPosition();
     eng::Vec2 target;
-    if (battle.topDoorOpen && !battle.isExiting)
+    if (battle.run.topDoorOpen && !battle.run.isExiting)
         target = {battle.visibleSize.width / 2, kExitY};  // straight up through the door
     else
         target = planner_->choose(battle, frame).target;

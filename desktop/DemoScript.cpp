@@ -121,8 +121,8 @@ void DemoScript::beforeFrame(int64_t frame) {
     case Phase::Pausing: {
         GameScene* battle = RunRecorder::runningBattle();
         if (pausedAt_ < 0) {
-            if (battle && battle->record.nowStage >= 2 && !battle->notStarted && !battle->isOver && stageTwoFrom_ >= 0 &&
-                frame - stageTwoFrom_ >= kStageTwoFrames) {
+            if (battle && battle->record.nowStage >= 2 && !battle->run.notStarted && !battle->run.isOver &&
+                stageTwoFrom_ >= 0 && frame - stageTwoFrom_ >= kStageTwoFrames) {
                 input().queueTouchEnded(kFinger, battle->drag.touchPos);  // the autopilot's finger lifts
                 input().queueKeyReleased(static_cast<int>(eng::KeyCode::Back));
                 pausedAt_ = frame;

@@ -38,7 +38,7 @@ void DodgePlanner::step(const GameScene& battle, const Bullet& bullet, eng::Vec2
     float pace = flight.speed;
     bool backAway = false;
     if (bullet.type == Bullet::kHoming) {
-        pace = battle.isStealth ? 0.0f : Bullet::kHomingSpeed;
+        pace = battle.run.isStealth ? 0.0f : Bullet::kHomingSpeed;
         flight.angle = Bullet::headingFrom(flight.position, ship);
         const Ship* own = battle.ship.get();
         backAway = own && (own->superShieldOn || own->machineGunMode);
@@ -53,7 +53,7 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
     const eng::Vec2 ship = battle.getMyShipPosition();
     testedFrames_.clear();
     for (int k = 1; k <= kHorizon; ++k)
-        if ((battle.frameCount + k) % kCollisionEvery == 0) testedFrames_.push_back(k);
+        if ((battle.frame.frameCount + k) % kCollisionEvery == 0) testedFrames_.push_back(k);
 
     // Bullets that have left the field are forgotten, so that a new one in their memory starts afresh.
     std::unordered_map<const Bullet*, int64_t> still;
@@ -69,7 +69,7 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
             startK = static_cast<int>(std::max<int64_t>(1, since + kSwellFrames - frame));
         }
         // A bullet that cannot come near within the horizon, however it turns, is not followed.
-        const float reach = battle.shipHitRadius + b->hitRadius;
+        const float reach = battle.frame.shipHitRadius + b->hitRadius;
         const float fastest = std::max({std::fabs(b->speed), std::fabs(b->speed + b->accel * kHorizon), Bullet::kHomingSpeed});
         const float farthest = kReach + reach + kSafeGap + fastest * kHorizon;
         if (b->getPosition().distanceSquared(ship) > farthest * farthest) continue;
@@ -108,7 +108,7 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
     for (const eng::RefPtr<Boss>& boss : battle.field.bosses) {
         if (boss->GetSplitState()) continue;
         Track track;
-        track.reach = battle.shipHitRadius + boss->contactRadius + 30;
+        track.reach = battle.frame.shipHitRadius + boss->contactRadius + 30;
         eng::Vec2 p = boss->position;
         const float turn = boss->heading * kTwoPi;
         const eng::Vec2 step = boss->getMovingState() ? eng::Vec2(boss->speed * std::cos(turn), -boss->speed * std::sin(turn))
@@ -153,7 +153,7 @@ float DodgePlanner::gapFor(const std::vector<eng::Vec2>& shipAt, eng::Vec2 low, 
 DodgePlanner::Choice DodgePlanner::choose(const GameScene& battle, int64_t frame) {
     predict(battle, frame);
     const eng::Vec2 ship = battle.getMyShipPosition();
-    const bool stuck = battle.shipFrozen || (battle.ship && battle.ship->machineGunMode);
+    const bool stuck = battle.run.shipFrozen || (battle.ship && battle.ship->machineGunMode);
 
     std::vector<eng::Vec2> candidates;
     candidates.reserve(4 + std::size(kRings) * kDirections + battle.field.items.size());

@@ -14,8 +14,8 @@ constexpr float kRise = 2400.0f;         // finger travel up: far past the door 
 void SoakFinger::beforeFrame(int64_t frame) {
     eng::EventDispatcher& input = eng::Director::instance().eventDispatcher();
     GameScene* battle = RunRecorder::runningBattle();
-    const bool open = battle && battle->ship && battle->topDoorOpen && !battle->isExiting && !battle->isOver &&
-                      !battle->isPaused && !battle->notStarted;
+    const bool open = battle && battle->ship && battle->run.topDoorOpen && !battle->run.isExiting &&
+                      !battle->run.isOver && !battle->run.isPaused && !battle->run.notStarted;
     if (!open) {
         if (step_) input.queueTouchEnded(kTouchId, kPress);
         step_ = 0;

@@ -175,7 +175,7 @@ SoakWatch::Progress SoakWatch::progressNow() {
     p.next = director.getNextScene();
     p.events = GameEvents::events().size();
     if (GameScene* battle = RunRecorder::runningBattle()) {
-        p.clock = battle->timeLeft;
+        p.clock = battle->run.timeLeft;
         for (const auto& boss : battle->field.bosses) p.bossHealth += boss->hp;
     }
     return p;
@@ -192,8 +192,9 @@ void SoakWatch::watchProgress(int64_t frame) {
     std::string why = "the game stopped advancing: " + std::to_string(stillFrames_ / 60) +
                       " s of game time in " + RunRecorder::sceneName();
     if (GameScene* battle = RunRecorder::runningBattle())
-        why += " (stage " + std::to_string(battle->record.nowStage) + ", clock " + std::to_string(battle->timeLeft) +
-               (battle->isPaused ? ", paused" : "") + (battle->topDoorOpen ? ", door open" : "") + ")";
+        why += " (stage " + std::to_string(battle->record.nowStage) + ", clock " +
+               std::to_string(battle->run.timeLeft) + (battle->run.isPaused ? ", paused" : "") +
+               (battle->run.topDoorOpen ? ", door open" : "") + ")";
     why += " without a scene change, a game event, a tick of the stage clock or a blow to a boss";
     if (const GameEvent* last = GameEvents::events().empty() ? nullptr : &GameEvents::events().back())
         why += "; the last event was '" + last->name + "' in frame " + std::to_string(last->frame);

@@ -196,8 +196,8 @@ void EndLayer::AddCoin(int amount) {
         under->record.coin = coin;  // the battle's balance and label tell the same as this layer
         BattleHud::showBalance(*under);
     }
-    if (under && under->coinIcon) {
-        const eng::Sprite& icon = *under->coinIcon;
+    if (under && under->nodes.coinIcon) {
+        const eng::Sprite& icon = *under->nodes.coinIcon;
         if (eng::Label* gain = eng::Label::create("+" + IntToString(amount), kFont, 70)) {
             gain->setTextColor(kGainColour);
             gain->setAnchorPoint({0.5f, 0.5f});
@@ -210,7 +210,7 @@ void EndLayer::AddCoin(int amount) {
         }
         // The badge stays left of the now longer balance.
         BattleHud::placeCoinIcon(*under);
-        under->coinIcon->runAction(
+        under->nodes.coinIcon->runAction(
             eng::Sequence::create(eng::ScaleTo::create(0.02f, 1.1f), eng::ScaleTo::create(0.02f, 1.0f)));
     }
     UpdateCoinToDB();

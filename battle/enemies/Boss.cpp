@@ -103,7 +103,7 @@ float Boss::getMyShipAngle(eng::Vec2 point) const {
 void Boss::chase(float fullSpeed) {
     GameScene* scene = battle();
     if (!scene) return;
-    speed = scene->isStealth ? 0.0f : fullSpeed;
+    speed = scene->run.isStealth ? 0.0f : fullSpeed;
     heading = getMyShipAngle(scene->getMyShipPosition());
     // Against a ship it cannot hurt it keeps its horizontal course but backs away vertically.
     if (scene->ship && (scene->ship->superShieldOn || scene->ship->machineGunMode)) heading = -heading;

@@ -73,7 +73,7 @@ void BossFight::setUp(GameScene& battle) {
 
 void BossFight::pass(GameScene& battle) {
     // Also false while a split is under way: the splitting boss is still listed.
-    battle.bossKilled = battle.field.bosses.empty();
+    battle.run.bossKilled = battle.field.bosses.empty();
 
     // A boss that falls leaves its place to the last one on the list, which has not had its turn
     // yet and takes it next; each boss is visited once, and none after it has left.
@@ -103,21 +103,24 @@ void BossFight::keepOnField(Boss* boss) {
 
 void BossFight::ram(GameScene& battle, Boss* boss) {
     Ship* ship = battle.ship.get();
-    if (!ship || battle.isStealth || !boss->getMovingState()) return;
-    if (!battle.isHit(battle.shipPos, boss->getPosition(), 2 * battle.shipOuterRadius, boss->contactRadius)) return;
+    if (!ship || battle.run.isStealth || !boss->getMovingState()) return;
+    if (!battle.isHit(battle.frame.shipPos, boss->getPosition(), 2 * battle.frame.shipOuterRadius, boss->contactRadius))
+        return;
 
     // The shield takes the blow and bursts; the ship is immortal before its core is tested.
     if (ship->shieldOn && !ship->machineGunMode && !ship->superShieldOn) {
         if (const eng::Node* shield = ship->getChildByTag(Ship::kShieldTag)) {
-            if (battle.isHit(battle.shipPos, boss->position, shield->getContentSize().width / 2, boss->contactRadius)) {
-                battle.isImmortal = true;
+            if (battle.isHit(battle.frame.shipPos, boss->position, shield->getContentSize().width / 2,
+                             boss->contactRadius)) {
+                battle.run.isImmortal = true;
                 battle.bombSheild();
             }
         }
     }
 
-    if (battle.isHit(battle.shipPos, boss->position, battle.shipHitRadius, boss->contactRadius)) {
-        if (!ship->machineGunMode && !battle.isOver && !battle.isImmortal && !ship->superShieldOn) battle.shipDies();
+    if (battle.isHit(battle.frame.shipPos, boss->position, battle.frame.shipHitRadius, boss->contactRadius)) {
+        if (!ship->machineGunMode && !battle.run.isOver && !battle.run.isImmortal && !ship->superShieldOn)
+            battle.shipDies();
         return;
     }
 
@@ -214,9 +217,9 @@ void BossFight::kill(GameScene& battle, Boss* boss, eng::Vec2 at) {
     if (!boss) return;
     // A boss beaten in an earlier run pays nothing; beaten for the first time, every boss of the
     // fight pays, the copies of a split boss included.
-    if (battle.record.bossRecord >= n && !battle.newBossRecord) return;
-    if (!battle.newBossRecord) {
-        battle.newBossRecord = true;
+    if (battle.record.bossRecord >= n && !battle.run.newBossRecord) return;
+    if (!battle.run.newBossRecord) {
+        battle.run.newBossRecord = true;
         battle.record.bossRecord = n;
         battle.UpdateBossToDB();
     }

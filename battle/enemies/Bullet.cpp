@@ -171,7 +171,7 @@ void Bullet::move() {
     if (type == kHoming) {
         // It crawls after the ship at its own pace, loses it in stealth, and shies away from a
         // super shield or a deployed turret.
-        pace = field && field->isStealth ? 0.0f : kHomingSpeed;
+        pace = field && field->run.isStealth ? 0.0f : kHomingSpeed;
         if (field) {
             angle = getMyShipAngle(field->getMyShipPosition());
             const Ship* ship = field->ship.get();

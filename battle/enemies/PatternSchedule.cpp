@@ -292,7 +292,7 @@ int PatternSchedule::guidedInterval(const GameScene& battle) {
 // ---------------------------------------------------------------- starting patterns
 
 void PatternSchedule::start(GameScene& battle, int pattern, eng::Vec2 place) {
-    if (battle.isOver) return;  // a pattern that comes due after the battle has ended creates nothing
+    if (battle.run.isOver) return;  // a pattern that comes due after the battle has ended creates nothing
     std::span<const Row> set = rowsOf(pattern);
     if (set.empty()) {
         ENG_LOG("ChangeShoot: no pattern %d; nothing fires", pattern);
@@ -325,7 +325,7 @@ void PatternSchedule::start(GameScene& battle, int pattern, eng::Vec2 place) {
                 GameScene* field = &battle;
                 const Row* carried = &row;
                 warningSign(battle, at, kSignZ, [field, carried, at, drawnCount] {
-                    if (!field->isOver) putDown(*field, *carried, at, drawnCount);
+                    if (!field->run.isOver) putDown(*field, *carried, at, drawnCount);
                 });
                 break;
             }
@@ -334,7 +334,7 @@ void PatternSchedule::start(GameScene& battle, int pattern, eng::Vec2 place) {
 }
 
 void PatternSchedule::pickOrdinary(GameScene& battle) {
-    if (battle.isOver) return;
+    if (battle.run.isOver) return;
     const int tier = battle.setUp.stageTier;
     const eng::Vec2 centre = centreOf(battle);
     // The homing rain comes up on one tick in L + 2.
@@ -352,7 +352,7 @@ void PatternSchedule::pickOrdinary(GameScene& battle) {
 }
 
 void PatternSchedule::pickBoss(GameScene& battle) {
-    if (battle.isOver || battle.setUp.bossPatterns.empty()) return;
+    if (battle.run.isOver || battle.setUp.bossPatterns.empty()) return;
     const int last = static_cast<int>(battle.setUp.bossPatterns.size()) - 1;
     const int p = battle.setUp.bossPatterns[static_cast<std::size_t>(eng::randomInt(0, last))];
     if (p == 0 || p == kLastOrdinaryPattern || p >= 100) {

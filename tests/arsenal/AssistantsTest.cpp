@@ -76,7 +76,7 @@ TEST_F(AssistantsTest, DialogueLinesComeAMomentApartAndABossCallArrivesOneLineLa
         for (int n = 1; n <= 500 && !arrival; ++n) {
             stepFrames(1);
             for (std::size_t now = audio().count(Kind::PlayEffect, "call_zelbrin.mp3"); heard < now; ++heard)
-                seen.push_back({n, battle->imoticonId});
+                seen.push_back({n, battle->nodes.imoticonId});
             if (battle->getChildByTag(1111)) arrival = n;
         }
         EXPECT_EQ(arrival, c.arrivalFrame);
@@ -103,11 +103,11 @@ TEST_F(AssistantsTest, EndedBattleHearsNoMoreLinesAndNobodyComes) {
     const Case cases[] = {{1, 80, 2}, {2, 300, 5}, {3, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "assistant " << c.type);
-        battle->isOver = false;
+        battle->run.isOver = false;
         const std::size_t before = audio().count(Kind::PlayEffect, "call_zelbrin.mp3");
         battle->HelpMe(c.type, false);
         stepFrames(c.endAfterFrames);
-        battle->isOver = true;
+        battle->run.isOver = true;
         stepFrames(720);
         EXPECT_EQ(audio().count(Kind::PlayEffect, "call_zelbrin.mp3") - before, static_cast<std::size_t>(c.linesHeard));
         for (int tag : {400, 401, 402, 1111}) EXPECT_EQ(battle->getChildByTag(tag), nullptr);
@@ -139,8 +139,8 @@ TEST_F(AssistantsTest, ThreeDeathsInARowBringAnAssistantAtTheHalfwaySecond) {
                                           << c.secondsBeforeHalf);
         GameEvents::clear();
         battle->setUp.stageDuration = 40;
-        battle->timeLeft = 21 + c.secondsBeforeHalf;
-        battle->gameOverCount = c.deaths;
+        battle->run.timeLeft = 21 + c.secondsBeforeHalf;
+        battle->run.gameOverCount = c.deaths;
         battle->arsenal.assistantActive = c.alreadyHelped;
         battle->timedown(1);
         EXPECT_EQ(GameEvents::count(GameEvents::kAssistantCalled), c.calls ? 1 : 0);
@@ -331,29 +331,29 @@ TEST_F(AssistantsTest, BubbleShowsTheTablePictureOnTheIdsSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        battle->imoticon->stopAllActions();
-        battle->imoticon->setScale(0);
-        battle->imoticon->setTexture("emoji_item_2.png");
+        battle->nodes.imoticon->stopAllActions();
+        battle->nodes.imoticon->setScale(0);
+        battle->nodes.imoticon->setTexture("emoji_item_2.png");
         battle->showImoticon(c.id);
-        EXPECT_EQ(battle->imoticonId, c.id);
-        EXPECT_EQ(battle->imoticon->getAnchorPoint(), eng::Vec2(c.anchorX, 0));
+        EXPECT_EQ(battle->nodes.imoticonId, c.id);
+        EXPECT_EQ(battle->nodes.imoticon->getAnchorPoint(), eng::Vec2(c.anchorX, 0));
         const Emoticons::Row* row = Emoticons::find(c.id);
         if (!c.picture) {
             EXPECT_EQ(row, nullptr);
-            EXPECT_TRUE(shows(battle->imoticon.get(), "emoji_item_2.png"));
+            EXPECT_TRUE(shows(battle->nodes.imoticon.get(), "emoji_item_2.png"));
             stepFrames(10);
-            EXPECT_EQ(battle->imoticon->getScale(), 0);
+            EXPECT_EQ(battle->nodes.imoticon->getScale(), 0);
             continue;
         }
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->growSeconds, c.grow);
         EXPECT_EQ(row->holdSeconds, c.grow == 0.3f ? 0.5f : 0.4f);
-        EXPECT_TRUE(shows(battle->imoticon.get(), c.picture));
+        EXPECT_TRUE(shows(battle->nodes.imoticon.get(), c.picture));
         // Pops up to 0.6, holds, and is gone again after grow + hold + grow.
         stepFrames(static_cast<int>(std::lround(c.grow * 60)) + 1);
-        EXPECT_NEAR(battle->imoticon->getScale(), Emoticons::kBubbleScale, 1e-3);
+        EXPECT_NEAR(battle->nodes.imoticon->getScale(), Emoticons::kBubbleScale, 1e-3);
         stepFrames(static_cast<int>(std::lround((row->holdSeconds + c.grow) * 60)) + 1);
-        EXPECT_NEAR(battle->imoticon->getScale(), 0, 1e-3);
+        EXPECT_NEAR(battle->nodes.imoticon->getScale(), 0, 1e-3);
     }
 }
 

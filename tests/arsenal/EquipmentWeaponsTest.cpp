@@ -129,10 +129,10 @@ TEST_F(EquipmentWeaponsTest, StealthHoldsEveryPartWeaponThenMinesComeEveryFourPo
     for (Case c : {Case{0, 0, 360}, Case{1, 420, 252}}) {
         SCOPED_TRACE(c.stealth);
         freshBattle();
-        battle->isImmortal = true;  // the roaming stream must not end the test
+        battle->run.isImmortal = true;  // the roaming stream must not end the test
         outfit(1, 1, 1, 1, c.stealth);
         battle->StartGame();
-        EXPECT_EQ(battle->isStealth, c.stealth == 1);
+        EXPECT_EQ(battle->run.isStealth, c.stealth == 1);
         std::vector<int> missiles, mines, guides;
         bool backBeforeEnd = false;
         for (int f = 1; f <= 930; ++f) {
@@ -150,28 +150,28 @@ TEST_F(EquipmentWeaponsTest, StealthHoldsEveryPartWeaponThenMinesComeEveryFourPo
         EXPECT_EQ(guides, every(156, 930, c.start));
         EXPECT_EQ(backBeforeEnd, c.stealth == 0);
         EXPECT_TRUE(battle->isScheduled("Shootback"));
-        EXPECT_FALSE(battle->isStealth);
+        EXPECT_FALSE(battle->run.isStealth);
     }
 }
 
 TEST_F(EquipmentWeaponsTest, StealthEndsWithTheShipShownAnEmpRingAndItsSkills) {
     outfit(0, 0, 0, 0, 1, 1, 1);
-    battle->isImmortal = true;
+    battle->run.isImmortal = true;
     battle->StartGame();
-    EXPECT_TRUE(battle->isStealth);
+    EXPECT_TRUE(battle->run.isStealth);
     EXPECT_EQ(battle->ship->getOpacity(), 40);
-    ASSERT_NE(battle->stealthLabel, nullptr);
-    EXPECT_EQ(battle->stealthLabel->getString(), "7");
+    ASSERT_NE(battle->nodes.stealthLabel, nullptr);
+    EXPECT_EQ(battle->nodes.stealthLabel->getString(), "7");
     EXPECT_FALSE(battle->ship->shieldOn);
     EXPECT_EQ(battle->getChildByTag(GameScene::kMoonTag), nullptr);
     stepFrames(419);
-    EXPECT_TRUE(battle->isStealth);
+    EXPECT_TRUE(battle->run.isStealth);
     EXPECT_TRUE(energiesOfKind(10).empty());
     // No bullet near the ship may burst the new shield in the frame it comes.
     while (!battle->field.bullets.empty())
         battle->field.remove(battle->field.bullets, battle->field.bullets.back().get());
     stepFrames(1);
-    EXPECT_FALSE(battle->isStealth);
+    EXPECT_FALSE(battle->run.isStealth);
     EXPECT_EQ(battle->ship->getOpacity(), 255);
     EXPECT_EQ(energiesOfKind(10).size(), 1u);
     EXPECT_TRUE(battle->ship->shieldOn);
@@ -267,8 +267,8 @@ TEST_F(EquipmentWeaponsTest, AllPartsBoostRunsEveryPartAtItsOwnLevel) {
     EXPECT_EQ(gaps(framesPlaying("missile_head.wav", 60)), (std::vector<int>{13, 13, 13}));
 
     // The boosted fire dies away by the all-parts level: (1 + 0.3) · 1.5 s.
-    battle->prevShipPos = {600, 1000};
-    battle->shipPos = {620, 1000};
+    battle->frame.prevShipPos = {600, 1000};
+    battle->frame.shipPos = {620, 1000};
     battle->Shootback(0);
     std::vector<Energy*> fires = energiesOfKind(3006);
     ASSERT_EQ(fires.size(), 1u);
@@ -330,7 +330,7 @@ TEST_F(EquipmentWeaponsTest, BoostEndingAfterTheBattleStartsNoTimer) {
     outfit(1, 1, 0);
     battle->SuperFront();
     battle->SuperMiddle();
-    battle->isOver = true;
+    battle->run.isOver = true;
     battle->unscheduleAllCallbacks();  // as the end of a stage does
     stepFrames(360);
     EXPECT_FALSE(battle->arsenal.frontBoost);
@@ -356,7 +356,7 @@ TEST_F(EquipmentWeaponsTest, HeadMissileFliesAlongTheNoseFacingTheShipsStep) {
     EXPECT_EQ(missile->getLocalZOrder(), 0);
     EXPECT_EQ(audio().count(Kind::PlayEffect, "missile_head.wav"), 1u);
 
-    battle->isOver = true;
+    battle->run.isOver = true;
     battle->specialMissile(0);
     EXPECT_EQ(energiesOfKind(1003).size(), 1u);
     EXPECT_EQ(audio().count(Kind::PlayEffect, "missile_head.wav"), 1u);
@@ -387,7 +387,7 @@ TEST_F(EquipmentWeaponsTest, GuidedBodyFliesToARandomSpotAndBurstsThere) {
         const int flight = 12 + static_cast<int>(std::lround(from.distance(target) / 3000 * 4 * 60));
         stepFrames(flight - 1);
         EXPECT_TRUE(energiesOfKind(2103).empty());
-        if (endsMidway) battle->isOver = true;
+        if (endsMidway) battle->run.isOver = true;
         stepFrames(1);
         EXPECT_TRUE(childrenShowing("aim.png").empty());
         EXPECT_TRUE(childrenShowing("body_3.png").empty());
@@ -416,8 +416,8 @@ TEST_F(EquipmentWeaponsTest, BoosterLeavesFireOnlyWhereTheShipMovedMoreThanSeven
         while (!battle->field.energies.empty())
             battle->field.remove(battle->field.energies, battle->field.energies.back().get());
         battle->arsenal.backBoost = c.boosted;
-        battle->prevShipPos = {600, 1000};
-        battle->shipPos = {600, 1000 + c.moved};
+        battle->frame.prevShipPos = {600, 1000};
+        battle->frame.shipPos = {600, 1000 + c.moved};
         battle->Shootback(0);
         if (c.kind == 0) {
             EXPECT_TRUE(battle->field.energies.empty());
@@ -474,7 +474,7 @@ TEST_F(EquipmentWeaponsTest, MoonFadesInAndCirclesTheShip) {
 
 TEST_F(EquipmentWeaponsTest, SuperShieldGuardsTheShipWhileTheKnivesSpin) {
     battle->SuperShield();
-    EXPECT_TRUE(battle->isImmortal);
+    EXPECT_TRUE(battle->run.isImmortal);
     EXPECT_TRUE(battle->ship->superShieldOn);
     std::vector<Energy*> knives = energiesOfKind(4);
     ASSERT_EQ(knives.size(), 1u);
@@ -491,11 +491,11 @@ TEST_F(EquipmentWeaponsTest, SuperShieldGuardsTheShipWhileTheKnivesSpin) {
             EXPECT_FALSE(battle->ship->superShieldOn);
         }
         if (f == 324 + 18 + 29) {
-            EXPECT_TRUE(battle->isImmortal);
+            EXPECT_TRUE(battle->run.isImmortal);
         }
     }
     EXPECT_TRUE(energiesOfKind(4).empty());
-    EXPECT_FALSE(battle->isImmortal);
+    EXPECT_FALSE(battle->run.isImmortal);
 }
 
 TEST_F(EquipmentWeaponsTest, BigMissileChargesThenFliesAlongTheNose) {
@@ -508,7 +508,7 @@ TEST_F(EquipmentWeaponsTest, BigMissileChargesThenFliesAlongTheNose) {
         EXPECT_NE(battle->ship->getChildByTag(Ship::kChargeGlowTag), nullptr);
         stepFrames(47);
         EXPECT_TRUE(energiesOfKind(1).empty());
-        if (endsWhileCharging) battle->isOver = true;
+        if (endsWhileCharging) battle->run.isOver = true;
         stepFrames(1);
         std::vector<Energy*> missiles = energiesOfKind(1);
         if (endsWhileCharging) {
@@ -602,11 +602,11 @@ TEST_F(EquipmentWeaponsTest, TurretFiresThreeTimesItsLevelPlusEightyOneMissilesT
         const int last = 48 + 3 * (static_cast<int>(c.shots) - 1);
         stepFrames(last - 48 - 3 - 42 - 18 - 1);
         EXPECT_EQ(energiesOfKind(7).size(), c.shots - 1);
-        EXPECT_FALSE(battle->isImmortal);
+        EXPECT_FALSE(battle->run.isImmortal);
         stepFrames(1);
         EXPECT_EQ(energiesOfKind(7).size(), c.shots);
         EXPECT_EQ(battle->arsenal.machineShotCount, static_cast<int>(c.shots));
-        EXPECT_TRUE(battle->isImmortal);
+        EXPECT_TRUE(battle->run.isImmortal);
         EXPECT_EQ(audio().count(Kind::PlayEffect, "machine_fire.mp3"), c.rattles);
 
         // Packed away under three EMP rings half a second apart; mortal again after 1 s.
@@ -614,10 +614,10 @@ TEST_F(EquipmentWeaponsTest, TurretFiresThreeTimesItsLevelPlusEightyOneMissilesT
         stepFrames(30);
         EXPECT_EQ(energiesOfKind(10).size(), 2u);
         stepFrames(29);
-        EXPECT_TRUE(battle->isImmortal);
+        EXPECT_TRUE(battle->run.isImmortal);
         stepFrames(1);
         EXPECT_EQ(energiesOfKind(10).size(), 3u);
-        EXPECT_FALSE(battle->isImmortal);
+        EXPECT_FALSE(battle->run.isImmortal);
         stepFrames(120);
         EXPECT_EQ(energiesOfKind(7).size(), c.shots);
         EXPECT_EQ(battle->arsenal.machineShotCount, static_cast<int>(c.shots));
@@ -629,7 +629,7 @@ TEST_F(EquipmentWeaponsTest, TurretFallsSilentWhenTheBattleEnds) {
     battle->pre_shootMachinegun();
     stepFrames(48 + 3 * 9);
     EXPECT_EQ(energiesOfKind(7).size(), 10u);
-    battle->isOver = true;
+    battle->run.isOver = true;
     stepFrames(120);
     EXPECT_EQ(energiesOfKind(7).size(), 10u);
     EXPECT_TRUE(energiesOfKind(10).empty());

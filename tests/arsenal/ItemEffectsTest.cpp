@@ -108,7 +108,7 @@ TEST_F(ItemEffectsTest, FireStreamRingsEverySixthFireAndStopsWithTheBattle) {
     // A battle that ends midway places no more fire.
     battle->shootFireSchedule();
     stepFrames(24);
-    battle->isOver = true;
+    battle->run.isOver = true;
     const int placed = battle->arsenal.fireCount;
     stepFrames(240);
     EXPECT_EQ(battle->arsenal.fireCount, placed);
@@ -153,7 +153,7 @@ TEST_F(ItemEffectsTest, SpreadShotLeavesAtThreeAnglesAndNothingAfterTheEnd) {
         EXPECT_FLOAT_EQ(missiles[i]->GetDelta().x, static_cast<float>(std::cos(b)));
         EXPECT_FLOAT_EQ(missiles[i]->GetDelta().y, static_cast<float>(std::sin(-b)));
     }
-    battle->isOver = true;
+    battle->run.isOver = true;
     battle->spreadMissile();
     battle->bombMissile();
     battle->shootPacman();
@@ -209,7 +209,7 @@ TEST_F(ItemEffectsTest, BlackHoleDrawsInItsSpecksAndClosesOnTime) {
 
 TEST_F(ItemEffectsTest, BlackHoleStaysOpenOverAnEndedBattle) {
     battle->SetBlackhole();
-    battle->isOver = true;
+    battle->run.isOver = true;
     const std::size_t resumed = audio().count(Kind::ResumeBackgroundMusic);
     stepFrames(480);
     EXPECT_TRUE(battle->arsenal.blackholeActive);
@@ -219,29 +219,29 @@ TEST_F(ItemEffectsTest, BlackHoleStaysOpenOverAnEndedBattle) {
 
 TEST_F(ItemEffectsTest, ShieldBurstLeavesABlastAndASecondOfSafety) {
     battle->ship->setShield();
-    battle->isImmortal = true;
+    battle->run.isImmortal = true;
     battle->bombSheild();
     EXPECT_FALSE(battle->ship->shieldOn);
     ASSERT_EQ(energiesOfKind(5).size(), 1u);
     EXPECT_EQ(energiesOfKind(5)[0]->getPosition(), kShipAt);
     EXPECT_EQ(effectPlays("shield_bomb.mp3"), 1);
     stepFrames(59);
-    EXPECT_TRUE(battle->isImmortal);
+    EXPECT_TRUE(battle->run.isImmortal);
     stepFrames(2);
-    EXPECT_FALSE(battle->isImmortal);
+    EXPECT_FALSE(battle->run.isImmortal);
 }
 
 TEST_F(ItemEffectsTest, StealthCoversTheFirstSevenSecondsAndEndsOnce) {
     battle->ship->skill2 = 1;
-    battle->isImmortal = true;  // the stage's own fire must not end the test
+    battle->run.isImmortal = true;  // the stage's own fire must not end the test
     battle->StartGame();
-    ASSERT_TRUE(battle->isStealth);
+    ASSERT_TRUE(battle->run.isStealth);
     int endedAt = 0;
     for (int frame = 1; frame <= 30 * 60; ++frame) {
         stepFrames(1);
-        if (!battle->isStealth && !endedAt) endedAt = frame;
+        if (!battle->run.isStealth && !endedAt) endedAt = frame;
         if (endedAt) {
-            EXPECT_FALSE(battle->isStealth) << frame;
+            EXPECT_FALSE(battle->run.isStealth) << frame;
         }
     }
     EXPECT_EQ(endedAt, 7 * 60);
@@ -268,7 +268,7 @@ TEST_F(ItemEffectsTest, ShopAttacksAreBoughtOnlyWithTheCoinsAndTheHelpPageShut) 
         SCOPED_TRACE(c.name);
         battle->field.energies.clear();
         battle->record.coin = c.coin;
-        battle->isShopHelpOpen = c.helpOpen;
+        battle->run.isShopHelpOpen = c.helpOpen;
         const int entered = effectPlays("shop_enter.wav");
         if (c.storm)
             battle->DoStorm();

@@ -32,7 +32,7 @@ protected:
     void clearItems() {
         while (!battle->field.items.empty())
             battle->field.remove(battle->field.items, battle->field.items.back().get());
-        battle->itemCount = 0;
+        battle->run.itemCount = 0;
     }
     // The kinds an ordinary stage drops over many ticks, the field cleared after each.
     std::set<int> stageDrops(int ticks) {
@@ -64,22 +64,22 @@ TEST_F(ItemTest, AnItemPopsInAndCanBeTakenOnlyOnceItHasGrown) {
     EXPECT_EQ(placed->getLocalZOrder(), 103);
     EXPECT_FALSE(placed->gettable);
     EXPECT_FLOAT_EQ(placed->getScale(), 0);
-    EXPECT_EQ(b->itemCount, 1);
+    EXPECT_EQ(b->run.itemCount, 1);
     ASSERT_NE(GameEvents::last(GameEvents::kItemDropped), nullptr);
     EXPECT_EQ(GameEvents::last(GameEvents::kItemDropped)->detail, 2);
 
     // Under the ship all through its pop-in, it is taken on the first frame it can be.
     for (int frame = 0; frame < 35; ++frame) {
         stepFrames(1);
-        b->shipPos = b->ship->getPosition();
+        b->frame.shipPos = b->ship->getPosition();
         b->CheckItem();
     }
     EXPECT_EQ(b->field.items.size(), 1u);
     stepFrames(2);
-    b->shipPos = b->ship->getPosition();
+    b->frame.shipPos = b->ship->getPosition();
     b->CheckItem();
     EXPECT_TRUE(b->field.items.empty());
-    EXPECT_EQ(b->itemCount, 0);
+    EXPECT_EQ(b->run.itemCount, 0);
     ASSERT_NE(GameEvents::last(GameEvents::kItemCollected), nullptr);
     EXPECT_EQ(GameEvents::last(GameEvents::kItemCollected)->detail, 2);
 }
@@ -92,18 +92,18 @@ TEST_F(ItemTest, TheShipTakesWhatItTouchesUnlessItIsStealthy) {
     };
     GameScene* b = field(1);
     ASSERT_NE(b, nullptr);
-    const float reach = b->shipOuterRadius;
+    const float reach = b->frame.shipOuterRadius;
     const Case cases[] = {{kShipAt, false, true}, {kShipAt, true, false}, {{kShipAt.x + 600, kShipAt.y}, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at.x);
         clearItems();
         b->SetItem(2, c.at);
         stepSeconds(0.7);
-        b->isStealth = c.stealth;
-        b->shipPos = kShipAt;
+        b->run.isStealth = c.stealth;
+        b->frame.shipPos = kShipAt;
         b->CheckItem();
         EXPECT_EQ(b->field.items.empty(), c.taken);
-        EXPECT_EQ(b->itemCount, c.taken ? 0 : 1);
+        EXPECT_EQ(b->run.itemCount, c.taken ? 0 : 1);
     }
     EXPECT_GT(reach, 0);
 }
@@ -122,7 +122,7 @@ TEST_F(ItemTest, ACoinIsWorthTenMorePerLevelAndRingsOnceForTwoTakenTogether) {
         audio().clear();
         for (int i = 0; i < 2; ++i) b->SetItem(1, kShipAt);
         stepSeconds(0.7);
-        b->shipPos = kShipAt;
+        b->frame.shipPos = kShipAt;
         b->CheckItem();
         EXPECT_TRUE(b->field.items.empty());
         EXPECT_EQ(b->record.coin, 2 * c.worth);
@@ -158,7 +158,7 @@ TEST_F(ItemTest, InfoPopupsOnlyForKindsNewToTheStagesBandAndAtMostThree) {
         b->SetItem(c.kind, kShipAt);
         ASSERT_EQ(b->field.items.size(), 1u);
         EXPECT_EQ(hasInfo(b->field.items[0].get()), c.shown);
-        EXPECT_EQ(b->itemInfoCount, c.shown ? 1 : 0);
+        EXPECT_EQ(b->run.itemInfoCount, c.shown ? 1 : 0);
     }
 
     GameScene* b = field(2);
@@ -167,7 +167,7 @@ TEST_F(ItemTest, InfoPopupsOnlyForKindsNewToTheStagesBandAndAtMostThree) {
     int shown = 0;
     for (const auto& item : b->field.items) shown += hasInfo(item.get());
     EXPECT_EQ(shown, 3);
-    EXPECT_EQ(b->itemInfoCount, 3);
+    EXPECT_EQ(b->run.itemInfoCount, 3);
 }
 
 TEST_F(ItemTest, AnOrdinaryStageDropsOnlyWhenNoCountedItemWaits) {
@@ -175,7 +175,7 @@ TEST_F(ItemTest, AnOrdinaryStageDropsOnlyWhenNoCountedItemWaits) {
     ASSERT_NE(b, nullptr);
     for (int i = 0; i < 5; ++i) b->StageSetItem(0);
     ASSERT_EQ(b->field.items.size(), 1u);
-    EXPECT_EQ(b->itemCount, 1);
+    EXPECT_EQ(b->run.itemCount, 1);
     const eng::Vec2 at = b->field.items[0]->getPosition();
     EXPECT_GE(at.x, 75);
     EXPECT_LT(at.x, kW - 75);
@@ -285,7 +285,7 @@ TEST_F(ItemTest, ABossFightDropsItsKindsUpToItsMaximumAndGivesUpWhenEveryKindIsB
     b->setUp.bossItemKinds = {16, 19};
     b->BossSetItem(0);
     EXPECT_TRUE(b->field.items.empty());
-    EXPECT_EQ(b->itemCount, 0);
+    EXPECT_EQ(b->run.itemCount, 0);
 }
 
 TEST_F(ItemTest, SomeBossesDropInPlacesOfTheirOwn) {

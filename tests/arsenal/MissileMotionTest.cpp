@@ -135,7 +135,7 @@ TEST_F(MissileMotionTest, PacmanRunsAtItsQuarryAndFacesIt) {
 }
 
 TEST_F(MissileMotionTest, KnifeShieldKeepsToTheShipAndTheShipTurnsMortalHalfASecondAfterItIsGone) {
-    battle->isImmortal = true;
+    battle->run.isImmortal = true;
     battle->ship->setSuperShield();
     eng::RefPtr<Energy> knives = fielded(4, {0, 0});
     parkShip({300, 700});
@@ -154,9 +154,9 @@ TEST_F(MissileMotionTest, KnifeShieldKeepsToTheShipAndTheShipTurnsMortalHalfASec
     EXPECT_EQ(knives->getParent(), nullptr);
     EXPECT_FALSE(battle->ship->superShieldOn);
     passes(29);
-    EXPECT_TRUE(battle->isImmortal);
+    EXPECT_TRUE(battle->run.isImmortal);
     passes(1);
-    EXPECT_FALSE(battle->isImmortal);
+    EXPECT_FALSE(battle->run.isImmortal);
 }
 
 // ---------------------------------------------------------------- removal

@@ -47,7 +47,7 @@ protected:
 
     void placeShip(eng::Vec2 at) {
         parkShip(at);
-        battle->shipPos = at;
+        battle->frame.shipPos = at;
     }
 
     Boss* bossAt(int number, int moveType, int hpClass, eng::Vec2 at) {
@@ -152,10 +152,10 @@ TEST_F(BossTest, RadiiComeFromThePictureAtScaleOneAndIgnoreALaterScale) {
     EXPECT_FLOAT_EQ(boss->bodyRadius, kPicture * 0.5f);
 
     // A ship just outside the reach of scale 1, well inside the picture at scale 2, is safe.
-    const float outside = boss->contactRadius + battle->shipHitRadius + 2 * battle->shipOuterRadius + 1;
+    const float outside = boss->contactRadius + battle->frame.shipHitRadius + 2 * battle->frame.shipOuterRadius + 1;
     placeShip({621, 1104 - outside});
     battle->moveBoss(0);
-    EXPECT_FALSE(battle->isOver);
+    EXPECT_FALSE(battle->run.isOver);
     EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), 0u);
 }
 
@@ -247,7 +247,7 @@ TEST_F(BossTest, ChasersHeadForTheShipStandInStealthAndBackAwayFromAShipTheyCann
     const eng::Vec2 start(321, 1404);  // up and to the left of the ship
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        battle->isStealth = c.stealth;
+        battle->run.isStealth = c.stealth;
         battle->ship->superShieldOn = c.superShield;
         battle->ship->machineGunMode = c.machineGun;
         Boss* boss = bossAt(9, c.moveType, 0, start);
@@ -444,33 +444,33 @@ TEST_F(BossTest, RammingKillsGrazesOrIsTakenByTheShield) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         restart();
-        battle->isStealth = c.stealth;
-        battle->isImmortal = c.immortal;
+        battle->run.isStealth = c.stealth;
+        battle->run.isImmortal = c.immortal;
         battle->ship->machineGunMode = c.machineGun;
         Boss* probe = Boss::create(9, 2, 0, {0, 0});
         ASSERT_NE(probe, nullptr);
         // Outside the core, inside the graze circle.
-        const float core = battle->shipHitRadius + probe->contactRadius;
-        const float outer = 2 * battle->shipOuterRadius + probe->contactRadius;
+        const float core = battle->frame.shipHitRadius + probe->contactRadius;
+        const float outer = 2 * battle->frame.shipOuterRadius + probe->contactRadius;
         ASSERT_LT(core + 1, outer);
         const float d = c.gap == 0 ? 0 : (core + outer) / 2;
         Boss* boss = bossAt(9, 2, 0, {kShip.x, kShip.y + d});
         if (!c.moving) boss->Stop();
         battle->moveBoss(0);
-        EXPECT_EQ(battle->isOver, c.dies);
+        EXPECT_EQ(battle->run.isOver, c.dies);
         EXPECT_EQ(GameEvents::count(GameEvents::kGameOver), c.dies ? 1 : 0);
         if (c.dies) {
             EXPECT_EQ(StoredKeys::read(StoredKeys::kGameOver), 1);
         }
         EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), c.whistles ? 1u : 0u);
-        EXPECT_EQ(battle->avoidCooling, c.whistles);
+        EXPECT_EQ(battle->run.avoidCooling, c.whistles);
     }
 }
 
 TEST_F(BossTest, AGrazeIsCheeredOncePerHalfSecond) {
     Boss* probe = Boss::create(9, 2, 0, {0, 0});
-    const float core = battle->shipHitRadius + probe->contactRadius;
-    const float outer = 2 * battle->shipOuterRadius + probe->contactRadius;
+    const float core = battle->frame.shipHitRadius + probe->contactRadius;
+    const float outer = 2 * battle->frame.shipOuterRadius + probe->contactRadius;
     bossAt(9, 2, 0, {kShip.x, kShip.y + (core + outer) / 2});
     fightFrames(29);
     EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), 1u);
@@ -484,8 +484,8 @@ TEST_F(BossTest, ShieldTakesTheBlowAndTheShipLives) {
     ASSERT_NE(battle->ship->getChildByTag(Ship::kShieldTag), nullptr);
     bossAt(9, 2, 0, kShip);
     battle->moveBoss(0);
-    EXPECT_TRUE(battle->isImmortal);
-    EXPECT_FALSE(battle->isOver);
+    EXPECT_TRUE(battle->run.isImmortal);
+    EXPECT_FALSE(battle->run.isOver);
 }
 
 TEST_F(BossTest, OnlyTheFirstOverlappingWeaponCountsInAFrame) {
@@ -571,7 +571,7 @@ TEST_F(BossTest, AFallenBossLeavesTheFieldWithItsDebrisAndTheFightEndsAFrameLate
     eng::RefPtr<Boss> held = boss;
     weaponAt(1, {621, 1604}, 10, 1000000);
     battle->moveBoss(0);
-    EXPECT_FALSE(battle->bossKilled);
+    EXPECT_FALSE(battle->run.bossKilled);
     EXPECT_TRUE(battle->field.bosses.empty());
     EXPECT_EQ(held->getParent(), nullptr);
     int debris = 0;
@@ -587,7 +587,7 @@ TEST_F(BossTest, AFallenBossLeavesTheFieldWithItsDebrisAndTheFightEndsAFrameLate
     EXPECT_EQ(debris, 1);
     EXPECT_EQ(GameEvents::count(GameEvents::kBossKilled), 1);
     battle->moveBoss(0);
-    EXPECT_TRUE(battle->bossKilled);
+    EXPECT_TRUE(battle->run.bossKilled);
 }
 
 TEST_F(BossTest, KillPaysByClassOnlyForABossNumberNotBeatenBefore) {
@@ -618,8 +618,8 @@ TEST_F(BossTest, KillPaysByClassOnlyForABossNumberNotBeatenBefore) {
         stepSeconds(5);
         EXPECT_EQ(static_cast<int>(battle->field.items.size()), c.coins);
         EXPECT_EQ(itemsOfKind(1), c.coins);
-        EXPECT_EQ(battle->itemCount, c.counted);
-        EXPECT_EQ(battle->newBossRecord, c.paid);
+        EXPECT_EQ(battle->run.itemCount, c.counted);
+        EXPECT_EQ(battle->run.newBossRecord, c.paid);
         EXPECT_EQ(battle->record.bossRecord, c.paid ? c.bossNumber : c.record);
         EXPECT_EQ(storedBossRecord(), c.paid ? c.bossNumber : 1);  // nothing written for an old boss
         EXPECT_EQ(GameEvents::count(GameEvents::kBossRewardPaid), c.paid ? 1 : 0);
@@ -670,8 +670,8 @@ TEST_F(BossTest, SplittingBossIsInertWhileItShrinks) {
     weapon->setPosition(where);
     fightFrames(58);
     EXPECT_EQ(parent->position, where);
-    EXPECT_FALSE(battle->isOver);
-    EXPECT_FALSE(battle->bossKilled);
+    EXPECT_FALSE(battle->run.isOver);
+    EXPECT_FALSE(battle->run.bossKilled);
     EXPECT_EQ(GameEvents::count(GameEvents::kBossSplit), 1);
     EXPECT_EQ(parent->getParent(), battle);
     EXPECT_LT(parent->getScale(), 1.0f);
@@ -738,11 +738,11 @@ TEST_F(BossTest, SplittingBossesEndAsManyCopiesAsTheirScaleAllowsAndAFirstKillPa
         // One weapon over the whole field hurts every boss on every frame.
         weaponAt(1, {621, 1604}, 5000, 1000);
         int frames = 0;
-        while (!battle->bossKilled && frames < 60 * 20) {
+        while (!battle->run.bossKilled && frames < 60 * 20) {
             fightFrames(1);
             ++frames;
         }
-        EXPECT_TRUE(battle->bossKilled);
+        EXPECT_TRUE(battle->run.bossKilled);
         const int copies = 1 << c.splits;
         EXPECT_EQ(GameEvents::count(GameEvents::kBossSplit), copies - 1);
         EXPECT_EQ(GameEvents::count(GameEvents::kBossCreated), 2 * (copies - 1));
@@ -761,11 +761,11 @@ TEST_F(BossTest, CheckBossOpensTheDoorOnceTheLastBossIsGone) {
     Boss* boss = bossAt(9, 2, 3, {621, 1604});
     battle->schedule([this](float dt) { battle->CheckBoss(dt); }, 0.0f, "CheckBoss");
     fightFrames(5);
-    EXPECT_FALSE(battle->topDoorOpen);
+    EXPECT_FALSE(battle->run.topDoorOpen);
     EXPECT_TRUE(battle->isScheduled("CheckBoss"));
     battle->field.remove(battle->field.bosses, boss);
     fightFrames(3);
-    EXPECT_TRUE(battle->topDoorOpen);
+    EXPECT_TRUE(battle->run.topDoorOpen);
     EXPECT_FALSE(battle->isScheduled("CheckBoss"));
     EXPECT_EQ(GameEvents::count(GameEvents::kTopDoorOpened), 1);
 }
@@ -832,7 +832,7 @@ protected:
         const float across = (621 - battle->ship->getPositionX()) / battle->drag.dragRatio;
         touchMoved(from + eng::Vec2(across, 0));
         stepFrames(1);
-        for (int i = 1; i <= 10 && !battle->isExiting; ++i) {
+        for (int i = 1; i <= 10 && !battle->run.isExiting; ++i) {
             touchMoved(from + eng::Vec2(across, 150.0f * static_cast<float>(i)));
             stepFrames(1);
         }
@@ -859,14 +859,14 @@ TEST_F(BossFightRun, FullyEquippedShipFightsTheLastRowWithoutTouchingAnythingRem
         ASSERT_EQ(battle->ship->front, 5);
         ASSERT_EQ(battle->record.itemLevel[19], 20);
         stepFrames(150);
-        ASSERT_FALSE(battle->notStarted);
-        battle->isImmortal = c.immortal;
-        battle->timeLeft = 4;  // the clock runs out early: the door waits for the boss
+        ASSERT_FALSE(battle->run.notStarted);
+        battle->run.isImmortal = c.immortal;
+        battle->run.timeLeft = 4;  // the clock runs out early: the door waits for the boss
 
-        for (int round = 0; round < 40 && !battle->isOver; ++round) {
+        for (int round = 0; round < 40 && !battle->run.isOver; ++round) {
             strike(battle.get(), round);
             circle(18, round * 18);
-            if (battle->topDoorOpen) leaveThroughTheDoor(battle.get());
+            if (battle->run.topDoorOpen) leaveThroughTheDoor(battle.get());
         }
         stepSeconds(3);  // the field clears, the next battle slides in or the end layer shows
 
@@ -874,7 +874,7 @@ TEST_F(BossFightRun, FullyEquippedShipFightsTheLastRowWithoutTouchingAnythingRem
         if (c.immortal) {
             EXPECT_EQ(GameEvents::count(GameEvents::kBossKilled), 1);
             EXPECT_EQ(GameEvents::count(GameEvents::kStageCleared), 1);
-            EXPECT_TRUE(battle->bossKilled);
+            EXPECT_TRUE(battle->run.bossKilled);
             GameScene* next = battleIn(eng::Director::instance().getRunningScene());
             ASSERT_NE(next, nullptr);
             EXPECT_EQ(next->record.nowStage, 401);

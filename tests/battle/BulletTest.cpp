@@ -304,11 +304,11 @@ TEST_F(BulletTest, HomingBulletCrawlsTowardsTheShipWhateverItsSpeed) {
 TEST_F(BulletTest, HomingBulletStandsStillWhileTheShipIsInStealth) {
     parkShip({600, 400});
     Bullet* bullet = flying(Bullet::kHoming, {600, 1000}, 0, 10);
-    battle->isStealth = true;
+    battle->run.isStealth = true;
     const eng::Vec2 at = bullet->getPosition();
     stepBullets(30);
     EXPECT_EQ(bullet->getPosition(), at);
-    battle->isStealth = false;
+    battle->run.isStealth = false;
     stepBullets();
     EXPECT_TRUE(near(bullet->getPosition(), at + eng::Vec2(0, -1.5f)));
 }

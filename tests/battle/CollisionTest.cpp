@@ -57,7 +57,7 @@ protected:
         battle->field.shooters.clear();
         battle->ship->stopAllActions();
         battle->ship->setPosition(kShipAt);
-        battle->shipPos = kShipAt;
+        battle->frame.shipPos = kShipAt;
         battle->record.nowStage = 1;
         GameEvents::clear();
         audio().clear();
@@ -257,7 +257,7 @@ TEST_F(CollisionTest, BulletsThatHaveNotStartedToMoveStayPutAndHarmless) {
     Bullet* still = bulletAt(kShipAt, 5, false);
     battle->CheckCollide();
     EXPECT_EQ(still->getPosition(), kShipAt);
-    EXPECT_FALSE(battle->isOver);
+    EXPECT_FALSE(battle->run.isOver);
     EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), 0u);
     EXPECT_TRUE(listed(still));
 }
@@ -295,23 +295,23 @@ TEST_F(CollisionTest, ShipDiesOnlyWhenNothingProtectsIt) {
     for (const ShipCase& c : cases) {
         SCOPED_TRACE(c.name);
         build();
-        battle->isStealth = c.stealth;
+        battle->run.isStealth = c.stealth;
         battle->ship->machineGunMode = c.turret;
         battle->ship->superShieldOn = c.superShield;
         if (c.shield) battle->ship->setShield();
         ASSERT_EQ(battle->ship->shieldOn, c.shield);
-        battle->isImmortal = c.immortal;
+        battle->run.isImmortal = c.immortal;
         StoredKeys::write(StoredKeys::kGameOver, 2);
-        battle->gameOverCount = 2;
+        battle->run.gameOverCount = 2;
 
         bulletAt(kShipAt + eng::Vec2(c.offset, 0), 0);
         battle->CheckCollide();
 
-        EXPECT_EQ(battle->isOver, c.dies);
+        EXPECT_EQ(battle->run.isOver, c.dies);
         EXPECT_EQ(GameEvents::count(GameEvents::kGameOver), c.dies ? 1 : 0);
         EXPECT_EQ(StoredKeys::read(StoredKeys::kGameOver), c.dies ? 3 : 2);
         EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), c.whistles ? 1u : 0u);
-        EXPECT_EQ(battle->isImmortal, c.immortal || c.shieldBreaks);
+        EXPECT_EQ(battle->run.isImmortal, c.immortal || c.shieldBreaks);
     }
 }
 
@@ -319,8 +319,8 @@ TEST_F(CollisionTest, ShieldSavesTheShipFromTheBulletThatBreaksIt) {
     battle->ship->setShield();
     Bullet* first = bulletAt(kShipAt, 0);
     battle->CheckCollide();
-    EXPECT_TRUE(battle->isImmortal);  // before the core was tested, so this bullet could not kill
-    EXPECT_FALSE(battle->isOver);
+    EXPECT_TRUE(battle->run.isImmortal);  // before the core was tested, so this bullet could not kill
+    EXPECT_FALSE(battle->run.isOver);
     EXPECT_FALSE(battle->ship->shieldOn);
     EXPECT_FALSE(listed(first));  // the shield's burst takes the bullet that broke it
 
@@ -329,10 +329,10 @@ TEST_F(CollisionTest, ShieldSavesTheShipFromTheBulletThatBreaksIt) {
         battle->field.remove(battle->field.energies, battle->field.energies.back().get());
     bulletAt(kShipAt, 0);
     battle->CheckCollide();
-    EXPECT_FALSE(battle->isOver);
-    battle->isImmortal = false;
+    EXPECT_FALSE(battle->run.isOver);
+    battle->run.isImmortal = false;
     battle->CheckCollide();
-    EXPECT_TRUE(battle->isOver);
+    EXPECT_TRUE(battle->run.isOver);
 }
 
 TEST_F(CollisionTest, TheDevelopmentInvincibleShipTakesHitsButNeverDies) {
@@ -343,20 +343,20 @@ TEST_F(CollisionTest, TheDevelopmentInvincibleShipTakesHitsButNeverDies) {
     EXPECT_FALSE(battle->ship->shieldOn);  // the shield still bursts as it would
     while (!battle->field.energies.empty())
         battle->field.remove(battle->field.energies, battle->field.energies.back().get());
-    battle->isImmortal = false;
+    battle->run.isImmortal = false;
     bulletAt(kShipAt, 0);
     battle->CheckCollide();
     GameScene::setInvincible(false);
-    EXPECT_FALSE(battle->isOver);
+    EXPECT_FALSE(battle->run.isOver);
     EXPECT_EQ(GameEvents::count(GameEvents::kGameOver), 0);
 
     battle->CheckCollide();  // the switch off, the bullet still on the core kills
-    EXPECT_TRUE(battle->isOver);
+    EXPECT_TRUE(battle->run.isOver);
 }
 
 TEST_F(CollisionTest, ADeathEndsTheBattleButNotThePass) {
     StoredKeys::write(StoredKeys::kGameOver, 4);
-    battle->gameOverCount = 4;
+    battle->run.gameOverCount = 4;
     Bullet* before = bulletAt({100, 2000}, 1);
     bulletAt(kShipAt, 0);
     bulletAt(kShipAt + eng::Vec2(3, 0), 0);  // a second deadly bullet finds the battle over
@@ -365,13 +365,13 @@ TEST_F(CollisionTest, ADeathEndsTheBattleButNotThePass) {
 
     battle->CheckCollide();
 
-    EXPECT_TRUE(battle->isOver);
-    EXPECT_EQ(battle->gameOverCount, 5);
+    EXPECT_TRUE(battle->run.isOver);
+    EXPECT_EQ(battle->run.gameOverCount, 5);
     EXPECT_EQ(StoredKeys::read(StoredKeys::kGameOver), 5);
     EXPECT_EQ(GameEvents::count(GameEvents::kGameOver), 1);
     EXPECT_EQ(audio().count(Kind::PlayEffect, "beep_pop.mp3"), 1u);
-    ASSERT_NE(battle->imoticon->getTexture(), nullptr);
-    EXPECT_NE(battle->imoticon->getTexture()->getKey().find("emoji_gameover.png"), std::string::npos);
+    ASSERT_NE(battle->nodes.imoticon->getTexture(), nullptr);
+    EXPECT_NE(battle->nodes.imoticon->getTexture()->getKey().find("emoji_gameover.png"), std::string::npos);
     // The rest of the field was still examined: moved, and the last one met the missile.
     EXPECT_FLOAT_EQ(before->getPositionX(), 101);
     EXPECT_FALSE(listed(after));
@@ -379,9 +379,9 @@ TEST_F(CollisionTest, ADeathEndsTheBattleButNotThePass) {
 
     // The bubble pops up, stays a second and goes.
     stepSeconds(0.3);
-    EXPECT_FLOAT_EQ(battle->imoticon->getScale(), 0.6f);
+    EXPECT_FLOAT_EQ(battle->nodes.imoticon->getScale(), 0.6f);
     stepSeconds(1.2);
-    EXPECT_FLOAT_EQ(battle->imoticon->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(battle->nodes.imoticon->getScale(), 0.0f);
 }
 
 TEST_F(CollisionTest, NearMissesAreCheeredAtMostTwiceASecond) {
@@ -390,12 +390,12 @@ TEST_F(CollisionTest, NearMissesAreCheeredAtMostTwiceASecond) {
     bulletAt(graze + eng::Vec2(0, 5), 0);
     battle->CheckCollide();
     EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), 1u);
-    EXPECT_TRUE(battle->avoidCooling);
+    EXPECT_TRUE(battle->run.avoidCooling);
     stepFrames(29);
     battle->CheckCollide();
     EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), 1u);
     stepFrames(1);
-    EXPECT_FALSE(battle->avoidCooling);
+    EXPECT_FALSE(battle->run.avoidCooling);
     battle->CheckCollide();
     EXPECT_EQ(audio().count(Kind::PlayEffect, "whistle.wav"), 2u);
 }
@@ -584,7 +584,7 @@ protected:
         const eng::Vec2 shipAt(between(100, kW - 100), between(300, kH - 300));
         battle->ship->setPosition(shipAt);
         battle->ship->setDestination(shipAt);
-        battle->shipPos = shipAt;
+        battle->frame.shipPos = shipAt;
         if (chance(60)) battle->ship->setShield();
         if (chance(50)) moonAt({between(0, kW), between(0, kH)});
 
@@ -626,12 +626,12 @@ protected:
             line << "| ";
             for (const auto& e : battle->field.energies)
                 line << e->type << ',' << bits(e->getPositionX()) << ',' << bits(e->getPositionY()) << ' ';
-            line << "| coins " << battle->record.coin - coinsBefore << " quarry " << bits(battle->arsenal.nearestBulletDist)
-                 << ',' << bits(battle->arsenal.nearestBulletPos.x) << ',' << bits(battle->arsenal.nearestBulletPos.y) << ','
-                 << bits(battle->arsenal.nearestBulletStep.x) << ',' << bits(battle->arsenal.nearestBulletStep.y) << " flags "
-                 << battle->isImmortal << battle->isOver << battle->ship->shieldOn << " children "
-                 << battle->getChildren().size() << " sounds " << audio().calls().size() << " draw "
-                 << eng::Random::random32();
+            line << "| coins " << battle->record.coin - coinsBefore << " quarry "
+                 << bits(battle->arsenal.nearestBulletDist) << ',' << bits(battle->arsenal.nearestBulletPos.x) << ','
+                 << bits(battle->arsenal.nearestBulletPos.y) << ',' << bits(battle->arsenal.nearestBulletStep.x) << ','
+                 << bits(battle->arsenal.nearestBulletStep.y) << " flags " << battle->run.isImmortal
+                 << battle->run.isOver << battle->ship->shieldOn << " children " << battle->getChildren().size()
+                 << " sounds " << audio().calls().size() << " draw " << eng::Random::random32();
             frames.push_back(line.str());
         }
         return frames;

@@ -79,7 +79,7 @@ protected:
     GameScene* started() {
         GameScene* battle = enter();
         stepFrames(kIntroFrames);
-        EXPECT_FALSE(battle->notStarted);
+        EXPECT_FALSE(battle->run.notStarted);
         return battle;
     }
 
@@ -87,7 +87,7 @@ protected:
         auto* label = eng::Label::create("", test::TestAssets::kFont, 40);
         label->setPosition(kW / 2, kH / 2);
         battle->addChild(label);
-        battle->centerLabel = label;
+        battle->nodes.centerLabel = label;
         return label;
     }
 
@@ -146,7 +146,7 @@ TEST_F(GameSceneTest, StageLengthAndBossStagesFollowTheStageNumber) {
         ASSERT_NE(battle, nullptr);
         EXPECT_EQ(battle->record.nowStage, c.stage);
         EXPECT_EQ(battle->setUp.stageDuration, c.seconds);
-        EXPECT_EQ(battle->timeLeft, c.seconds);
+        EXPECT_EQ(battle->run.timeLeft, c.seconds);
         EXPECT_EQ(battle->setUp.isBossStage, c.boss);
     }
 }
@@ -168,7 +168,7 @@ TEST_F(GameSceneTest, BattleReadsProgressUpgradesAndTheDeathCount) {
     EXPECT_EQ(battle->record.itemLevel[11], 7);
     EXPECT_EQ(battle->record.itemLevel[14], 3);
     EXPECT_EQ(battle->record.itemLevel[19], 19);
-    EXPECT_EQ(battle->gameOverCount, 3);
+    EXPECT_EQ(battle->run.gameOverCount, 3);
     EXPECT_FLOAT_EQ(battle->drag.dragRatio, 1.4f);
     EXPECT_TRUE(log().contains("now_stage : 12"));
     EXPECT_TRUE(log().contains("top_stage : 30"));
@@ -198,21 +198,21 @@ TEST_F(GameSceneTest, ShipFliesInThroughTheBottomDoorWhichClosesBehindIt) {
     EXPECT_EQ(battle->ship->getPosition(), eng::Vec2(kW / 2, 20));
     EXPECT_FLOAT_EQ(battle->ship->getScale(), 0.2f);
     EXPECT_EQ(battle->ship->getLocalZOrder(), 98);
-    EXPECT_FLOAT_EQ(battle->shipOuterRadius, battle->ship->outerRadius);
-    EXPECT_FLOAT_EQ(battle->shipHitRadius, battle->ship->hitRadius);
-    EXPECT_EQ(battle->topDoorLeft->getPosition(), eng::Vec2(kW / 2 + 1, kH - 200));
-    EXPECT_EQ(battle->topDoorRight->getPosition(), eng::Vec2(kW / 2 - 1, kH - 200));
-    EXPECT_EQ(battle->bottomDoorLeft->getPosition(), eng::Vec2(kW / 2 - 115, 200));
-    EXPECT_EQ(battle->bottomDoorRight->getPosition(), eng::Vec2(kW / 2 + 115, 200));
-    EXPECT_EQ(battle->borderSprite->getPosition(), eng::Vec2(kW / 2, kH / 2));
-    EXPECT_EQ(battle->imoticon->getPosition(), eng::Vec2(kW / 2 + 20, 50));
-    EXPECT_EQ(battle->imoticon->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(battle->frame.shipOuterRadius, battle->ship->outerRadius);
+    EXPECT_FLOAT_EQ(battle->frame.shipHitRadius, battle->ship->hitRadius);
+    EXPECT_EQ(battle->nodes.topDoorLeft->getPosition(), eng::Vec2(kW / 2 + 1, kH - 200));
+    EXPECT_EQ(battle->nodes.topDoorRight->getPosition(), eng::Vec2(kW / 2 - 1, kH - 200));
+    EXPECT_EQ(battle->nodes.bottomDoorLeft->getPosition(), eng::Vec2(kW / 2 - 115, 200));
+    EXPECT_EQ(battle->nodes.bottomDoorRight->getPosition(), eng::Vec2(kW / 2 + 115, 200));
+    EXPECT_EQ(battle->nodes.borderSprite->getPosition(), eng::Vec2(kW / 2, kH / 2));
+    EXPECT_EQ(battle->nodes.imoticon->getPosition(), eng::Vec2(kW / 2 + 20, 50));
+    EXPECT_EQ(battle->nodes.imoticon->getScale(), 0.0f);
 
     stepFrames(30);  // waits 0.5 s
     EXPECT_EQ(battle->ship->getPosition(), eng::Vec2(kW / 2, 20));
     stepFrames(36);  // 1.1 s: the bottom door has shut
-    EXPECT_FLOAT_EQ(battle->bottomDoorLeft->getPositionX(), kW / 2 + 1);
-    EXPECT_FLOAT_EQ(battle->bottomDoorRight->getPositionX(), kW / 2 - 1);
+    EXPECT_FLOAT_EQ(battle->nodes.bottomDoorLeft->getPositionX(), kW / 2 + 1);
+    EXPECT_FLOAT_EQ(battle->nodes.bottomDoorRight->getPositionX(), kW / 2 - 1);
     stepFrames(54);  // 2.0 s: flown in
     EXPECT_EQ(battle->ship->getPosition(), kShipHome);
 }
@@ -222,19 +222,19 @@ TEST_F(GameSceneTest, ShipFliesInThroughTheBottomDoorWhichClosesBehindIt) {
 TEST_F(GameSceneTest, GameStartsTwoAndAHalfSecondsAfterTheBattleIsBuilt) {
     GameScene* battle = enter();
     stepFrames(kIntroFrames - 1);
-    EXPECT_TRUE(battle->notStarted);
+    EXPECT_TRUE(battle->run.notStarted);
     EXPECT_FALSE(battle->isScheduled("moveObject"));
     EXPECT_EQ(GameEvents::count(GameEvents::kStartGame), 0);
     stepFrames(1);
-    EXPECT_FALSE(battle->notStarted);
+    EXPECT_FALSE(battle->run.notStarted);
     const GameEvent* start = GameEvents::first(GameEvents::kStartGame);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->frame, kIntroFrames);
     EXPECT_EQ(start->detail, 1);
     for (const char* key : {"timedown", "moveObject", "shootBullets"}) EXPECT_TRUE(battle->isScheduled(key)) << key;
-    EXPECT_EQ(battle->frameCount, 0);  // the per-frame work starts with the next frame
+    EXPECT_EQ(battle->frame.frameCount, 0);  // the per-frame work starts with the next frame
     stepFrames(1);
-    EXPECT_EQ(battle->frameCount, 1);
+    EXPECT_EQ(battle->frame.frameCount, 1);
 
     const auto* music = audio().last(Kind::PlayBackgroundMusic);
     ASSERT_NE(music, nullptr);
@@ -253,14 +253,14 @@ TEST_F(GameSceneTest, MusicStillPlayingIsNotReplaced) {
 
 TEST_F(GameSceneTest, ClockTicksEachSecondAndRunsOutWithTheTopDoorOpen) {
     GameScene* battle = started();
-    battle->isImmortal = true;  // the ship stands still for the whole stage: the homing stream would find it
+    battle->run.isImmortal = true;  // the ship stands still for the whole stage: the homing stream would find it
     std::vector<int64_t> ticks;
-    int last = battle->timeLeft;
-    while (battle->timeLeft > 0 && frame() < 5000) {
+    int last = battle->run.timeLeft;
+    while (battle->run.timeLeft > 0 && frame() < 5000) {
         stepFrames(1);
-        if (battle->timeLeft != last) {
+        if (battle->run.timeLeft != last) {
             ticks.push_back(frame());
-            last = battle->timeLeft;
+            last = battle->run.timeLeft;
         }
     }
     ASSERT_EQ(ticks.size(), 20u);
@@ -275,7 +275,7 @@ TEST_F(GameSceneTest, ClockTicksEachSecondAndRunsOutWithTheTopDoorOpen) {
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->frame, ticks.back());
     EXPECT_FALSE(battle->isScheduled("timedown"));
-    EXPECT_TRUE(battle->topDoorOpen);
+    EXPECT_TRUE(battle->run.topDoorOpen);
     EXPECT_EQ(audio().count(Kind::PlayEffect, "pre_machine.mp3"), 1u);
 
     eng::Node* sign = battle->getChildByTag(GameScene::kExitSignTag);
@@ -289,8 +289,8 @@ TEST_F(GameSceneTest, ClockTicksEachSecondAndRunsOutWithTheTopDoorOpen) {
     EXPECT_TRUE(pictureIs(go, "emoji_go.png"));
 
     stepFrames(12);  // the halves slide apart in 0.2 s
-    EXPECT_FLOAT_EQ(battle->topDoorLeft->getPositionX(), kW / 2 + 1 - 116);
-    EXPECT_FLOAT_EQ(battle->topDoorRight->getPositionX(), kW / 2 - 1 + 116);
+    EXPECT_FLOAT_EQ(battle->nodes.topDoorLeft->getPositionX(), kW / 2 + 1 - 116);
+    EXPECT_FLOAT_EQ(battle->nodes.topDoorRight->getPositionX(), kW / 2 - 1 + 116);
     stepFrames(18);  // the emoticon has popped up in 0.5 s
     EXPECT_FLOAT_EQ(go->getScale(), 1.0f);
 }
@@ -326,11 +326,11 @@ TEST_F(GameSceneTest, BossStageClockOutWaitsForTheBoss) {
     setStage(5, 5);
     GameScene* battle = started();
     eng::Label* label = centreLabelOn(battle);
-    battle->timeLeft = 1;
+    battle->run.timeLeft = 1;
     stepFrames(60);
-    EXPECT_EQ(battle->timeLeft, 0);
+    EXPECT_EQ(battle->run.timeLeft, 0);
     EXPECT_EQ(GameEvents::count(GameEvents::kClockOut), 1);
-    EXPECT_FALSE(battle->topDoorOpen);
+    EXPECT_FALSE(battle->run.topDoorOpen);
     EXPECT_EQ(battle->getChildByTag(GameScene::kExitSignTag), nullptr);
     EXPECT_EQ(label->getString(), "KILL BOSS");
     EXPECT_TRUE(battle->isScheduled("CheckBoss"));
@@ -340,9 +340,9 @@ TEST_F(GameSceneTest, BossStageWithTheBossDeadOpensTheDoorAtClockOut) {
     setStage(10, 10);
     GameScene* battle = started();
     while (!battle->field.bosses.empty()) battle->field.remove(battle->field.bosses, battle->field.bosses.back().get());
-    battle->timeLeft = 1;
+    battle->run.timeLeft = 1;
     stepFrames(60);
-    EXPECT_TRUE(battle->topDoorOpen);
+    EXPECT_TRUE(battle->run.topDoorOpen);
     EXPECT_FALSE(battle->isScheduled("CheckBoss"));
 }
 
@@ -350,8 +350,8 @@ TEST_F(GameSceneTest, StealthCountdownShowsTheSecondsLeft) {
     GameScene* battle = started();
     auto* label = eng::Label::create("", test::TestAssets::kFont, 40);
     battle->addChild(label);
-    battle->stealthLabel = label;
-    battle->isStealth = true;
+    battle->nodes.stealthLabel = label;
+    battle->run.isStealth = true;
     stepFrames(60);
     EXPECT_EQ(label->getString(), "6");
     stepFrames(60);
@@ -474,7 +474,7 @@ TEST_F(GameSceneTest, RoamingEmitterIntervalShrinksWithEquipmentButNeverBelowSix
 
 TEST_F(GameSceneTest, FinishedBattleAddsNoEmitter) {
     GameScene* battle = started();
-    battle->isOver = true;
+    battle->run.isOver = true;
     battle->AlwaysShoot();
     EXPECT_EQ(battle->field.shooters.size(), 1u);
 }
@@ -490,7 +490,7 @@ TEST_F(GameSceneTest, TouchesAreIgnoredBeforeTheStartAndWhilePaused) {
     touchEnded({700, 1000});
     stepFrames(20);
 
-    battle->isPaused = true;
+    battle->run.isPaused = true;
     dragThrough({600, 1000}, {{700, 1000}});
     EXPECT_FALSE(battle->drag.isTouching);
     EXPECT_EQ(battle->drag.touchPos, eng::Vec2(700, 1000));  // the finger is still followed
@@ -506,7 +506,7 @@ TEST_F(GameSceneTest, ShipFollowsTheFingerRelativelyAndFurther) {
     stepFrames(2);  // three steps: the first was taken in the frame of the move
     EXPECT_NEAR(battle->ship->getPositionX(), target.x, 1e-3);
     EXPECT_NEAR(battle->ship->getPositionY(), target.y, 1e-3);
-    EXPECT_EQ(battle->shipPos, battle->ship->getPosition());
+    EXPECT_EQ(battle->frame.shipPos, battle->ship->getPosition());
     touchEnded({350, 1520});
     stepFrames(1);
     EXPECT_FALSE(battle->drag.isTouching);
@@ -560,7 +560,7 @@ TEST_F(GameSceneTest, OpenDoorLetsTheShipUpOnlyNearTheCentreLine) {
         {300, 2300, 2008},
     };
     GameScene* battle = started();
-    battle->topDoorOpen = true;
+    battle->run.topDoorOpen = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         const eng::Vec2 start = battle->ship->getPosition();
@@ -569,7 +569,7 @@ TEST_F(GameSceneTest, OpenDoorLetsTheShipUpOnlyNearTheCentreLine) {
         dragThrough(from, {from + (want - start) * (1 / 1.4f)});
         EXPECT_NEAR(battle->ship->destination.x, want.x, 1e-2);
         EXPECT_NEAR(battle->ship->destination.y, c.expectedY, 1e-2);
-        EXPECT_FALSE(battle->isExiting);
+        EXPECT_FALSE(battle->run.isExiting);
         // back to the middle for the next case
         touchMoved(from);
         stepFrames(1);
@@ -595,12 +595,12 @@ TEST_F(GameSceneTest, LeavingThroughTheDoorSavesAndSlidesTheNextStageIn) {
         battle->PossibleNext();
 
         dragThrough({621, 1000}, {{621, 1900}});  // target 804 + 1.4 × 900 = 2064: not yet out
-        EXPECT_FALSE(battle->isExiting);
+        EXPECT_FALSE(battle->run.isExiting);
         touchMoved({621, 1930});  // 2106: out
         stepFrames(1);
-        EXPECT_TRUE(battle->isExiting);
-        EXPECT_TRUE(battle->isOver);
-        EXPECT_TRUE(battle->isImmortal);
+        EXPECT_TRUE(battle->run.isExiting);
+        EXPECT_TRUE(battle->run.isOver);
+        EXPECT_TRUE(battle->run.isImmortal);
         EXPECT_FALSE(battle->isScheduled("moveObject"));
         EXPECT_FALSE(battle->isScheduled("shootBullets"));
         EXPECT_EQ(battle->record.nowStage, c.stage + 1);
@@ -627,7 +627,7 @@ TEST_F(GameSceneTest, LeavingThroughTheDoorSavesAndSlidesTheNextStageIn) {
         GameScene* next = battleIn(incoming.get());
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->record.nowStage, c.stage + 1);
-        EXPECT_EQ(next->gameOverCount, 0);
+        EXPECT_EQ(next->run.gameOverCount, 0);
 
         stepFrames(2);  // 0.05 s after the exit the old field is cleared behind the ship
         EXPECT_EQ(battle->ship->getParent(), nullptr);
@@ -651,7 +651,7 @@ TEST_F(GameSceneTest, TurretBlocksTheExitAndTheShipUntilItIsPackedAway) {
     EXPECT_EQ(battle->drag.touchAnchor, kShipHome);
 
     dragThrough({621, 1000}, {{621, 1950}, {621, 2000}});
-    EXPECT_FALSE(battle->isExiting);
+    EXPECT_FALSE(battle->run.isExiting);
     EXPECT_GT(battle->ship->destination.y, 2100);  // the destination follows the finger …
     stepFrames(10);
     EXPECT_EQ(battle->ship->getPosition(), kShipHome);  // … but the ship stays put
@@ -669,7 +669,7 @@ TEST_F(GameSceneTest, TurretBlocksTheExitAndTheShipUntilItIsPackedAway) {
     stepFrames(1);
     touchMoved({621, 1930});
     stepFrames(1);
-    EXPECT_TRUE(battle->isExiting);
+    EXPECT_TRUE(battle->run.isExiting);
 }
 
 // ---------------------------------------------------------------- the end of a run
@@ -686,7 +686,7 @@ TEST_F(GameSceneTest, GameOverKeepsTheCoinsAndShowsTheEndLayerAfterTheFieldIsCle
     bulletOn(battle, {800, 1500}, 9);
     audio().clear();
 
-    battle->isOver = true;  // as the hit that ends the run sets it
+    battle->run.isOver = true;  // as the hit that ends the run sets it
     const int64_t overAt = frame();
     battle->GameOver();
     EXPECT_EQ(audio().count(Kind::PlayEffect, "beep_pop.mp3"), 1u);
@@ -733,7 +733,7 @@ TEST_F(GameSceneTest, ClearingTheFieldRemovesEffectsListsAndTheShip) {
     battle->field.add(battle->field.energies, energy, 70);
     battle->field.add(battle->field.items, item, 103);
     battle->field.add(battle->field.bosses, boss, 100);
-    battle->isExiting = true;
+    battle->run.isExiting = true;
     eng::Label* label = centreLabelOn(battle);
     label->setString("GO");
 
@@ -809,8 +809,8 @@ TEST_F(GameSceneTest, OpenDoorClosesBehindTheShipWhenTheFieldIsCleared) {
     EXPECT_EQ(battle->getChildByTag(GameScene::kExitSignTag), nullptr);
     EXPECT_EQ(battle->getChildByTag(GameScene::kExitArrowTag), nullptr);
     stepFrames(18);
-    EXPECT_FLOAT_EQ(battle->topDoorLeft->getPositionX(), kW / 2 + 1);
-    EXPECT_FLOAT_EQ(battle->topDoorRight->getPositionX(), kW / 2 - 1);
+    EXPECT_FLOAT_EQ(battle->nodes.topDoorLeft->getPositionX(), kW / 2 + 1);
+    EXPECT_FLOAT_EQ(battle->nodes.topDoorRight->getPositionX(), kW / 2 - 1);
 }
 
 // ---------------------------------------------------------------- the field's lists

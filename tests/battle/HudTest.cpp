@@ -37,36 +37,36 @@ TEST_F(HudTest, TheBattleShowsItsStageClockBalanceAndPauseButton) {
     GameScene* b = enter();
     ASSERT_NE(b, nullptr);
 
-    ASSERT_TRUE(b->centerLabel);
-    EXPECT_EQ(b->centerLabel->getString(), "STAGE 7");
-    EXPECT_EQ(b->centerLabel->getPosition(), eng::Vec2(kW / 2, kH / 2));
-    EXPECT_EQ(b->centerLabel->getFontFile(), "fonts/Roboto-Regular.ttf");
+    ASSERT_TRUE(b->nodes.centerLabel);
+    EXPECT_EQ(b->nodes.centerLabel->getString(), "STAGE 7");
+    EXPECT_EQ(b->nodes.centerLabel->getPosition(), eng::Vec2(kW / 2, kH / 2));
+    EXPECT_EQ(b->nodes.centerLabel->getFontFile(), "fonts/Roboto-Regular.ttf");
 
-    ASSERT_TRUE(b->timeLabel);
-    EXPECT_EQ(b->timeLabel->getString(), std::to_string(b->setUp.stageDuration));
-    EXPECT_EQ(b->timeLabel->getPosition(), eng::Vec2(kW / 2, kH - 100));
-    EXPECT_EQ(b->timeLabel->getLocalZOrder(), 104);
+    ASSERT_TRUE(b->nodes.timeLabel);
+    EXPECT_EQ(b->nodes.timeLabel->getString(), std::to_string(b->setUp.stageDuration));
+    EXPECT_EQ(b->nodes.timeLabel->getPosition(), eng::Vec2(kW / 2, kH - 100));
+    EXPECT_EQ(b->nodes.timeLabel->getLocalZOrder(), 104);
 
-    ASSERT_TRUE(b->coinLabel);
-    EXPECT_EQ(b->coinLabel->getString(), "1,234,567");
-    EXPECT_EQ(b->coinLabel->getFontFile(), "fonts/Roboto-Thin.ttf");
-    EXPECT_EQ(b->coinLabel->getPosition(), eng::Vec2(kW - 50, kH - 100));
-    EXPECT_EQ(b->coinLabel->getAnchorPoint(), eng::Vec2(1, 0.5f));
+    ASSERT_TRUE(b->nodes.coinLabel);
+    EXPECT_EQ(b->nodes.coinLabel->getString(), "1,234,567");
+    EXPECT_EQ(b->nodes.coinLabel->getFontFile(), "fonts/Roboto-Thin.ttf");
+    EXPECT_EQ(b->nodes.coinLabel->getPosition(), eng::Vec2(kW - 50, kH - 100));
+    EXPECT_EQ(b->nodes.coinLabel->getAnchorPoint(), eng::Vec2(1, 0.5f));
 
     // The badge stands left of the balance, whatever its width.
-    ASSERT_TRUE(b->coinIcon);
-    EXPECT_TRUE(pictureIs(b->coinIcon.get(), "coin_x2.png"));
-    EXPECT_GT(b->coinLabel->getContentSize().width, 0);
-    EXPECT_FLOAT_EQ(b->coinIcon->getPositionX(), kW - 50 - b->coinLabel->getContentSize().width - 30);
-    EXPECT_FLOAT_EQ(b->coinIcon->getPositionY(), kH - 100);
+    ASSERT_TRUE(b->nodes.coinIcon);
+    EXPECT_TRUE(pictureIs(b->nodes.coinIcon.get(), "coin_x2.png"));
+    EXPECT_GT(b->nodes.coinLabel->getContentSize().width, 0);
+    EXPECT_FLOAT_EQ(b->nodes.coinIcon->getPositionX(), kW - 50 - b->nodes.coinLabel->getContentSize().width - 30);
+    EXPECT_FLOAT_EQ(b->nodes.coinIcon->getPositionY(), kH - 100);
 
-    ASSERT_TRUE(b->pauseMenu);
-    ASSERT_EQ(b->pauseMenu->getChildrenCount(), 1u);
-    EXPECT_EQ(b->pauseMenu->getChildren()[0]->getPosition(), eng::Vec2(90, kH - 100));
+    ASSERT_TRUE(b->nodes.pauseMenu);
+    ASSERT_EQ(b->nodes.pauseMenu->getChildrenCount(), 1u);
+    EXPECT_EQ(b->nodes.pauseMenu->getChildren()[0]->getPosition(), eng::Vec2(90, kH - 100));
 
     // The title fades behind the fight.
     stepSeconds(3.1);
-    EXPECT_EQ(b->centerLabel->getOpacity(), 50);
+    EXPECT_EQ(b->nodes.centerLabel->getOpacity(), 50);
 }
 
 TEST_F(HudTest, CoinsGainedShowOnTheBalanceFloatUpAndBumpTheBadge) {
@@ -81,29 +81,30 @@ TEST_F(HudTest, CoinsGainedShowOnTheBalanceFloatUpAndBumpTheBadge) {
         setCoins(c.before);
         GameScene* b = enter();
         ASSERT_NE(b, nullptr);
-        const float narrowBadgeX = b->coinIcon->getPositionX();
+        const float narrowBadgeX = b->nodes.coinIcon->getPositionX();
         GameEvents::clear();
 
         b->AddCoin(c.amount);
         EXPECT_EQ(b->record.coin, c.before + c.amount);
         EXPECT_EQ(b->record.gainedCoin, c.amount);
-        EXPECT_EQ(b->coinLabel->getString(), c.balance);
+        EXPECT_EQ(b->nodes.coinLabel->getString(), c.balance);
         const GameEvent* gained = GameEvents::last(GameEvents::kCoinsGained);
         ASSERT_NE(gained, nullptr);
         EXPECT_EQ(gained->detail, c.amount);
 
         eng::Node* floating = labelReading(b, c.floating);
         ASSERT_NE(floating, nullptr);
-        EXPECT_FLOAT_EQ(floating->getPositionY(), b->coinIcon->getPositionY() - 100);
-        EXPECT_FLOAT_EQ(b->coinIcon->getPositionX(), b->coinLabel->getPositionX() - b->coinLabel->getContentSize().width - 30);
+        EXPECT_FLOAT_EQ(floating->getPositionY(), b->nodes.coinIcon->getPositionY() - 100);
+        EXPECT_FLOAT_EQ(b->nodes.coinIcon->getPositionX(),
+                        b->nodes.coinLabel->getPositionX() - b->nodes.coinLabel->getContentSize().width - 30);
         if (std::string(c.balance).size() > std::to_string(c.before).size()) {
-            EXPECT_LT(b->coinIcon->getPositionX(), narrowBadgeX);
+            EXPECT_LT(b->nodes.coinIcon->getPositionX(), narrowBadgeX);
         }
 
         stepFrames(1);
-        EXPECT_GT(b->coinIcon->getScale(), 1.0f);  // the bump
+        EXPECT_GT(b->nodes.coinIcon->getScale(), 1.0f);  // the bump
         stepSeconds(0.6);
-        EXPECT_FLOAT_EQ(b->coinIcon->getScale(), 1.0f);
+        EXPECT_FLOAT_EQ(b->nodes.coinIcon->getScale(), 1.0f);
         EXPECT_EQ(labelReading(b, c.floating), nullptr);  // risen, faded and gone
     }
 }
@@ -118,7 +119,7 @@ TEST_F(HudTest, ABalanceAtTheMostTheSaveHoldsStaysThere) {
     b->AddCoin(500);
     EXPECT_EQ(b->record.coin, INT_MAX);
     EXPECT_EQ(b->record.gainedCoin, INT_MAX);
-    EXPECT_EQ(b->coinLabel->getString(), "2,147,483,647");
+    EXPECT_EQ(b->nodes.coinLabel->getString(), "2,147,483,647");
     b->UpdateCoinToDB();
     int top = 0, now = 0, coin = 0, fx = 0;
     ASSERT_TRUE(SaveDatabase::read(SaveStatements::kSelectTitleInfo, top, now, coin, fx));
@@ -144,8 +145,8 @@ TEST_F(HudTest, TheClockCountsDownOnItsLabel) {
     GameScene* b = start();
     ASSERT_NE(b, nullptr);
     stepSeconds(3);
-    EXPECT_EQ(b->timeLabel->getString(), std::to_string(b->timeLeft));
-    EXPECT_EQ(b->timeLeft, b->setUp.stageDuration - 3);
+    EXPECT_EQ(b->nodes.timeLabel->getString(), std::to_string(b->run.timeLeft));
+    EXPECT_EQ(b->run.timeLeft, b->setUp.stageDuration - 3);
 }
 
 }  // namespace

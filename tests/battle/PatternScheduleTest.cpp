@@ -285,7 +285,7 @@ TEST_F(PatternScheduleTest, NothingStartsOnceTheBattleIsOver) {
     battle->ChangeShoot(15, kPlace);
     battle->ChangeShoot(201, kPlace);
     ASSERT_EQ(signs().size(), 5u);
-    battle->isOver = true;
+    battle->run.isOver = true;
     battle->ChangeShoot(1, kPlace);
     battle->ChangeShoot(0, kPlace);
     stepFrames(kSignFrames + 1);
@@ -293,14 +293,14 @@ TEST_F(PatternScheduleTest, NothingStartsOnceTheBattleIsOver) {
     EXPECT_EQ(started(), (std::vector<int>{15, 201}));
 
     // A picked pattern whose sign is up when the battle ends.
-    battle->isOver = false;
+    battle->run.isOver = false;
     battle->setUp.stageTier = 0;
     battle->setUp.patternSet = 4;
     for (int tick = 0; tick < 50 && signs().empty(); ++tick) battle->preChangeShoot(0);
     ASSERT_FALSE(signs().empty());
     GameEvents::clear();
     battle->field.shooters.clear();
-    battle->isOver = true;
+    battle->run.isOver = true;
     stepFrames(kLeadFrames + 1);
     EXPECT_TRUE(battle->field.shooters.empty());
     EXPECT_TRUE(started().empty());

@@ -44,7 +44,7 @@ protected:
         if (!b) return nullptr;
         silenceEnemies();
         tap(kPauseButton);
-        EXPECT_TRUE(b->isPaused);
+        EXPECT_TRUE(b->run.isPaused);
         return b;
     }
     eng::Node* pauseLayer() const { return battle->getChildByTag(GameScene::kPauseLayerTag); }
@@ -60,9 +60,9 @@ TEST_F(PauseTest, PauseFreezesTheBattleAndPlayResumesIt) {
     EXPECT_NE(labelReading(pauseLayer(), "PAUSE"), nullptr);
 
     // Nothing timed runs meanwhile: the clock stands.
-    const int timeLeft = b->timeLeft;
+    const int timeLeft = b->run.timeLeft;
     stepSeconds(3);
-    EXPECT_EQ(b->timeLeft, timeLeft);
+    EXPECT_EQ(b->run.timeLeft, timeLeft);
 
     // A second press of the (covered) pause button changes nothing.
     const std::size_t clicks = audio().count(Kind::PlayEffect, "btn.wav");
@@ -70,12 +70,12 @@ TEST_F(PauseTest, PauseFreezesTheBattleAndPlayResumesIt) {
     EXPECT_EQ(audio().count(Kind::PlayEffect, "btn.wav"), clicks);
 
     tap(kPlayButton);
-    EXPECT_FALSE(b->isPaused);
+    EXPECT_FALSE(b->run.isPaused);
     EXPECT_FALSE(eng::Director::instance().isPaused());
     EXPECT_EQ(audio().count(Kind::ResumeBackgroundMusic), 1u);
     EXPECT_EQ(pauseLayer(), nullptr);
     stepSeconds(2);
-    EXPECT_LT(b->timeLeft, timeLeft);
+    EXPECT_LT(b->run.timeLeft, timeLeft);
 }
 
 TEST_F(PauseTest, SwitchesStoreBothSettingsAtOnceAndApplyTheVolumes) {
@@ -126,17 +126,17 @@ TEST_F(PauseTest, WithAPageOpenOnlyItsCloseButtonWorks) {
     struct Case {
         eng::Vec2 opener;
         int pageTag;
-        bool GameScene::*flag;
+        bool StageRun::*flag;
     };
-    const Case cases[] = {{kCreditButton, PauseLayer::kCreditPageTag, &GameScene::isCreditOpen},
-                          {kHelpButton, PauseLayer::kHowToPageTag, &GameScene::isTutorialOpen}};
+    const Case cases[] = {{kCreditButton, PauseLayer::kCreditPageTag, &StageRun::isCreditOpen},
+                          {kHelpButton, PauseLayer::kHowToPageTag, &StageRun::isTutorialOpen}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pageTag);
         ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateSound, 0, 0));
         GameScene* b = paused();
         ASSERT_NE(b, nullptr);
         tap(c.opener);
-        EXPECT_TRUE(b->*c.flag);
+        EXPECT_TRUE(b->run.*c.flag);
         ASSERT_NE(pauseLayer()->getChildByTag(c.pageTag), nullptr);
 
         // Play, home, the switches and the other page stay still.
@@ -146,21 +146,21 @@ TEST_F(PauseTest, WithAPageOpenOnlyItsCloseButtonWorks) {
         b->ShowTutorial();
         for (eng::Vec2 at : {kPlayButton, kHomeButton, kMusicSwitch, kSoundSwitch}) tap(at);
         EXPECT_EQ(audio().count(Kind::PlayEffect, "btn.wav"), clicks);
-        EXPECT_TRUE(b->isPaused);
+        EXPECT_TRUE(b->run.isPaused);
         EXPECT_NE(pauseLayer(), nullptr);
         EXPECT_EQ(storedSound().bg, 0);
         EXPECT_EQ(storedSound().fx, 0);
-        EXPECT_EQ(b->isTutorialOpen && b->isCreditOpen, false);
+        EXPECT_EQ(b->run.isTutorialOpen && b->run.isCreditOpen, false);
 
         tap(kPageClose);
-        EXPECT_FALSE(b->*c.flag);
+        EXPECT_FALSE(b->run.*c.flag);
         EXPECT_EQ(pauseLayer()->getChildByTag(c.pageTag), nullptr);
 
         // Closed, the menu works again.
         tap(kMusicSwitch);
         EXPECT_EQ(storedSound().bg, 1);
         tap(kPlayButton);
-        EXPECT_FALSE(b->isPaused);
+        EXPECT_FALSE(b->run.isPaused);
         ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateSound, 0, 0));
     }
 }
@@ -175,7 +175,7 @@ TEST_F(PauseTest, HomeLeavesForTheTitleWithTheEngineRunningAndSavesNothing) {
     if (log().contains("no title scene")) {
         // Without a title to go to, the pause stays as it was.
         EXPECT_TRUE(eng::Director::instance().isPaused());
-        EXPECT_TRUE(b->isPaused);
+        EXPECT_TRUE(b->run.isPaused);
         EXPECT_EQ(static_cast<eng::Node*>(eng::Director::instance().getRunningScene()), battleScene);
     } else {
         EXPECT_FALSE(eng::Director::instance().isPaused());
@@ -216,19 +216,19 @@ TEST_F(PauseTest, ABattleBroughtBackFromTheBackgroundShowsThePauseMenuAndPlayRes
     stepSeconds(1);  // nothing runs meanwhile
     EXPECT_EQ(pauseLayer(), nullptr);
     app.applicationWillEnterForeground();
-    EXPECT_TRUE(b->isPaused);
+    EXPECT_TRUE(b->run.isPaused);
     EXPECT_TRUE(eng::Director::instance().isPaused());
     ASSERT_NE(pauseLayer(), nullptr);
     EXPECT_EQ(audio().count(Kind::PlayEffect, "btn.wav"), 0u);  // no button was pressed
-    const int timeLeft = b->timeLeft;
+    const int timeLeft = b->run.timeLeft;
     stepSeconds(3);
-    EXPECT_EQ(b->timeLeft, timeLeft);
+    EXPECT_EQ(b->run.timeLeft, timeLeft);
 
     tap(kPlayButton);
-    EXPECT_FALSE(b->isPaused);
+    EXPECT_FALSE(b->run.isPaused);
     EXPECT_EQ(pauseLayer(), nullptr);
     stepSeconds(2);
-    EXPECT_LT(b->timeLeft, timeLeft);
+    EXPECT_LT(b->run.timeLeft, timeLeft);
 }
 
 TEST_F(PauseTest, ComingBackLeavesAPausedAFinishedOrAShoppingBattleAsItWas) {
@@ -239,7 +239,7 @@ TEST_F(PauseTest, ComingBackLeavesAPausedAFinishedOrAShoppingBattleAsItWas) {
     };
     const Case cases[] = {
         {"already paused", [](GameScene& b) { b.PauseGame(); }, true},
-        {"stage over", [](GameScene& b) { b.isOver = true; }, false},
+        {"stage over", [](GameScene& b) { b.run.isOver = true; }, false},
         {"shop open", [](GameScene& b) { b.OpenShop(); }, false},
     };
     for (const Case& c : cases) {
@@ -254,7 +254,7 @@ TEST_F(PauseTest, ComingBackLeavesAPausedAFinishedOrAShoppingBattleAsItWas) {
         app.applicationDidEnterBackground();
         app.applicationWillEnterForeground();
         stepFrames(1);
-        EXPECT_EQ(b->isPaused, c.pausedAfter);
+        EXPECT_EQ(b->run.isPaused, c.pausedAfter);
         std::size_t found = 0;
         for (eng::Node* child : b->getChildren()) found += child->getTag() == GameScene::kPauseLayerTag;
         EXPECT_EQ(found, layers);
@@ -272,25 +272,25 @@ TEST_F(PauseTest, TheBackKeyOpensThePauseMenuClosesItsPagesAndPlaysOn) {
         stepFrames(1);
     };
     back();
-    EXPECT_TRUE(b->isPaused);
+    EXPECT_TRUE(b->run.isPaused);
     ASSERT_NE(pauseLayer(), nullptr);
 
     tap(kCreditButton);
-    ASSERT_TRUE(b->isCreditOpen);
+    ASSERT_TRUE(b->run.isCreditOpen);
     back();  // the page closes first; the menu stays
-    EXPECT_FALSE(b->isCreditOpen);
+    EXPECT_FALSE(b->run.isCreditOpen);
     EXPECT_EQ(pauseLayer()->getChildByTag(PauseLayer::kCreditPageTag), nullptr);
-    EXPECT_TRUE(b->isPaused);
+    EXPECT_TRUE(b->run.isPaused);
 
     back();  // as the play button does
-    EXPECT_FALSE(b->isPaused);
+    EXPECT_FALSE(b->run.isPaused);
     EXPECT_FALSE(eng::Director::instance().isPaused());
     EXPECT_EQ(pauseLayer(), nullptr);
     EXPECT_EQ(audio().count(Kind::ResumeBackgroundMusic), 1u);
 
     // Once the stage is over the back key leaves the battle alone.
-    b->isOver = true;
+    b->run.isOver = true;
     back();
-    EXPECT_FALSE(b->isPaused);
+    EXPECT_FALSE(b->run.isPaused);
     EXPECT_EQ(pauseLayer(), nullptr);
 }

@@ -786,7 +786,7 @@ TEST_F(ShooterStopTest, StopLeavesANewerEmitterInTheRetiredOnesPlaceAlone) {
 TEST_F(ShooterStopTest, StopThatComesDueAfterTheBattleEndedDoesNothing) {
     Shooter* a = list(make<Shooter_NWay>());
     battle->ShooterStop(a, 1.0f);
-    battle->isOver = true;
+    battle->run.isOver = true;
     stepFrames(90);
     EXPECT_TRUE(listed(a));
 }

@@ -41,7 +41,7 @@ protected:
         stepSeconds(0.5);  // the pickup has grown in
         parkShip(kShopAt);
         stepFrames(1);
-        EXPECT_TRUE(b->shipFrozen);
+        EXPECT_TRUE(b->run.shipFrozen);
         return b;
     }
     bool shopShown() const { return battle->getChildByTag(ShopLayer::kPanelTag) != nullptr; }
@@ -65,7 +65,7 @@ TEST_F(ShopTest, ThePickupAppearsFiveSecondsInOnlyWhenTheShopIsOwned) {
         ASSERT_NE(b->getChildByTag(GameScene::kShopPartInTag), nullptr);
         EXPECT_EQ(b->getChildByTag(GameScene::kShopPartInTag)->getPositionY(), kShopAt.y - 150);
         const eng::Size size = pickup->getContentSize();
-        EXPECT_FLOAT_EQ(b->shopRadius, std::min(size.width, size.height) / 2);
+        EXPECT_FLOAT_EQ(b->frame.shopRadius, std::min(size.width, size.height) / 2);
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(ShopTest, FlyingOntoThePickupFreezesTheBattleAndTheShipCannotDie) {
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(shopShown());
     EXPECT_NE(b->getChildByTag(ShopLayer::kShadeTag), nullptr);
-    EXPECT_TRUE(b->isImmortal);
+    EXPECT_TRUE(b->run.isImmortal);
     EXPECT_TRUE(eng::Director::instance().isPaused());
     EXPECT_EQ(audio().count(Kind::PlayEffect, "shop_enter.wav"), 1u);
     ASSERT_NE(GameEvents::last(GameEvents::kShopOpened), nullptr);
@@ -82,12 +82,12 @@ TEST_F(ShopTest, FlyingOntoThePickupFreezesTheBattleAndTheShipCannotDie) {
 
     // The pause button does nothing while the shop is open.
     b->PauseGame();
-    EXPECT_FALSE(b->isPaused);
+    EXPECT_FALSE(b->run.isPaused);
     EXPECT_EQ(b->getChildByTag(GameScene::kPauseLayerTag), nullptr);
 
-    const int timeLeft = b->timeLeft;
+    const int timeLeft = b->run.timeLeft;
     stepSeconds(2);
-    EXPECT_EQ(b->timeLeft, timeLeft);
+    EXPECT_EQ(b->run.timeLeft, timeLeft);
 }
 
 TEST_F(ShopTest, ClosingLeavesABlastTheShipIsSafeAMomentLongerAndTheShopDoesNotComeBack) {
@@ -95,7 +95,7 @@ TEST_F(ShopTest, ClosingLeavesABlastTheShipIsSafeAMomentLongerAndTheShopDoesNotC
     ASSERT_NE(b, nullptr);
     b->CloseShop();
     EXPECT_FALSE(eng::Director::instance().isPaused());
-    EXPECT_FALSE(b->shipFrozen);
+    EXPECT_FALSE(b->run.shipFrozen);
     EXPECT_FALSE(shopShown());
     for (int tag : {ShopLayer::kShadeTag, GameScene::kShopPartBgTag, GameScene::kShopPickupTag, GameScene::kShopPartInTag})
         EXPECT_EQ(b->getChildByTag(tag), nullptr) << tag;
@@ -104,9 +104,9 @@ TEST_F(ShopTest, ClosingLeavesABlastTheShipIsSafeAMomentLongerAndTheShopDoesNotC
     EXPECT_TRUE(blast);
 
     stepSeconds(0.6);
-    EXPECT_TRUE(b->isImmortal);
+    EXPECT_TRUE(b->run.isImmortal);
     stepSeconds(0.2);
-    EXPECT_FALSE(b->isImmortal);
+    EXPECT_FALSE(b->run.isImmortal);
 
     // Once per stage.
     b->SetShop();
@@ -130,7 +130,7 @@ TEST_F(ShopTest, TheBundleCostsTwoThousandCoins) {
         ASSERT_NE(b, nullptr);
         b->Do6items();
         EXPECT_EQ(b->record.coin, c.left);
-        EXPECT_EQ(b->coinLabel->getString(), c.balance);
+        EXPECT_EQ(b->nodes.coinLabel->getString(), c.balance);
         EXPECT_EQ(shopShown(), !c.bought);
         EXPECT_EQ(b->record.gainedCoin, 0);
         if (!c.bought) {
@@ -139,10 +139,10 @@ TEST_F(ShopTest, TheBundleCostsTwoThousandCoins) {
         }
         // Six uncounted items come one every half second round the centre.
         const std::size_t before = b->field.items.size();
-        const int counted = b->itemCount;
+        const int counted = b->run.itemCount;
         stepSeconds(3);
         EXPECT_EQ(b->field.items.size(), before + 6);
-        EXPECT_EQ(b->itemCount, counted);
+        EXPECT_EQ(b->run.itemCount, counted);
         EXPECT_EQ(audio().count(Kind::PlayEffect, "item_appear.mp3"), 7u);  // the pickup's and the six
     }
 }
@@ -158,20 +158,20 @@ TEST_F(ShopTest, TheDoorSkipCostsTenThousandAndEndsTheClockAtTheNextSecond) {
         SCOPED_TRACE(c.coins);
         GameScene* b = inShop(c.coins);
         ASSERT_NE(b, nullptr);
-        const int timeLeft = b->timeLeft;
+        const int timeLeft = b->run.timeLeft;
         b->DoOpendoor();
         EXPECT_EQ(b->record.coin, c.left);
         EXPECT_EQ(shopShown(), !c.bought);
         if (!c.bought) {
-            EXPECT_EQ(b->timeLeft, timeLeft);
+            EXPECT_EQ(b->run.timeLeft, timeLeft);
             eng::Director::instance().resume();
             continue;
         }
-        EXPECT_EQ(b->timeLeft, 1);
+        EXPECT_EQ(b->run.timeLeft, 1);
         EXPECT_EQ(GameEvents::count(GameEvents::kClockOut), 0);
         stepSeconds(1.05);
         EXPECT_EQ(GameEvents::count(GameEvents::kClockOut), 1);
-        EXPECT_TRUE(b->topDoorOpen);
+        EXPECT_TRUE(b->run.topDoorOpen);
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(ShopTest, WithTheHelpPageOpenTheShopsButtonsWait) {
     GameScene* b = inShop(50000);
     ASSERT_NE(b, nullptr);
     b->ShowShopHelp();
-    EXPECT_TRUE(b->isShopHelpOpen);
+    EXPECT_TRUE(b->run.isShopHelpOpen);
     ASSERT_NE(b->getChildByTag(ShopLayer::kHelpPageTag), nullptr);
     b->Do6items();
     b->DoOpendoor();
@@ -189,7 +189,7 @@ TEST_F(ShopTest, WithTheHelpPageOpenTheShopsButtonsWait) {
     EXPECT_TRUE(eng::Director::instance().isPaused());
 
     tap({kW - 100, kH - 100});  // the page's close button
-    EXPECT_FALSE(b->isShopHelpOpen);
+    EXPECT_FALSE(b->run.isShopHelpOpen);
     EXPECT_EQ(b->getChildByTag(ShopLayer::kHelpPageTag), nullptr);
     b->DoOpendoor();
     EXPECT_EQ(b->record.coin, 40000);

@@ -163,7 +163,7 @@ protected:
         eng::Director::instance().runWithScene(scene);
         for (eng::Node* child : scene->getChildren())
             if (auto* battle = dynamic_cast<GameScene*>(child)) {
-                battle->isImmortal = true;
+                battle->run.isImmortal = true;
                 return battle;
             }
         ADD_FAILURE() << "no battle";
@@ -328,7 +328,7 @@ TEST_F(StageSetupTest, BossSixIsThreeBossesAndAllMustFall) {
     ASSERT_EQ(battle->field.bosses.size(), 3u);
     std::vector<eng::RefPtr<Boss>> three(battle->field.bosses.begin(), battle->field.bosses.end());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(battle->bossKilled);
+        EXPECT_FALSE(battle->run.bossKilled);
         Energy* weapon = Energy::create(1, battle);
         ASSERT_NE(weapon, nullptr);
         weapon->stopAllActions();
@@ -342,7 +342,7 @@ TEST_F(StageSetupTest, BossSixIsThreeBossesAndAllMustFall) {
         EXPECT_EQ(battle->field.bosses.size(), static_cast<std::size_t>(2 - i));
     }
     stepFrames(1);
-    EXPECT_TRUE(battle->bossKilled);
+    EXPECT_TRUE(battle->run.bossKilled);
     EXPECT_EQ(GameEvents::count(GameEvents::kBossKilled), 3);
 }
 
@@ -408,7 +408,7 @@ TEST_F(StageSetupTest, GreetingFightsLayItemsAndTheBossSpeaks) {
         EXPECT_EQ(battle->field.items[i]->getPosition(), spots[i]);
         EXPECT_EQ(battle->field.items[i]->getLocalZOrder(), 103);
     }
-    EXPECT_EQ(battle->itemCount, 3);
+    EXPECT_EQ(battle->run.itemCount, 3);
 
     stepSeconds(3.25);
     EXPECT_EQ(audio().count(Kind::PlayEffect, "pacman_1.wav"), 0u);

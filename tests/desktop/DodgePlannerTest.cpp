@@ -36,7 +36,7 @@ TEST_F(DodgePlannerTest, APredictedBulletGoesExactlyWhereTheBattleMovesItFrameBy
         battle->arsenal.slowActive = c.smog;
         battle->record.itemLevel[ItemKind::kSlow] = 7;
         battle->ship->superShieldOn = c.superShield;
-        battle->isStealth = c.stealth;
+        battle->run.isStealth = c.stealth;
 
         std::vector<Bullet*> bullets;
         std::vector<DodgePlanner::Flight> predicted;

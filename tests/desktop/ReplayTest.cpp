@@ -337,7 +337,8 @@ void finger(int64_t frame) {
     static float across = 621;
     if (frame == 1400) {
         input.queueTouchBegan(0, {621, 300});
-        if (GameScene* battle = RunRecorder::runningBattle()) across = 621 + (621 - battle->shipPos.x) / battle->drag.dragRatio;
+        if (GameScene* battle = RunRecorder::runningBattle())
+            across = 621 + (621 - battle->frame.shipPos.x) / battle->drag.dragRatio;
     }
     if (frame == 1410) input.queueTouchMoved(0, {across, 300});
     if (frame > 1440 && frame <= 1560) input.queueTouchMoved(0, {across, 300 + 15.0f * static_cast<float>(frame - 1440)});

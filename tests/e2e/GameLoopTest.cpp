@@ -179,8 +179,8 @@ TEST_F(GameLoopTest, BootBattleDeathUpgradeAndBackIntoBattle) {
 
     // ---- the run: the ship sits where it started and the first stage's bullets find it
     // within a minute of game time.
-    for (int second = 0; second < 63 && !battle->isOver; ++second) stepSeconds(1);
-    ASSERT_TRUE(battle->isOver) << "the ship outlived a minute of stage 1";
+    for (int second = 0; second < 63 && !battle->run.isOver; ++second) stepSeconds(1);
+    ASSERT_TRUE(battle->run.isOver) << "the ship outlived a minute of stage 1";
     EXPECT_EQ(StoredKeys::read(StoredKeys::kGameOver), 1);
     const int balance = battle->record.coin;
     r = record();
@@ -255,7 +255,7 @@ TEST_F(GameLoopTest, BootBattleDeathUpgradeAndBackIntoBattle) {
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(battle->record.nowStage, 1);
     EXPECT_EQ(battle->record.coin, funded - UpgradeScene::kPartPrices[0]);
-    EXPECT_FALSE(battle->isOver);
+    EXPECT_FALSE(battle->run.isOver);
     EXPECT_EQ(StoredKeys::read(StoredKeys::kGameOver), 1);
 }
 

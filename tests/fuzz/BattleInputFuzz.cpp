@@ -48,8 +48,8 @@ public:
     // the pause button where the HUD put it, or the screen's corner once it is gone
     eng::Vec2 pauseButton() const {
         GameScene* battle = find();
-        if (!battle || !battle->pauseMenu || battle->pauseMenu->getChildren().empty()) return {90, 2100};
-        return battle->pauseMenu->getChildren().front()->getPosition();
+        if (!battle || !battle->nodes.pauseMenu || battle->nodes.pauseMenu->getChildren().empty()) return {90, 2100};
+        return battle->nodes.pauseMenu->getChildren().front()->getPosition();
     }
 
 private:

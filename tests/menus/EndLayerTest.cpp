@@ -100,7 +100,7 @@ protected:
         this->stepFrames(1);
         battle->unscheduleAllCallbacks();
         battle->stopAllActions();
-        battle->isOver = true;
+        battle->run.isOver = true;
         battle->record.coin = run.coin;
         battle->record.gainedCoin = run.runCoin;
         battle->record.bonus = run.bonus;
@@ -214,7 +214,7 @@ TEST_F(EndLayerTest, AWatchedVideoPaysOnceOnTheNextUpdateAndTheButtonIsSpent) {
     stepFrames(3);
     EXPECT_EQ(end->coin, 4000);
     EXPECT_EQ(savedCoin(), 4000);
-    EXPECT_EQ(battle->coinLabel->getString(), "4,000");
+    EXPECT_EQ(battle->nodes.coinLabel->getString(), "4,000");
     EXPECT_FALSE(end->getButton->isVisible());
     EXPECT_FALSE(end->getButton->isEnabled());
     EXPECT_EQ(audio().count(Kind::PlayEffect, "coin.wav"), 1u);
@@ -251,7 +251,7 @@ TEST_F(EndLayerTest, TheVideoAfterTheBonusAddsBothAndTheSaveFileHoldsTheSum) {
     EXPECT_EQ(end->coin, 3000 + 5000 + 600);
     EXPECT_EQ(savedCoin(), 8600);
     EXPECT_EQ(savedBonus(), 1);
-    EXPECT_EQ(battle->coinLabel->getString(), "8,600");
+    EXPECT_EQ(battle->nodes.coinLabel->getString(), "8,600");
 }
 
 // ---------------------------------------------------------------- the hidden bonus
@@ -282,7 +282,7 @@ TEST_F(EndLayerTest, TheTenthTapOnTheTitlePaysFiveThousandOnce) {
     EXPECT_EQ(savedCoin(), 8000);
     EXPECT_EQ(savedBonus(), 1);
     EXPECT_EQ(messageBoxes().boxes(), (std::vector<Box>{{"Get 5000Coin!", "Bravo"}}));
-    EXPECT_EQ(battle->coinLabel->getString(), "8,000");
+    EXPECT_EQ(battle->nodes.coinLabel->getString(), "8,000");
 
     tapTitle(5);
     EXPECT_EQ(end->coin, 8000);
@@ -337,10 +337,10 @@ TEST_F(EndLayerTest, TheBattlesCoinLabelShowsTheNewTotalWithItsSeparators) {
         EndLayer* end = lost({.coin = c.coin});
         ASSERT_NE(end, nullptr);
         tapTitle(10);
-        EXPECT_EQ(battle->coinLabel->getString(), c.shown);
+        EXPECT_EQ(battle->nodes.coinLabel->getString(), c.shown);
         // The badge stays left of the longer balance.
-        EXPECT_LT(battle->coinIcon->getPositionX(),
-                  battle->coinLabel->getPositionX() - battle->coinLabel->getContentSize().width);
+        EXPECT_LT(battle->nodes.coinIcon->getPositionX(),
+                  battle->nodes.coinLabel->getPositionX() - battle->nodes.coinLabel->getContentSize().width);
     }
 }
 

@@ -381,8 +381,8 @@ TEST_P(DamagedStorage, BootsPlaysAndKeepsWhatItCouldRead) {
         EXPECT_FALSE(battle->record.recordRead);
     }
     if (c.releaseInBattle) damage.reset();
-    for (int second = 0; second < 70 && !battle->isOver; ++second) stepSeconds(1);
-    EXPECT_TRUE(battle->isOver) << "the ship outlived the battle's minute";
+    for (int second = 0; second < 70 && !battle->run.isOver; ++second) stepSeconds(1);
+    EXPECT_TRUE(battle->run.isOver) << "the ship outlived the battle's minute";
     stepSeconds(1.6 + 1.0);  // the game-over layer banks the coins
 
     for (const std::string& line : c.logged) EXPECT_TRUE(log().contains(line)) << "not logged: " << line;

@@ -56,8 +56,8 @@ GameScene* BattleStage::start() {
     stepFrames(kIntroFrames);
     // A frame that the engine spent paused (a pause or a shop in the test before) can leave what
     // is started between frames one frame late.
-    for (int late = 0; late < 2 && battle->notStarted; ++late) stepFrames(1);
-    EXPECT_FALSE(battle->notStarted);
+    for (int late = 0; late < 2 && battle->run.notStarted; ++late) stepFrames(1);
+    EXPECT_FALSE(battle->run.notStarted);
     silenceEnemies();
     return battle;
 }
