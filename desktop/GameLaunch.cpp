@@ -28,10 +28,10 @@ bool GameLaunch::preparePaths(const Options& options, const std::string& builtAs
         return false;
     }
     files.addSearchPath(assets);
-    // A headless run that pictures nothing never needs a picture's pixels: the atlas pages are
-    // left undecoded unless something reads them.
-    eng::TextureCache::instance().setDeferPageDecoding(options.headless && !options.drawAll &&
-                                                       options.screenshots.empty() && !options.demoDir);
+    // A headless run that pictures nothing never needs a picture's pixels: the atlas pages and
+    // the pictures of their own are left undecoded unless something reads them.
+    eng::TextureCache::instance().setDeferDecoding(options.headless && !options.drawAll &&
+                                                   options.screenshots.empty() && !options.demoDir);
     return true;
 }
 

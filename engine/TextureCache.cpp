@@ -94,7 +94,7 @@ Texture* TextureCache::pageAt(const std::string& path, const Index& index) {
             ENG_LOG("TextureCache: the atlas page %s cannot be read", file.c_str());
             continue;
         }
-        if (!deferPages_) page->decodeNow();
+        if (!deferDecoding_) page->decodeNow();
         pages_[file] = page;
     }
     auto it = pages_.find(path);
@@ -102,6 +102,16 @@ Texture* TextureCache::pageAt(const std::string& path, const Index& index) {
 }
 
 // ---------------------------------------------------------------- loading
+
+Texture* TextureCache::deferredFile(const std::string& path) {
+    // Only the header is read now. A format whose size cannot be read that way (or a damaged
+    // file) is decoded at once, so that what fails still fails here and says so.
+    std::optional<std::vector<uint8_t>> bytes = FileUtils::instance().getDataFromFile(path);
+    int width = 0, height = 0;
+    if (bytes && ImageDecoder::readImageSize(bytes->data(), bytes->size(), width, height))
+        return Texture::createDeferred(std::move(*bytes), path);
+    return ImageDecoder::decodeFile(path);
+}
 
 Texture* TextureCache::addImage(const std::string& filename) {
     if (filename.empty()) {
@@ -120,6 +130,8 @@ Texture* TextureCache::addImage(const std::string& filename) {
         Texture* page = pageAt(at.page, *found.index);
         if (!page) return nullptr;
         picture = Texture::createRegion(page, at.x, at.y, at.width, at.height, found.key);
+    } else if (deferDecoding_) {
+        picture = deferredFile(found.key);
     } else {
         picture = ImageDecoder::decodeFile(found.key);
     }

@@ -43,11 +43,13 @@ public:
     std::size_t size() const { return pictures_.size(); }
     std::size_t pageCount() const { return pages_.size(); }  // atlas pages known
 
-    // atlas pages
+    // decoding
     // By default every page of a pack is decoded together, once, when its first picture is
-    // asked for: the whole game's pictures are then ready and no later scene waits for a page.
-    // A run that never draws defers them: pages are only decoded if their pixels are read.
-    void setDeferPageDecoding(bool defer) { deferPages_ = defer; }
+    // asked for, and a picture of its own as it is loaded: the whole game's pictures are then
+    // ready and no later scene waits for one. A run that never draws defers them: a page or a
+    // picture of its own is only decoded if its pixels are read, and until then costs no more
+    // than its file's bytes.
+    void setDeferDecoding(bool defer) { deferDecoding_ = defer; }
 
 private:
     struct Listed {             // a picture on an atlas page, as an index gives it
@@ -65,11 +67,12 @@ private:
     Found locate(const std::string& name) const;
     const Index& indexOf(const std::string& directory) const;  // read on first use; empty when none
     Texture* pageAt(const std::string& path, const Index& index);
+    Texture* deferredFile(const std::string& path);  // a picture of its own, decoded when read
 
     std::unordered_map<std::string, RefPtr<Texture>> pictures_;  // by full path or memory key
     std::unordered_map<std::string, RefPtr<Texture>> pages_;   // atlas pages by full path
     mutable std::unordered_map<std::string, Index> indexes_;   // by search directory
-    bool deferPages_ = false;                                  // pages wait until their pixels are read
+    bool deferDecoding_ = false;                               // pictures wait until their pixels are read
 };
 
 }  // namespace eng

@@ -170,15 +170,19 @@ TEST(TextureCache, PicturesAnIndexPlacesOnAPageAreRegionsOfThatOnePage) {
     EXPECT_EQ(cache().pageCount(), 1u);
 }
 
-// The first picture from an index brings in all its pages, decoded at once; a run that never
-// draws defers them until something reads their pixels.
-TEST(TextureCache, PagesAreDecodedTogetherOrOnlyWhenTheirPixelsAreRead) {
+// The first picture from an index brings in all its pages, decoded at once, and a picture of its
+// own is decoded as it is loaded; a run that never draws defers both until something reads their
+// pixels, yet a file that is no picture still fails at once.
+TEST(TextureCache, PicturesAreDecodedAtOnceOrOnlyWhenTheirPixelsAreRead) {
     for (bool defer : {false, true}) {
         test::TestAssets pack;
         pack.image("atlas/page_1.png", 4, 4, {9, 9, 9, 255});
         pack.image("atlas/page_2.png", 4, 4, {7, 7, 7, 255});
-        pack.file("pack.tsv", "a.png\tatlas/page_1.png\t0\t0\t2\t2\nb.png\tatlas/page_2.png\t1\t1\t2\t2\n");
-        cache().setDeferPageDecoding(defer);
+        pack.image("own.png", 3, 5, {5, 6, 7, 255});
+        pack.file("notes.png", "this is no picture");
+        pack.file("pack.tsv", "a.png\tatlas/page_1.png\t0\t0\t2\t2\nb.png\tatlas/page_2.png\t1\t1\t2\t2\n"
+                              "own.png\town.png\n");
+        cache().setDeferDecoding(defer);
         eng::Texture* a = cache().addImage("a.png");
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(cache().pageCount(), 2u) << defer;
@@ -191,7 +195,22 @@ TEST(TextureCache, PagesAreDecodedTogetherOrOnlyWhenTheirPixelsAreRead) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->getPage().isDecoded(), !defer);
         EXPECT_EQ(b->pixelAt(0, 0)[0], 7);
-        cache().setDeferPageDecoding(false);
+
+        eng::Texture* own = cache().addImage("own.png");
+        ASSERT_NE(own, nullptr);
+        EXPECT_FALSE(own->isRegion());
+        EXPECT_EQ(own->getContentSize(), eng::Size(3, 5)) << defer;
+        EXPECT_EQ(own->isDecoded(), !defer);
+        EXPECT_EQ(own->getPixels().size(), 3u * 5u * 4u);
+        EXPECT_EQ(Color4B(own->pixelAt(2, 4)[0], own->pixelAt(2, 4)[1], own->pixelAt(2, 4)[2], own->pixelAt(2, 4)[3]),
+                  Color4B(5, 6, 7, 255));
+        EXPECT_TRUE(own->isDecoded());
+
+        test::LogCapture log;
+        EXPECT_EQ(cache().addImage("notes.png"), nullptr) << defer;
+        EXPECT_TRUE(log.contains("is not a picture")) << defer;
+        cache().setDeferDecoding(false);
+        cache().removeAll();
     }
 }
 

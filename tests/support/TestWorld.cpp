@@ -30,8 +30,8 @@ void TestWorld::SetUp() {
 #ifdef ZELBRIN_ASSET_DIR
     eng::FileUtils::instance().addSearchPath(ZELBRIN_ASSET_DIR);
 #endif
-    // The pack's atlas pages are decoded only where a test reads or draws their pixels.
-    eng::TextureCache::instance().setDeferPageDecoding(true);
+    // The pack's pictures are decoded only where a test reads or draws their pixels.
+    eng::TextureCache::instance().setDeferDecoding(true);
     eng::Random::seed(kSeed);
     eng::WallClock::setOverride(kClock);
 
@@ -57,7 +57,7 @@ void TestWorld::TearDown() {
     messageBoxes_ = nullptr;
     eng::WallClock::setOverride(std::nullopt);
     assets_.reset();
-    eng::TextureCache::instance().setDeferPageDecoding(false);
+    eng::TextureCache::instance().setDeferDecoding(false);
     dataDir_.reset();
     eng::KeyValueStore::instance().resetForTests();
     log_.reset();
