@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/SdlTextureCopies.h"
+#include "engine/SoftwareCanvas.h"
 #include "engine/Texture.h"
 
 #include <SDL.h>
@@ -123,6 +124,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
     : renderer_(renderer), surface_(surface), window_(window) {
+    if (surface_ && surface_->format->format == kPictureFormat && SDL_MUSTLOCK(surface_) == 0) {
+        canvas_.pixels = static_cast<uint32_t*>(surface_->pixels);
+        canvas_.pitch = surface_->pitch / 4;
+        canvas_.width = surface_->w;
+        canvas_.height = surface_->h;
+    }
     SDL_RendererInfo info;
     // The software rasteriser filters a scaled, blended picture through scratch surfaces, one
     // per draw; pictures stay sharp there and the frame stays quick.
@@ -193,7 +200,7 @@ SdlRenderer::PixelBox SdlRenderer::boxOf(const float (&xs)[4], const float (&ys)
 
 // ---------------------------------------------------------------- batches and counting
 
-void SdlRenderer::counted(SDL_Texture* texture) {
+void SdlRenderer::counted(const void* texture) {
     ++counts_.drawCalls;
     if (drawnYet_ && texture != lastDrawnFrom_) ++counts_.textureSwitches;
     drawnYet_ = true;
@@ -436,6 +443,11 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
             noteDrawn(box);
             return;
         }
+        if (!asMask && placed->degrees == 0.0 && placed->flip == SDL_FLIP_NONE && drawUnscaled(*quad.texture, src, dst, color)) {
+            counted(picture);
+            noteDrawn(box);
+            return;
+        }
         SDL_SetTextureColorMod(picture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(picture, color.a);
         if (placed->degrees == 0.0 && placed->flip == SDL_FLIP_NONE)
@@ -477,15 +489,22 @@ bool SdlRenderer::drawPreparedCopy(const TexturedQuad& quad, const void* source,
     key.tint = quad.tint;
     // A copy larger than the whole output would mostly be drawn off it.
     if (int64_t{key.width} * key.height > int64_t{outputWidth_} * outputHeight_) return false;
-    SDL_Texture* copy = copies_->copyFor(*quad.texture, key);
+    const SdlTextureCopies::Copy* copy = copies_->copyFor(*quad.texture, key);
     if (!copy) return false;
     // The copy starts at the first pixel whose centre the quad covers.
     auto firstPixel = [](float centre, int extent) {
         float from = std::clamp(centre - static_cast<float>(extent) * 0.5f, -1.0e6f, 1.0e6f);
         return static_cast<int>(std::ceil(from - 0.5f));
     };
-    SDL_Rect dst{firstPixel(placed.centreX, key.width), firstPixel(placed.centreY, key.height), key.width, key.height};
-    SDL_RenderCopy(renderer_, copy, nullptr, &dst);
+    const int x = firstPixel(placed.centreX, key.width), y = firstPixel(placed.centreY, key.height);
+    if (onCanvas()) {
+        canvas_.blend(pictureOf(*copy), 0, 0, copy->width, copy->height, x, y, {}, canvasClip());
+    } else {
+        SDL_Texture* texture = copies_->textureOf(*copy);
+        if (!texture) return false;
+        SDL_Rect dst{x, y, key.width, key.height};
+        SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+    }
     counted(copy);
     return true;
 }
@@ -503,16 +522,54 @@ bool SdlRenderer::drawTurnedCopy(const TexturedQuad& quad, const void* source, S
     key.turnedHeight = dst.h;
     key.flipX = (placed.flip & SDL_FLIP_HORIZONTAL) != 0;
     key.flipY = (placed.flip & SDL_FLIP_VERTICAL) != 0;
-    SDL_Rect shown;
-    SDL_Texture* copy = turnedCopies_->turnedCopyFor(picture, key, shown);
+    const SdlTextureCopies::Copy* copy = turnedCopies_->turnedCopyFor(picture, key);
     if (!copy) return false;
     // SDL puts a turned picture at the whole pixel its corner's coordinates truncate to.
     auto corner = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
+    const SDL_Rect& shown = copy->shown;
     SDL_Rect at{corner(dst.x) + shown.x, corner(dst.y) + shown.y, shown.w, shown.h};
-    SDL_SetTextureColorMod(copy, quad.tint.r, quad.tint.g, quad.tint.b);
-    SDL_SetTextureAlphaMod(copy, quad.opacity);
-    SDL_RenderCopy(renderer_, copy, nullptr, &at);
+    if (onCanvas()) {
+        SoftwareCanvas::Modulation mod{quad.tint.r, quad.tint.g, quad.tint.b, quad.opacity};
+        canvas_.blend(pictureOf(*copy), 0, 0, copy->width, copy->height, at.x, at.y, mod, canvasClip());
+    } else {
+        SDL_Texture* texture = turnedCopies_->textureOf(*copy);
+        if (!texture) return false;
+        SDL_SetTextureColorMod(texture, quad.tint.r, quad.tint.g, quad.tint.b);
+        SDL_SetTextureAlphaMod(texture, quad.opacity);
+        SDL_RenderCopy(renderer_, texture, nullptr, &at);
+    }
     counted(copy);
+    return true;
+}
+
+// ---------------------------------------------------------------- the off-screen output drawn on directly
+
+bool SdlRenderer::onCanvas() {
+    if (!canvas_.pixels || SDL_GetRenderTarget(renderer_)) return false;
+    SDL_RenderFlush(renderer_);  // whatever SDL still holds lands first
+    return true;
+}
+
+SoftwareCanvas::Box SdlRenderer::canvasClip() const {
+    PixelBox clip = currentClip();
+    return {clip.x0, clip.y0, clip.x1, clip.y1};
+}
+
+SoftwareCanvas::Picture SdlRenderer::pictureOf(const SdlTextureCopies::Copy& copy) {
+    return {copy.argb.data(), copy.width, copy.width, copy.height, false};
+}
+
+// SDL takes a float rectangle's corner and size each cut to whole pixels; only when that gives
+// the picture's own size does it blit without scaling, which is what our loop does too.
+bool SdlRenderer::drawUnscaled(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color) {
+    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
+    if (whole(dst.w) != src.w || whole(dst.h) != src.h) return false;
+    const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > tw || src.y + src.h > th) return false;
+    if (!onCanvas()) return false;
+    SoftwareCanvas::Picture picture{reinterpret_cast<const uint32_t*>(texture.getPixels().data()), tw, tw, th, true};
+    canvas_.blend(picture, src.x, src.y, src.w, src.h, whole(dst.x), whole(dst.y),
+                  SoftwareCanvas::Modulation{color.r, color.g, color.b, color.a}, canvasClip());
     return true;
 }
 
@@ -527,7 +584,6 @@ void SdlRenderer::drawShape(const AffineTransform& m, Size size, const float (&x
         gather(nullptr, vertices);
         return;
     }
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     if (placed && placed->degrees == 0.0) {
         SDL_FRect rect{placed->centreX - placed->width * 0.5f, placed->centreY - placed->height * 0.5f, placed->width,
                        placed->height};
@@ -535,12 +591,20 @@ void SdlRenderer::drawShape(const AffineTransform& m, Size size, const float (&x
         // included; the software rasteriser blends pixel by pixel but fills whole rows at once,
         // and a screen's opaque backdrop is the largest thing a frame draws.
         const bool opaque = color.a == 255;
+        if (onCanvas()) {
+            canvas_.fill(SoftwareCanvas::filledBy(rect.x, rect.y, rect.w, rect.h), color.r, color.g, color.b, color.a,
+                         canvasClip());
+            counted(nullptr);
+            return;
+        }
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(renderer_, &rect);
         counted(nullptr);
         if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color, SDL_FPoint{0, 0}};
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -556,6 +620,11 @@ void SdlRenderer::settleClear() {
     clearPending_ = false;
     flushBatch();
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (!target && onCanvas()) {
+        canvas_.fill({0, 0, canvas_.width, canvas_.height}, 0, 0, 0, 255, {0, 0, canvas_.width, canvas_.height});
+        counted(nullptr);
+        return;
+    }
     if (target) SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the borders

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/Renderer.h"
+#include "engine/SdlTextureCopies.h"
+#include "engine/SoftwareCanvas.h"
 
 #include <SDL_render.h>
 
@@ -17,8 +19,6 @@ struct SDL_Texture;
 struct SDL_Window;
 
 namespace eng {
-
-class SdlTextureCopies;
 
 // Draws the scene graph with SDL's 2-D renderer, either into a window or into an off-screen
 // software surface that needs no display (headless runs, screenshots, tests). Both use the same
@@ -152,6 +152,14 @@ private:
     bool fillsOutput(const AffineTransform& m, Size size, Color4B color, bool asMask) const;
     bool drawTurnedCopy(const TexturedQuad& quad, const void* source, SDL_Texture* picture, const SDL_Rect& src,
                         const SDL_FRect& dst, const Placement& placed);
+    // An upright picture at its own size blended by our own loop, where SDL would blit it
+    // unscaled; false when that is not the case and SDL is to draw it.
+    bool drawUnscaled(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color);
+
+    // the off-screen output drawn on directly
+    bool onCanvas();  // drawing goes to the off-screen output, which our own loops reach
+    SoftwareCanvas::Box canvasClip() const;
+    static SoftwareCanvas::Picture pictureOf(const SdlTextureCopies::Copy& copy);
 
     // textures
     Uploaded* uploadedFor(const Texture& texture);
@@ -160,7 +168,7 @@ private:
     // batches and counting
     void gather(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);  // a quad for the batch
     void flushBatch();                  // sends what was gathered
-    void counted(SDL_Texture* texture); // notes one draw call from `texture` (null: none)
+    void counted(const void* texture);  // notes one draw call from `texture` (null: none)
 
     // clipping and targets
     void applyClip();
@@ -178,6 +186,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;  // owned
     SDL_Surface* surface_ = nullptr;    // owned: the off-screen output, or null for a window
     SDL_Window* window_ = nullptr;      // not owned; null off-screen
+    SoftwareCanvas canvas_;             // surface_'s pixels; empty for a window
     int outputWidth_ = 0;               // output pixels across
     int outputHeight_ = 0;              // output pixels down
     Rect viewport_;                     // the design area on the output, origin top left
@@ -197,7 +206,7 @@ private:
     std::vector<int> batchIndices_;           // two triangles per quad
     FrameCounts counts_;                      // of the frame being drawn
     FrameCounts lastCounts_;                  // of the last finished frame
-    SDL_Texture* lastDrawnFrom_ = nullptr;    // the texture of the frame's last draw call
+    const void* lastDrawnFrom_ = nullptr;     // the picture of the frame's last draw call
     bool drawnYet_ = false;                   // the frame has made a draw call
     bool inFrame_ = false;                    // between beginFrame and endFrame
     bool clearPending_ = false;               // the output is still to be cleared this frame

@@ -63,24 +63,21 @@ void SdlTextureCopies::nextFrame() {
 
 // ---------------------------------------------------------------- copies
 
-SDL_Texture* SdlTextureCopies::copyFor(const Texture& texture, const Key& key) {
-    if (Copy* kept = reuse(key)) return kept->texture;
+const SdlTextureCopies::Copy* SdlTextureCopies::copyFor(const Texture& texture, const Key& key) {
+    if (Copy* kept = reuse(key)) return kept;
     if (key.width <= 0 || key.height <= 0 || key.srcW <= 0 || key.srcH <= 0) return nullptr;
     std::size_t pixels = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
     if (!admit(key, pixels)) return nullptr;
-    SDL_Texture* made = make(texture, key);
-    if (!made) {
+    Copy made = make(texture, key);
+    if (made.argb.empty()) {
         ++counts_.declined;
         return nullptr;
     }
-    return keep(key, Copy{made, frame_, pixels, {0, 0, key.width, key.height}});
+    return keep(key, std::move(made));
 }
 
-SDL_Texture* SdlTextureCopies::turnedCopyFor(SDL_Texture* picture, const Key& key, SDL_Rect& shown) {
-    if (Copy* kept = reuse(key)) {
-        shown = kept->shown;
-        return kept->texture;
-    }
+const SdlTextureCopies::Copy* SdlTextureCopies::turnedCopyFor(SDL_Texture* picture, const Key& key) {
+    if (Copy* kept = reuse(key)) return kept;
     if (!picture || key.srcW <= 0 || key.srcH <= 0 || !(key.turnedWidth >= 1.0f) || !(key.turnedHeight >= 1.0f))
         return nullptr;
     // Turned, the picture reaches at most half its diagonal from its centre.
@@ -89,12 +86,26 @@ SDL_Texture* SdlTextureCopies::turnedCopyFor(SDL_Texture* picture, const Key& ke
     std::size_t bound = static_cast<std::size_t>(reach) * static_cast<std::size_t>(reach);
     if (!admit(key, bound)) return nullptr;
     Copy made = makeTurned(picture, key);
-    if (!made.texture) {
+    if (made.argb.empty()) {
         ++counts_.declined;
         return nullptr;
     }
-    shown = made.shown;
-    return keep(key, made);
+    return keep(key, std::move(made));
+}
+
+SDL_Texture* SdlTextureCopies::textureOf(const Copy& copy) const {
+    if (copy.texture) return copy.texture;
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, copy.width, copy.height);
+    if (!made) {
+        ENG_LOG("SdlTextureCopies: no %d x %d texture for a copy: %s", copy.width, copy.height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(made, nullptr, copy.argb.data(), copy.width * 4);
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    copy.texture = made;
+    return made;
 }
 
 SdlTextureCopies::Copy* SdlTextureCopies::reuse(const Key& key) {
@@ -123,12 +134,13 @@ bool SdlTextureCopies::admit(const Key& key, std::size_t pixels) {
     return true;
 }
 
-SDL_Texture* SdlTextureCopies::keep(const Key& key, const Copy& copy) {
-    copies_.emplace(key, copy);
+const SdlTextureCopies::Copy* SdlTextureCopies::keep(const Key& key, Copy&& copy) {
+    copy.lastUsed = frame_;
+    copy.pixels = copy.argb.size();
     pixels_ += copy.pixels;
     ++usedThisFrame_;
     ++counts_.made;
-    return copy.texture;
+    return &copies_.insert_or_assign(key, std::move(copy)).first->second;
 }
 
 bool SdlTextureCopies::makeRoom(std::size_t pixels) {
@@ -150,7 +162,7 @@ bool SdlTextureCopies::makeRoom(std::size_t pixels) {
 void SdlTextureCopies::drop(std::unordered_map<Key, Copy, KeyHash>::iterator it) {
     if (it->second.lastUsed == frame_ && usedThisFrame_ > 0) --usedThisFrame_;
     pixels_ -= it->second.pixels;
-    SDL_DestroyTexture(it->second.texture);
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     copies_.erase(it);
 }
 
@@ -164,7 +176,8 @@ void SdlTextureCopies::releaseCopiesOf(const void* source) {
 }
 
 void SdlTextureCopies::clear() {
-    for (auto& [key, copy] : copies_) SDL_DestroyTexture(copy.texture);
+    for (auto& [key, copy] : copies_)
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
     copies_.clear();
     recentMisses_.clear();
     pixels_ = 0;
@@ -173,19 +186,23 @@ void SdlTextureCopies::clear() {
 
 // Each output pixel takes the picture's pixel under its centre, times the tint and the
 // opacity as SDL's own colour and alpha modulation computes them.
-SDL_Texture* SdlTextureCopies::make(const Texture& texture, const Key& key) const {
+SdlTextureCopies::Copy SdlTextureCopies::make(const Texture& texture, const Key& key) const {
     const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
-    if (tw <= 0 || th <= 0) return nullptr;
+    if (tw <= 0 || th <= 0) return {};
     std::vector<int> columns(static_cast<std::size_t>(key.width));
     for (int i = 0; i < key.width; ++i) {
         int at = key.flipX ? key.width - 1 - i : i;
         int64_t x = key.srcX + sampleAt(at, key.srcW, key.width);
         columns[static_cast<std::size_t>(i)] = static_cast<int>(std::clamp<int64_t>(x, 0, tw - 1));
     }
-    std::vector<Uint32> argb(static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height));
+    Copy copy;
+    copy.width = key.width;
+    copy.height = key.height;
+    copy.shown = SDL_Rect{0, 0, key.width, key.height};
+    copy.argb.resize(static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height));
     const uint8_t* pixels = texture.getPixels().data();
     const Uint32 tr = key.tint.r, tg = key.tint.g, tb = key.tint.b, op = key.opacity;
-    Uint32* out = argb.data();
+    uint32_t* out = copy.argb.data();
     for (int j = 0; j < key.height; ++j) {
         int at = key.flipY ? key.height - 1 - j : j;
         int64_t y = key.srcY + sampleAt(at, key.srcH, key.height);
@@ -197,17 +214,7 @@ SDL_Texture* SdlTextureCopies::make(const Texture& texture, const Key& key) cons
             *out++ = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
-    SDL_Texture* made =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, key.width, key.height);
-    if (!made) {
-        ENG_LOG("SdlTextureCopies: no %d x %d copy of \"%s\": %s", key.width, key.height, texture.getKey().c_str(),
-                SDL_GetError());
-        return nullptr;
-    }
-    SDL_UpdateTexture(made, nullptr, argb.data(), key.width * 4);
-    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
-    return made;
+    return copy;
 }
 
 // SDL turns the picture into a scratch target without blending, so the target holds its turned
@@ -271,16 +278,13 @@ SdlTextureCopies::Copy SdlTextureCopies::makeTurned(SDL_Texture* picture, const 
             }
     if (x1 <= x0) x0 = y0 = 0, x1 = y1 = 1;  // all transparent: one clear pixel draws nothing
     const int w = x1 - x0, h = y1 - y0;
-    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!made) return {};
-    SDL_UpdateTexture(made, nullptr, turned.data() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(side) + x0,
-                      side * 4);
-    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
     Copy copy;
-    copy.texture = made;
-    copy.lastUsed = frame_;
-    copy.pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    copy.width = w;
+    copy.height = h;
+    copy.argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::copy_n(turned.data() + static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(side) + x0, w,
+                    copy.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
     copy.shown = SDL_Rect{x0 - margin, y0 - margin, w, h};
     return copy;
 }

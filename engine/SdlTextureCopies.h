@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -48,6 +49,17 @@ public:
         float turnedWidth = 0, turnedHeight = 0; // a turned copy's size before rounding: SDL turns about its exact centre
         bool operator==(const Key&) const = default;
     };
+    // A kept copy: its pixels, which the renderer blends itself onto an output it can reach,
+    // and an SDL texture of them, made only when SDL is to draw it (into a stencil's target, or
+    // a window).
+    struct Copy {
+        std::vector<uint32_t> argb;      // width * height pixels, rows from the top, straight alpha
+        int width = 0, height = 0;
+        SDL_Rect shown{0, 0, 0, 0};      // turned copies: where it lands from SDL's corner
+        uint64_t lastUsed = 0;           // frame number
+        std::size_t pixels = 0;
+        mutable SDL_Texture* texture = nullptr;  // owned; made on first use by SDL
+    };
     struct Counts {           // since the cache was made
         uint64_t hits = 0;     // draws served by a copy kept from before
         uint64_t made = 0;     // copies made
@@ -71,12 +83,14 @@ public:
     // copies
     // The copy `key` describes, made from `texture`'s pixels when it is due one; null when the
     // picture is to be drawn directly this time.
-    SDL_Texture* copyFor(const Texture& texture, const Key& key);
+    const Copy* copyFor(const Texture& texture, const Key& key);
     // The turned copy `key` describes (degrees, turnedWidth and turnedHeight set; tint and
     // opacity are not part of it), made by turning `picture` as SDL would at a whole-pixel
-    // corner; `shown` is where the copy lands from the corner SDL would put the turned picture
+    // corner; its `shown` is where it lands from the corner SDL would put the turned picture
     // at, in output pixels. Null when the picture is to be turned directly this time.
-    SDL_Texture* turnedCopyFor(SDL_Texture* picture, const Key& key, SDL_Rect& shown);
+    const Copy* turnedCopyFor(SDL_Texture* picture, const Key& key);
+    // The copy as an SDL texture (blending, nearest sampling); null when SDL cannot make one.
+    SDL_Texture* textureOf(const Copy& copy) const;
     void releaseCopiesOf(const void* source);  // the source died or went away
     void clear();
 
@@ -91,17 +105,10 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& key) const;
     };
-    struct Copy {
-        SDL_Texture* texture = nullptr;  // owned
-        uint64_t lastUsed = 0;           // frame number
-        std::size_t pixels = 0;
-        SDL_Rect shown{0, 0, 0, 0};      // turned copies: where it lands from SDL's corner
-    };
-
     Copy* reuse(const Key& key);                    // a kept copy, marked as used this frame
     bool admit(const Key& key, std::size_t pixels);  // whether a copy of that many pixels is due now
-    SDL_Texture* keep(const Key& key, const Copy& copy);
-    SDL_Texture* make(const Texture& texture, const Key& key) const;
+    const Copy* keep(const Key& key, Copy&& copy);
+    Copy make(const Texture& texture, const Key& key) const;
     Copy makeTurned(SDL_Texture* picture, const Key& key) const;
     bool makeRoom(std::size_t pixels);  // false when all that could go was used this frame
     void drop(std::unordered_map<Key, Copy, KeyHash>::iterator it);

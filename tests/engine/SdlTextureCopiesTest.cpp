@@ -14,6 +14,7 @@
 namespace {
 
 using Key = eng::SdlTextureCopies::Key;
+using Copy = eng::SdlTextureCopies::Copy;
 
 // A software renderer on a small surface, and a 2 x 2 picture: red, green / blue, white, half
 // transparent on the right.
@@ -44,14 +45,17 @@ protected:
         return key;
     }
     // Asked for twice in one frame, which earns a copy when there is room.
-    SDL_Texture* wanted(eng::SdlTextureCopies& copies, const Key& key) {
-        if (SDL_Texture* kept = copies.copyFor(sourceOf(key), key)) return kept;
+    const Copy* wanted(eng::SdlTextureCopies& copies, const Key& key) {
+        if (const Copy* kept = copies.copyFor(sourceOf(key), key)) return kept;
         return copies.copyFor(sourceOf(key), key);
     }
     const eng::Texture& sourceOf(const Key& key) const { return key.source == other.get() ? *other : *picture; }
 
-    // The copy's own pixels, ARGB, copied onto the surface without blending.
-    std::vector<Uint32> pixelsOf(SDL_Texture* copy, int width, int height) {
+    // The copy's own pixels, ARGB, as SDL copies its texture onto the surface without blending.
+    std::vector<Uint32> pixelsOf(const eng::SdlTextureCopies& copies, const Copy& made, int width, int height) {
+        SDL_Texture* copy = copies.textureOf(made);
+        EXPECT_NE(copy, nullptr);
+        if (!copy) return {};
         SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
         SDL_Rect where{0, 0, width, height};
         SDL_RenderCopy(renderer, copy, nullptr, &where);
@@ -76,7 +80,7 @@ TEST_F(SdlTextureCopiesTest, ACopyIsTintedFadedMirroredAndScaledAsSdlWouldDrawIt
     key.tint = {255, 128, 0};
     key.opacity = 102;  // 40 %
     key.flipX = true;
-    SDL_Texture* copy = wanted(copies, key);
+    const Copy* copy = wanted(copies, key);
     ASSERT_NE(copy, nullptr);
     // Each pixel of the picture twice across, mirrored; colour times the tint and alpha times
     // the opacity, each as x * m / 255.
@@ -84,7 +88,9 @@ TEST_F(SdlTextureCopiesTest, ACopyIsTintedFadedMirroredAndScaledAsSdlWouldDrawIt
     const Uint32 red = (102u << 24) | (255u << 16) | (0u << 8) | 0u;
     const Uint32 white = (51u << 24) | (255u << 16) | (128u << 8) | 0u;
     const Uint32 blue = (102u << 24) | (0u << 16) | (0u << 8) | 0u;
-    EXPECT_EQ(pixelsOf(copy, 4, 2), (std::vector<Uint32>{green, green, red, red, white, white, blue, blue}));
+    const std::vector<Uint32> expected{green, green, red, red, white, white, blue, blue};
+    EXPECT_EQ(copy->argb, expected) << "the pixels our own blend reads";
+    EXPECT_EQ(pixelsOf(copies, *copy, 4, 2), expected) << "the texture SDL draws";
     EXPECT_EQ(copies.pixels(), 8u);
 }
 
@@ -95,7 +101,7 @@ TEST_F(SdlTextureCopiesTest, APictureIsCopiedOnlyWhenAskedForAgainSoon) {
     for (uint64_t i = 0; i <= eng::SdlTextureCopies::kRecentFrames; ++i) copies.nextFrame();
     EXPECT_EQ(copies.copyFor(*picture, key), nullptr) << "asked for again too late: still a first sight";
     copies.nextFrame();
-    SDL_Texture* copy = copies.copyFor(*picture, key);
+    const Copy* copy = copies.copyFor(*picture, key);
     EXPECT_NE(copy, nullptr) << "asked for again the next frame";
     EXPECT_EQ(copies.copyFor(*picture, key), copy);
     EXPECT_EQ(copies.counts().made, 1u);
@@ -111,8 +117,8 @@ TEST_F(SdlTextureCopiesTest, TheLeastRecentlyUsedCopyMakesWayButNoneUsedThisFram
     ASSERT_NE(wanted(copies, b), nullptr);
     ASSERT_NE(wanted(copies, c), nullptr);
     copies.nextFrame();
-    SDL_Texture* keptA = copies.copyFor(*picture, a);
-    SDL_Texture* keptC = copies.copyFor(*picture, c);
+    const Copy* keptA = copies.copyFor(*picture, a);
+    const Copy* keptC = copies.copyFor(*picture, c);
     copies.nextFrame();
     ASSERT_NE(wanted(copies, d), nullptr);
     EXPECT_EQ(copies.size(), 3u);

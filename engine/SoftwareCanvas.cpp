@@ -1,0 +1,219 @@
+#include "engine/SoftwareCanvas.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace eng {
+
+namespace {
+
+// The engine's pictures keep bytes R, G, B, A; the canvas holds ARGB words (bytes B, G, R, A on
+// a little-endian machine): red and blue change places.
+inline uint32_t argbOf(uint32_t rgbaWord) {
+    return (rgbaWord & 0xff00ff00u) | ((rgbaWord >> 16) & 0xffu) | ((rgbaWord & 0xffu) << 16);
+}
+
+// An unmodulated blend. Each channel takes (s * a >> 8) + (d * (255 - a) >> 8), and the alpha
+// (255 * a >> 8) + (da * (255 - a) >> 8); fully transparent pixels leave the canvas alone and
+// opaque ones replace it. Red and blue go through one multiply each way.
+inline uint32_t blendPlain(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    const uint32_t ia = 255 - a;
+    const uint32_t rb = (((s & 0xff00ffu) * a >> 8) & 0xff00ffu) + (((d & 0xff00ffu) * ia >> 8) & 0xff00ffu);
+    const uint32_t g = (((s >> 8) & 0xffu) * a >> 8) + (((d >> 8) & 0xffu) * ia >> 8);
+    const uint32_t alpha = (255 * a >> 8) + ((d >> 24) * ia >> 8);
+    return (alpha << 24) | rb | (g << 8);
+}
+
+// A tinted or faded blend: the colour and alpha are multiplied by the modulation, the colour by
+// the alpha, and the result laid over the canvas, each step divided by 255 and rounded down.
+inline uint32_t blendModulated(uint32_t s, uint32_t d, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
+    uint32_t sa = (s >> 24) * ma / 255;
+    if (sa == 0) return d;
+    uint32_t sr = ((s >> 16) & 0xffu) * mr / 255, sg = ((s >> 8) & 0xffu) * mg / 255, sb = (s & 0xffu) * mb / 255;
+    if (sa == 255) return 0xff000000u | (sr << 16) | (sg << 8) | sb;
+    sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+    const uint32_t ia = 255 - sa;
+    const uint32_t dr = sr + ia * ((d >> 16) & 0xffu) / 255;
+    const uint32_t dg = sg + ia * ((d >> 8) & 0xffu) / 255;
+    const uint32_t db = sb + ia * (d & 0xffu) / 255;
+    const uint32_t da = sa + ia * (d >> 24) / 255;
+    return (da << 24) | (dr << 16) | (dg << 8) | db;
+}
+
+#if defined(__SSE2__)
+
+// Four pixels at a time, in 16-bit lanes, with the same arithmetic as the single-pixel forms
+// above: x / 255 rounded down is (x + 1 + (x >> 8)) >> 8 for every product of two bytes.
+inline __m128i div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i argbOf4(__m128i s) {
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+    const __m128i low = _mm_set1_epi32(0xff);
+    return _mm_or_si128(_mm_and_si128(s, mask),
+                        _mm_or_si128(_mm_and_si128(_mm_srli_epi32(s, 16), low), _mm_slli_epi32(_mm_and_si128(s, low), 16)));
+}
+
+// Each pixel's alpha in all four of its 16-bit lanes, for the two pixels of one half.
+inline __m128i alphaLanes(__m128i half) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(half, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+inline __m128i blendPlain4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a32 = _mm_srli_epi32(s, 24);
+    const __m128i none = _mm_cmpeq_epi32(a32, zero);
+    const __m128i whole = _mm_cmpeq_epi32(a32, _mm_set1_epi32(255));
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i all = _mm_set1_epi16(255);
+    auto half = [&](__m128i sh, __m128i dh) {
+        const __m128i a = alphaLanes(sh);
+        const __m128i sm = _mm_or_si128(a, alphaLane);  // the alpha lane takes 255, the colours a
+        const __m128i dm = _mm_sub_epi16(all, a);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sh, sm), 8), _mm_srli_epi16(_mm_mullo_epi16(dh, dm), 8));
+    };
+    __m128i out = _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                   half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+    out = _mm_or_si128(_mm_and_si128(whole, s), _mm_andnot_si128(whole, out));
+    return _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, out));
+}
+
+inline __m128i blendModulated4(__m128i s, __m128i d, __m128i mod) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i all = _mm_set1_epi16(255);
+    auto half = [&](__m128i sh, __m128i dh) {
+        const __m128i t = div255(_mm_mullo_epi16(sh, mod));          // tinted colour, faded alpha
+        const __m128i a = alphaLanes(t);
+        const __m128i m = _mm_or_si128(_mm_and_si128(a, colourLanes), alphaLane);
+        const __m128i p = div255(_mm_mullo_epi16(t, m));             // colour times alpha
+        return _mm_add_epi16(p, div255(_mm_mullo_epi16(dh, _mm_sub_epi16(all, a))));
+    };
+    return _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                            half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+}
+
+#endif
+
+template <bool Rgba, bool Modulated>
+void blendRows(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h,
+               SoftwareCanvas::Modulation mod) {
+#if defined(__SSE2__)
+    const __m128i mod16 = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    for (int y = 0; y < h; ++y, src += srcPitch, dst += dstPitch) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= w; x += 4) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            // Clear stretches (a sprite's corners, a ring's middle) leave the canvas alone.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xffff) continue;
+            if (Rgba) s = argbOf4(s);
+            __m128i* at = reinterpret_cast<__m128i*>(dst + x);
+            if constexpr (Modulated)
+                _mm_storeu_si128(at, blendModulated4(s, _mm_loadu_si128(at), mod16));
+            else
+                _mm_storeu_si128(at, blendPlain4(s, _mm_loadu_si128(at)));
+        }
+#endif
+        for (; x < w; ++x) {
+            uint32_t s = Rgba ? argbOf(src[x]) : src[x];
+            if constexpr (Modulated)
+                dst[x] = blendModulated(s, dst[x], mod.r, mod.g, mod.b, mod.a);
+            else
+                dst[x] = blendPlain(s, dst[x]);
+        }
+    }
+}
+
+}  // namespace
+
+SoftwareCanvas::Box SoftwareCanvas::filledBy(float x, float y, float w, float h) {
+    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
+    const int x0 = whole(x), y0 = whole(y);
+    return Box{x0, y0, x0 + std::max(whole(w), 1), y0 + std::max(whole(h), 1)};
+}
+
+SoftwareCanvas::Box SoftwareCanvas::cut(Box box, Box clip) const {
+    Box r{std::max({box.x0, clip.x0, 0}), std::max({box.y0, clip.y0, 0}), std::min({box.x1, clip.x1, width}),
+          std::min({box.y1, clip.y1, height})};
+    if (r.x1 <= r.x0 || r.y1 <= r.y0) return {};
+    return r;
+}
+
+void SoftwareCanvas::blend(const Picture& picture, int sx, int sy, int w, int h, int x, int y, Modulation mod,
+                           Box clip) const {
+    // The part shown is first cut to the picture, then to the canvas and the clip.
+    if (sx < 0) w += sx, x -= sx, sx = 0;
+    if (sy < 0) h += sy, y -= sy, sy = 0;
+    w = std::min(w, picture.width - sx);
+    h = std::min(h, picture.height - sy);
+    if (w <= 0 || h <= 0) return;
+    Box shown = cut(Box{x, y, x + w, y + h}, clip);
+    if (shown.x1 <= shown.x0) return;
+    const uint32_t* src = picture.pixels + static_cast<std::ptrdiff_t>(sy + shown.y0 - y) * picture.pitch +
+                          (sx + shown.x0 - x);
+    uint32_t* dst = pixels + static_cast<std::ptrdiff_t>(shown.y0) * pitch + shown.x0;
+    const int cw = shown.x1 - shown.x0, ch = shown.y1 - shown.y0;
+    const bool plain = mod.none();
+    if (picture.rgba) {
+        if (plain)
+            blendRows<true, false>(src, picture.pitch, dst, pitch, cw, ch, mod);
+        else
+            blendRows<true, true>(src, picture.pitch, dst, pitch, cw, ch, mod);
+    } else {
+        if (plain)
+            blendRows<false, false>(src, picture.pitch, dst, pitch, cw, ch, mod);
+        else
+            blendRows<false, true>(src, picture.pitch, dst, pitch, cw, ch, mod);
+    }
+}
+
+void SoftwareCanvas::fill(Box box, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Box clip) const {
+    Box shown = cut(box, clip);
+    if (shown.x1 <= shown.x0 || a == 0) return;
+    uint32_t* row = pixels + static_cast<std::ptrdiff_t>(shown.y0) * pitch;
+    if (a == 255) {
+        const uint32_t colour = 0xff000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+        for (int y = shown.y0; y < shown.y1; ++y, row += pitch) std::fill(row + shown.x0, row + shown.x1, colour);
+        return;
+    }
+    // A translucent fill: the colour premultiplied once, then laid over each pixel.
+    const uint32_t pr = uint32_t{r} * a / 255, pg = uint32_t{g} * a / 255, pb = uint32_t{b} * a / 255;
+    const uint32_t ia = 255u - a;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lay = _mm_set_epi16(static_cast<short>(a), static_cast<short>(pr), static_cast<short>(pg),
+                                      static_cast<short>(pb), static_cast<short>(a), static_cast<short>(pr),
+                                      static_cast<short>(pg), static_cast<short>(pb));
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(ia));
+#endif
+    for (int y = shown.y0; y < shown.y1; ++y, row += pitch) {
+        int x = shown.x0;
+#if defined(__SSE2__)
+        for (; x + 4 <= shown.x1; x += 4) {
+            __m128i* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i d = _mm_loadu_si128(at);
+            const __m128i lo = _mm_add_epi16(lay, div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep)));
+            const __m128i hi = _mm_add_epi16(lay, div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep)));
+            _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < shown.x1; ++x) {
+            const uint32_t d = row[x];
+            row[x] = ((a + ia * (d >> 24) / 255) << 24) | ((pr + ia * ((d >> 16) & 0xffu) / 255) << 16) |
+                     ((pg + ia * ((d >> 8) & 0xffu) / 255) << 8) | (pb + ia * (d & 0xffu) / 255);
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+namespace eng {
+
+// The off-screen output's pixels (32-bit ARGB, straight alpha), drawn on directly by our own
+// loops. SDL's software rasteriser spends more on each call (queueing it, recomputing its blit
+// for every change of tint, clipping through three layers) than on the pixels of a small
+// sprite; a battle draws thousands of those a frame. Every operation leaves exactly the pixels
+// SDL's own blit or fill would, so a frame looks the same whichever of the two drew a sprite.
+//
+// Every operation is cut to a clip box as well as to the canvas, so that the same list of
+// draws can be run on separate bands of rows with the same result.
+class SoftwareCanvas {
+public:
+    struct Box {  // pixels, half-open
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    // A picture to blend: rows of 32-bit pixels, `pitch` pixels apart.
+    struct Picture {
+        const uint32_t* pixels = nullptr;
+        int pitch = 0;       // pixels from one row to the next
+        int width = 0, height = 0;
+        bool rgba = false;   // bytes R, G, B, A (the engine's own pictures) rather than ARGB words
+    };
+    // What a blend multiplies the picture by, as SDL's colour and alpha modulation does.
+    struct Modulation {
+        uint8_t r = 255, g = 255, b = 255, a = 255;
+        bool none() const { return (r & g & b & a) == 255; }
+    };
+
+    uint32_t* pixels = nullptr;  // not owned
+    int pitch = 0;               // pixels from one row to the next
+    int width = 0, height = 0;
+
+    // The pixels SDL's software rasteriser fills for a rectangle given in floats: its corner
+    // and its size each cut to whole pixels, at least one pixel across.
+    static Box filledBy(float x, float y, float w, float h);
+
+    // drawing
+    // The part (sx, sy, w, h) of `picture` blended source-over with its top left at (x, y).
+    void blend(const Picture& picture, int sx, int sy, int w, int h, int x, int y, Modulation mod, Box clip) const;
+    // The box filled with a colour: replacing what is there when opaque, blended otherwise.
+    void fill(Box box, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Box clip) const;
+
+private:
+    Box cut(Box box, Box clip) const;
+};
+
+}  // namespace eng

@@ -1,0 +1,141 @@
+#include "engine/SoftwareCanvas.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+using eng::SoftwareCanvas;
+
+// Our own loops must leave exactly what SDL's software rasteriser leaves for the same draw, so
+// each case is drawn both ways onto the same random floor and the two compared pixel by pixel.
+class SoftwareCanvasTest : public ::testing::Test {
+protected:
+    static constexpr int kSize = 96;
+
+    void SetUp() override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface, nullptr);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        ours.assign(kSize * kSize, 0);
+        canvas.pixels = ours.data();
+        canvas.pitch = kSize;
+        canvas.width = kSize;
+        canvas.height = kSize;
+    }
+    void TearDown() override {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+
+    // Random pixels, with runs of fully clear and fully opaque ones as pictures have.
+    std::vector<uint32_t> randomPixels(std::size_t count) {
+        std::vector<uint32_t> px(count);
+        for (uint32_t& p : px) {
+            p = static_cast<uint32_t>(rng());
+            int kind = static_cast<int>(rng() % 4);
+            if (kind == 0) p &= 0x00ffffffu;
+            if (kind == 1) p |= 0xff000000u;
+        }
+        return px;
+    }
+    void layFloor() {
+        std::vector<uint32_t> floor = randomPixels(kSize * kSize);
+        for (int y = 0; y < kSize; ++y)
+            std::copy_n(floor.data() + y * kSize, kSize, static_cast<uint32_t*>(surface->pixels) + y * surface->pitch / 4);
+        ours = floor;
+    }
+    int differing() const {
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                n += static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] != ours[y * kSize + x];
+        return n;
+    }
+    SoftwareCanvas::Box randomClip(SDL_Rect& rect) {
+        int x0 = static_cast<int>(rng() % 40), y0 = static_cast<int>(rng() % 40);
+        rect = SDL_Rect{x0, y0, 20 + static_cast<int>(rng() % 60), 20 + static_cast<int>(rng() % 60)};
+        return {rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
+    }
+
+    std::mt19937 rng{21};
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::vector<uint32_t> ours;
+    SoftwareCanvas canvas;
+};
+
+TEST_F(SoftwareCanvasTest, BlendsLeaveWhatSdlsBlitLeaves) {
+    // Plain, tinted, faded and both; pictures in SDL's own layout and in the engine's byte order;
+    // parts of a picture, odd widths, placed past every edge and under a clip.
+    const SoftwareCanvas::Modulation mods[] = {
+        {255, 255, 255, 255}, {255, 80, 80, 255}, {255, 255, 255, 97}, {0, 200, 200, 13}, {255, 255, 255, 0}};
+    int cases = 0;
+    for (const SoftwareCanvas::Modulation& mod : mods)
+        for (bool rgba : {false, true})
+            for (int k = 0; k < 40; ++k, ++cases) {
+                const int pw = 1 + static_cast<int>(rng() % 45), ph = 1 + static_cast<int>(rng() % 45);
+                std::vector<uint32_t> argb = randomPixels(static_cast<std::size_t>(pw * ph));
+                std::vector<uint32_t> bytes(argb.size());  // the same picture as bytes R, G, B, A
+                for (std::size_t i = 0; i < argb.size(); ++i) {
+                    uint32_t p = argb[i];
+                    bytes[i] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+                }
+                const int sx = static_cast<int>(rng() % static_cast<unsigned>(pw)), sy = static_cast<int>(rng() % static_cast<unsigned>(ph));
+                const int w = 1 + static_cast<int>(rng() % static_cast<unsigned>(pw - sx)), h = 1 + static_cast<int>(rng() % static_cast<unsigned>(ph - sy));
+                const int x = static_cast<int>(rng() % (kSize + 40)) - 30, y = static_cast<int>(rng() % (kSize + 40)) - 30;
+                SDL_Rect clipRect;
+                SoftwareCanvas::Box clip = k % 3 == 0 ? SoftwareCanvas::Box{0, 0, kSize, kSize} : randomClip(clipRect);
+                SCOPED_TRACE(testing::Message() << "case " << cases << ": " << pw << "x" << ph << " part " << sx << ","
+                                                << sy << " " << w << "x" << h << " at " << x << "," << y);
+                layFloor();
+                SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
+                ASSERT_NE(texture, nullptr);
+                SDL_UpdateTexture(texture, nullptr, argb.data(), pw * 4);
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
+                SDL_SetTextureAlphaMod(texture, mod.a);
+                SDL_RenderSetClipRect(renderer, k % 3 == 0 ? nullptr : &clipRect);
+                const SDL_Rect src{sx, sy, w, h}, dst{x, y, w, h};
+                SDL_RenderCopy(renderer, texture, &src, &dst);
+                SDL_RenderFlush(renderer);
+                SDL_DestroyTexture(texture);
+
+                SoftwareCanvas::Picture picture{rgba ? bytes.data() : argb.data(), pw, pw, ph, rgba};
+                canvas.blend(picture, sx, sy, w, h, x, y, mod, clip);
+                ASSERT_EQ(differing(), 0);
+            }
+}
+
+TEST_F(SoftwareCanvasTest, FillsLeaveWhatSdlsFillLeaves) {
+    // Opaque fills replace (SDL without blending, as the renderer asks for them), translucent
+    // ones blend; rectangles at fractions of pixels, some wider than the canvas, some thinner
+    // than a pixel, some past the top left.
+    for (int k = 0; k < 200; ++k) {
+        const bool opaque = k % 2 == 0;
+        const uint8_t r = static_cast<uint8_t>(rng()), g = static_cast<uint8_t>(rng()), b = static_cast<uint8_t>(rng());
+        const uint8_t a = opaque ? 255 : static_cast<uint8_t>(1 + rng() % 254);
+        std::uniform_real_distribution<float> at(-20.0f, 100.0f), extent(0.0f, 130.0f);
+        SDL_FRect rect{at(rng), at(rng), k % 7 == 0 ? 0.4f : extent(rng), extent(rng)};
+        SDL_Rect clipRect;
+        SoftwareCanvas::Box clip = k % 3 == 0 ? SoftwareCanvas::Box{0, 0, kSize, kSize} : randomClip(clipRect);
+        SCOPED_TRACE(testing::Message() << "fill " << k << " " << rect.x << "," << rect.y << " " << rect.w << "x"
+                                        << rect.h << " alpha " << int{a});
+        layFloor();
+        SDL_RenderSetClipRect(renderer, k % 3 == 0 ? nullptr : &clipRect);
+        SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, r, g, b, a);
+        SDL_RenderFillRectF(renderer, &rect);
+        SDL_RenderFlush(renderer);
+
+        canvas.fill(SoftwareCanvas::filledBy(rect.x, rect.y, rect.w, rect.h), r, g, b, a, clip);
+        ASSERT_EQ(differing(), 0);
+    }
+}
+
+}  // namespace
