@@ -3,7 +3,6 @@
 #include "app/GameEvents.h"
 #include "app/SplashScene.h"
 #include "battle/GameScene.h"
-#include "battle/PauseLayer.h"
 #include "engine/AppName.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -48,5 +47,5 @@ void AppDelegate::applicationWillEnterForeground() {
     if (director.getNextScene()) return;  // the battle on screen is on its way out
     if (eng::Scene* scene = director.getRunningScene())
         for (eng::Node* child : scene->getChildren())
-            if (auto* battle = dynamic_cast<GameScene*>(child)) PauseLayer::PauseOnReturn(*battle);
+            if (auto* battle = dynamic_cast<GameScene*>(child)) battle->PauseOnReturn();
 }

@@ -1,6 +1,6 @@
 #include "arsenal/Emoticons.h"
 
-#include "battle/GameScene.h"
+#include "battle/BattleNodes.h"
 #include "engine/DelayTime.h"
 #include "engine/Ease.h"
 #include "engine/ScaleTo.h"
@@ -47,14 +47,14 @@ const Emoticons::Row* Emoticons::find(int id) {
     return nullptr;
 }
 
-void Emoticons::showImoticon(GameScene& battle, int id) {
-    battle.nodes.imoticonId = id;
-    if (!battle.nodes.imoticon) return;
-    battle.nodes.imoticon->setAnchorPoint({id >= kLeftSideFrom ? 1.0f : 0.0f, 0});
+void Emoticons::showImoticon(BattleNodes& nodes, int id) {
+    nodes.imoticonId = id;
+    if (!nodes.imoticon) return;
+    nodes.imoticon->setAnchorPoint({id >= kLeftSideFrom ? 1.0f : 0.0f, 0});
     const Row* row = find(id);
     if (!row) return;
-    battle.nodes.imoticon->setTexture(row->picture);
-    battle.nodes.imoticon->runAction(
+    nodes.imoticon->setTexture(row->picture);
+    nodes.imoticon->runAction(
         eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(row->growSeconds, kBubbleScale)),
                               eng::DelayTime::create(row->holdSeconds),
                               eng::Ease::backIn(eng::ScaleTo::create(row->growSeconds, 0))));

@@ -1,6 +1,6 @@
 #pragma once
 
-class GameScene;
+struct BattleNodes;
 
 // The speech bubble beside the ship: a face for every item taken, a cheer for a near miss, and
 // the lines of the assistants' dialogue. Each id has a picture and how quickly the bubble pops
@@ -20,5 +20,5 @@ public:
     // The row of an id, or null when the id shows no picture.
     static const Row* find(int id);
     // The bubble takes the id's side and, if the id has a row, its picture and pop-up.
-    static void showImoticon(GameScene& battle, int id);
+    static void showImoticon(BattleNodes& nodes, int id);
 };

@@ -78,7 +78,8 @@ void infoPopup(Item& item, int kind) {
     info->setScale(0);
     item.addChild(info, 3);
     // It stays on the item, shrunk away, until the item goes.
-    info->runAction(eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(0.3f, 1)), eng::DelayTime::create(1.5f),
+    info->runAction(eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(0.3f, 1)),
+                                          eng::DelayTime::create(1.5f),
                                           eng::Ease::backIn(eng::ScaleTo::create(0.3f, 0))));
 }
 
@@ -115,7 +116,8 @@ bool ItemDrops::rejected(const GameScene& battle, int kind, bool bossFight) {
         case kFrontBoost: return battle.arsenal.frontBoost || !ship || ship->front == 0;
         case kMiddleBoost: return battle.arsenal.middleBoost || !ship || ship->middle == 0;
         case kBackBoost: return battle.arsenal.backBoost || !ship || ship->back == 0;
-        case kAllBoost: return battle.arsenal.frontBoost || !ship || ship->front == 0 || ship->middle == 0 || ship->back == 0;
+        case kAllBoost:
+            return battle.arsenal.frontBoost || !ship || ship->front == 0 || ship->middle == 0 || ship->back == 0;
         default: return false;
     }
 }
@@ -271,7 +273,7 @@ void ItemDrops::Do6items(GameScene& battle) {
     if (battle.run.isShopHelpOpen || battle.record.coin < kBundlePrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kBundlePrice;
-    BattleHud::showBalance(battle);
+    BattleHud::showBalance(battle.nodes, battle.record);
     battle.CloseShop();
 
     // Not counted: the bundle does not hold up the stage's own drops.

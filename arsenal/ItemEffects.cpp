@@ -47,7 +47,9 @@ constexpr float kStormSeconds = 1.0f;
 // down-left across the field, close to 210°
 constexpr eng::Vec2 kStormDelta{-0.86536103f, -0.50114894f};
 
-float levelScale(const GameScene& battle, int kind) { return static_cast<float>(1 + 0.05 * battle.record.itemLevel[kind]); }
+float levelScale(const GameScene& battle, int kind) {
+    return static_cast<float>(1 + 0.05 * battle.record.itemLevel[kind]);
+}
 
 // Runs `then` on the battle after `seconds`.
 void afterSeconds(GameScene& battle, float seconds, std::function<void()> then) {
@@ -116,9 +118,11 @@ void ItemEffects::bombMissile(GameScene& battle) {
     skull->setPosition(at);
     skull->setScale(0);
     battle.addChild(skull, kSkullZ);
-    skull->runAction(eng::Sequence::create(
-        eng::DelayTime::create(0.3f), eng::Ease::backOut(eng::ScaleTo::create(0.5f, levelScale(battle, ItemKind::kSkullBomb))),
-        eng::Spawn::create(eng::MoveBy::create(2.5f, {0, 200}), eng::FadeOut::create(3.0f)), eng::RemoveSelf::create()));
+    skull->runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.3f),
+                              eng::Ease::backOut(eng::ScaleTo::create(0.5f, levelScale(battle, ItemKind::kSkullBomb))),
+                              eng::Spawn::create(eng::MoveBy::create(2.5f, {0, 200}), eng::FadeOut::create(3.0f)),
+                              eng::RemoveSelf::create()));
 }
 
 void ItemEffects::shootPacman(GameScene& battle) {
@@ -128,8 +132,8 @@ void ItemEffects::shootPacman(GameScene& battle) {
     const eng::Vec2 step = battle.ship->GetDelta();
     const double a = std::atan2(step.y, step.x);
     battle.arsenal.nearestBulletStep = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
-    launchEnergy(battle, EnergyKind::kPacman, battle.ship->getPosition(), static_cast<float>(90 - a * kPacmanDegreesPerRadian), 5,
-                 battle.arsenal.nearestBulletStep, 0);
+    launchEnergy(battle, EnergyKind::kPacman, battle.ship->getPosition(),
+                 static_cast<float>(90 - a * kPacmanDegreesPerRadian), 5, battle.arsenal.nearestBulletStep, 0);
 }
 
 void ItemEffects::spreadMissile(GameScene& battle) {
@@ -190,7 +194,8 @@ void ItemEffects::SplitScreen(GameScene& battle) {
     audio.pauseBackgroundMusic();
     battle.arsenal.splitScreenOn = true;
     const eng::Vec2 start{0, battle.visibleSize.height * 0.5f};
-    Energy* head = launchEnergy(battle, EnergyKind::kSwiper, start, 0, swiperSpeed(battle.record.itemLevel[ItemKind::kSwiper]), {1, 0}, kSwiperZ);
+    Energy* head = launchEnergy(battle, EnergyKind::kSwiper, start, 0,
+                                swiperSpeed(battle.record.itemLevel[ItemKind::kSwiper]), {1, 0}, kSwiperZ);
     if (head) head->setAnchorPoint({0.5f, 0.5f});
     // The weapon pass keeps the body trailing the head and clears both off the far side.
     if (eng::Sprite* body = eng::Sprite::create("swiper_body.png")) {
@@ -219,8 +224,9 @@ void ItemEffects::SetBlackhole(GameScene& battle) {
         swirl->setPosition(p);
         swirl->setScale(0);
         battle.addChild(swirl, 3, kBlackholeSwirlTag);
-        swirl->runAction(eng::Sequence::create(
-            eng::DelayTime::create(0.2f), eng::Spawn::create(eng::ScaleTo::create(0.3f, 1.1f), eng::RotateBy::create(15.0f, -1500))));
+        swirl->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f),
+                                               eng::Spawn::create(eng::ScaleTo::create(0.3f, 1.1f),
+                                                                  eng::RotateBy::create(15.0f, -1500))));
     }
     // Specks of the field swirl in one after another until just before the hole closes.
     const int specks = 5 * level + 70;
@@ -233,9 +239,11 @@ void ItemEffects::SetBlackhole(GameScene& battle) {
         speck->setPosition(at);
         speck->setScale(0);
         battle.addChild(speck, 3, GameScene::kEffectTagsBegin + i);
-        speck->runAction(eng::Sequence::create(
-            eng::DelayTime::create(static_cast<float>(i * 0.1)), eng::ScaleTo::create(0.3f, 0.7f + 0.3f * fraction()),
-            eng::Spawn::create(eng::ScaleTo::create(0.3f, 0), eng::MoveTo::create(0.5f, p)), eng::RemoveSelf::create()));
+        speck->runAction(
+            eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i * 0.1)),
+                                  eng::ScaleTo::create(0.3f, 0.7f + 0.3f * fraction()),
+                                  eng::Spawn::create(eng::ScaleTo::create(0.3f, 0), eng::MoveTo::create(0.5f, p)),
+                                  eng::RemoveSelf::create()));
     }
     auto& audio = eng::AudioEngine::instance();
     audio.pauseBackgroundMusic();
@@ -270,7 +278,7 @@ void ItemEffects::DoLandmines(GameScene& battle) {
     if (battle.run.isShopHelpOpen || battle.record.coin < kMinePrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kMinePrice;
-    BattleHud::showBalance(battle);
+    BattleHud::showBalance(battle.nodes, battle.record);
     battle.CloseShop();
     dropMines(battle);
 }
@@ -294,7 +302,7 @@ void ItemEffects::DoStorm(GameScene& battle) {
     if (battle.run.isShopHelpOpen || battle.record.coin < kStormPrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kStormPrice;
-    BattleHud::showBalance(battle);
+    BattleHud::showBalance(battle.nodes, battle.record);
     battle.arsenal.stormCount = 0;
     GameScene* scene = &battle;
     battle.schedule([scene](float) { ShootStorm(*scene); }, kStormSeconds, "ShootStorm");

@@ -2,7 +2,8 @@
 
 #include "app/CoinText.h"
 #include "app/GameEvents.h"
-#include "battle/GameScene.h"
+#include "battle/BattleNodes.h"
+#include "battle/SaveRecord.h"
 #include "engine/FadeOut.h"
 #include "engine/FadeTo.h"
 #include "engine/Label.h"
@@ -31,7 +32,7 @@ const eng::Color4B kGainColour{255, 174, 0, 255};
 
 }  // namespace
 
-void BattleHud::build(GameScene& battle) {
+void BattleHud::build(const View& battle, int stageSeconds, std::function<void()> pause) {
     const float w = battle.visibleSize.width;
     const float h = battle.visibleSize.height;
 
@@ -43,18 +44,18 @@ void BattleHud::build(GameScene& battle) {
         battle.nodes.centerLabel->setTextColor(kTitleColour);
         battle.nodes.centerLabel->setHorizontalAlignment(eng::TextHAlignment::Center);
         battle.nodes.centerLabel->setPosition(w / 2, h / 2);
-        battle.addChild(battle.nodes.centerLabel.get(), 0);
+        battle.layer.addChild(battle.nodes.centerLabel.get(), 0);
         battle.nodes.centerLabel->runAction(eng::FadeTo::create(3.0f, 50));
     }
 
     battle.nodes.timeLabel =
-        eng::Label::create(std::to_string(battle.setUp.stageDuration), "fonts/Roboto-Regular.ttf", 124);
+        eng::Label::create(std::to_string(stageSeconds), "fonts/Roboto-Regular.ttf", 124);
     if (battle.nodes.timeLabel) {
         battle.nodes.timeLabel->setAnchorPoint({0.5f, 0.5f});
         battle.nodes.timeLabel->setTextColor(kClockColour);
         battle.nodes.timeLabel->setHorizontalAlignment(eng::TextHAlignment::Right);
         battle.nodes.timeLabel->setPosition(w / 2, h - kTopRow);
-        battle.addChild(battle.nodes.timeLabel.get(), kHudZ);
+        battle.layer.addChild(battle.nodes.timeLabel.get(), kHudZ);
     }
 
     battle.nodes.coinLabel = eng::Label::create(CoinText::format(battle.record.coin), "fonts/Roboto-Thin.ttf", 90);
@@ -63,48 +64,46 @@ void BattleHud::build(GameScene& battle) {
         battle.nodes.coinLabel->setTextColor(kBalanceColour);
         battle.nodes.coinLabel->setHorizontalAlignment(eng::TextHAlignment::Left);
         battle.nodes.coinLabel->setPosition(w - kBalanceRight, h - kTopRow);
-        battle.addChild(battle.nodes.coinLabel.get(), kHudZ);
+        battle.layer.addChild(battle.nodes.coinLabel.get(), kHudZ);
     }
 
     // The doubled coin rewards of the battle go with this badge.
     battle.nodes.coinIcon = eng::Sprite::create("coin_x2.png");
     if (battle.nodes.coinIcon) {
         battle.nodes.coinIcon->setAnchorPoint({0.9f, 0.5f});
-        battle.addChild(battle.nodes.coinIcon.get(), kHudZ);
-        placeCoinIcon(battle);
+        battle.layer.addChild(battle.nodes.coinIcon.get(), kHudZ);
+        placeCoinIcon(battle.nodes, battle.visibleSize);
     }
 
-    GameScene* scene = &battle;
-    eng::MenuItemImage* pause =
-        eng::MenuItemImage::create("btn_pause.png", "btn_pause_prs.png", [scene](eng::Ref*) { scene->PauseGame(); });
-    if (!pause) return;
-    pause->setPosition(90, h - kTopRow);
-    battle.nodes.pauseMenu = eng::Menu::create(pause);
+    eng::MenuItemImage* button = eng::MenuItemImage::create(
+        "btn_pause.png", "btn_pause_prs.png", [pause = std::move(pause)](eng::Ref*) { pause(); });
+    if (!button) return;
+    button->setPosition(90, h - kTopRow);
+    battle.nodes.pauseMenu = eng::Menu::create(button);
     battle.nodes.pauseMenu->setAnchorPoint({0, 0});
     battle.nodes.pauseMenu->setPosition(0, 0);
-    battle.addChild(battle.nodes.pauseMenu.get(), kHudZ);
+    battle.layer.addChild(battle.nodes.pauseMenu.get(), kHudZ);
 }
 
-void BattleHud::showBalance(GameScene& battle) {
-    if (battle.nodes.coinLabel) battle.nodes.coinLabel->setString(CoinText::format(battle.record.coin));
+void BattleHud::showBalance(BattleNodes& nodes, const SaveRecord& record) {
+    if (nodes.coinLabel) nodes.coinLabel->setString(CoinText::format(record.coin));
 }
 
-void BattleHud::placeCoinIcon(GameScene& battle) {
-    if (!battle.nodes.coinIcon) return;
-    const float h = battle.visibleSize.height;
-    if (battle.nodes.coinLabel)
-        battle.nodes.coinIcon->setPosition(battle.nodes.coinLabel->getPositionX() -
-                                               battle.nodes.coinLabel->getContentSize().width - kBadgeGap,
-                                           h - kTopRow);
-    else battle.nodes.coinIcon->setPosition(battle.visibleSize.width - kBalanceRight - kBadgeGap, h - kTopRow);
+void BattleHud::placeCoinIcon(BattleNodes& nodes, eng::Size visibleSize) {
+    if (!nodes.coinIcon) return;
+    const float h = visibleSize.height;
+    if (nodes.coinLabel)
+        nodes.coinIcon->setPosition(
+            nodes.coinLabel->getPositionX() - nodes.coinLabel->getContentSize().width - kBadgeGap, h - kTopRow);
+    else nodes.coinIcon->setPosition(visibleSize.width - kBalanceRight - kBadgeGap, h - kTopRow);
 }
 
-void BattleHud::addCoin(GameScene& battle, int amount) {
+void BattleHud::addCoin(const View& battle, int amount) {
     // A balance at the most the save holds stays there, and the HUD shows it.
     battle.record.coin = StoredRanges::sum(battle.record.coin, amount);
     battle.record.gainedCoin = StoredRanges::sum(battle.record.gainedCoin, amount);
     GameEvents::record(GameEvents::kCoinsGained, amount);
-    showBalance(battle);
+    showBalance(battle.nodes, battle.record);
 
     // "+n" rises from the badge and fades, even for nothing gained.
     if (battle.nodes.coinIcon) {
@@ -115,12 +114,12 @@ void BattleHud::addCoin(GameScene& battle, int amount) {
             gain->setPosition(battle.nodes.coinIcon->getPositionX() -
                                   battle.nodes.coinIcon->getContentSize().width * 0.5f,
                               battle.nodes.coinIcon->getPositionY() - 100);
-            battle.addChild(gain, kHudZ);
+            battle.layer.addChild(gain, kHudZ);
             gain->runAction(eng::Sequence::create(
                 eng::Spawn::create(eng::MoveBy::create(0.5f, {0, 100}), eng::FadeOut::create(0.5f)),
                 eng::RemoveSelf::create()));
         }
-        placeCoinIcon(battle);
+        placeCoinIcon(battle.nodes, battle.visibleSize);
         battle.nodes.coinIcon->runAction(
             eng::Sequence::create(eng::ScaleTo::create(0.02f, 1.1f), eng::ScaleTo::create(0.02f, 1.0f)));
     }

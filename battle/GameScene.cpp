@@ -223,7 +223,7 @@ void GameScene::onEnter() {
     // The back key pauses the battle, and in the pause menu plays on.
     eng::EventListenerKeyboard* keys = eng::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](int keyCode) {
-        if (keyCode == static_cast<int>(eng::KeyCode::Back)) PauseLayer::onBackKey(*this);
+        if (keyCode == static_cast<int>(eng::KeyCode::Back)) PauseLayer::onBackKey(pauseView());
     };
     eng::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 }
@@ -235,23 +235,21 @@ void GameScene::onEnter() {
 // ever written back: the file may be readable again before the run ends, and would then lose the
 // player's real progress to the placeholders.
 void GameScene::GetInfoFromDB() {
-    record.recordRead = SaveDatabase::read(SaveStatements::kSelectBattleInfo, record.topStage, record.nowStage, record.coin, record.gainedCoin,
-                                    record.bgSoundOff, record.effectSoundOff, record.bossRecord, record.bonus);
+    record.recordRead = SaveDatabase::read(SaveStatements::kSelectBattleInfo, record.topStage, record.nowStage,
+                                           record.coin, record.gainedCoin, record.bgSoundOff, record.effectSoundOff,
+                                           record.bossRecord, record.bonus);
     if (!record.recordRead) ENG_LOG("GameScene: the player record could not be read; this run saves none of it");
     record.nowStage = std::max(record.nowStage, 1);
     record.topStage = std::max(record.topStage, record.nowStage);
 }
 
-bool GameScene::recordWritable() const {
-    if (!record.recordRead) ENG_LOG("GameScene: not saved, the player record was never read");
-    return record.recordRead;
-}
+bool GameScene::recordWritable() const { return record.writable(); }
 
 void GameScene::GetUpgradeFromDB() {
     int id = 0;
     auto& l = record.itemLevel;
-    SaveDatabase::read(SaveStatements::kSelectUpgrades, id, record.shopLevel, l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8],
-                       l[9], l[10], l[11], l[12], l[13], l[14], l[15], l[16], l[17], l[18], l[19]);
+    SaveDatabase::read(SaveStatements::kSelectUpgrades, id, record.shopLevel, l[1], l[2], l[3], l[4], l[5], l[6], l[7],
+                       l[8], l[9], l[10], l[11], l[12], l[13], l[14], l[15], l[16], l[17], l[18], l[19]);
 }
 
 void GameScene::UpdateGameOverToDB() {
@@ -292,13 +290,16 @@ void GameScene::StartGame() {
     // The stage set-up chooses the pattern and item intervals; an interval it has left at 0 is
     // not scheduled, since a timer of 0 s would fire on every frame.
     if (setUp.isBossStage) {
-        if (setUp.patternInterval > 0) schedule([this](float dt) { BossChangeShoot(dt); }, setUp.patternInterval, "BossChangeShoot");
+        if (setUp.patternInterval > 0)
+            schedule([this](float dt) { BossChangeShoot(dt); }, setUp.patternInterval, "BossChangeShoot");
         if (setUp.itemInterval > 0) schedule([this](float dt) { BossSetItem(dt); }, setUp.itemInterval, "BossSetItem");
         schedule([this](float dt) { moveBoss(dt); }, 0.0f, "moveBoss");
     } else {
         setUp.alwaysShootOn = true;
-        if (setUp.patternInterval > 0) schedule([this](float dt) { preChangeShoot(dt); }, setUp.patternInterval, "preChangeShoot");
-        if (setUp.itemInterval > 0) schedule([this](float dt) { StageSetItem(dt); }, setUp.itemInterval, "StageSetItem");
+        if (setUp.patternInterval > 0)
+            schedule([this](float dt) { preChangeShoot(dt); }, setUp.patternInterval, "preChangeShoot");
+        if (setUp.itemInterval > 0)
+            schedule([this](float dt) { StageSetItem(dt); }, setUp.itemInterval, "StageSetItem");
     }
 
     if (setUp.alwaysShootOn) AlwaysShoot();
@@ -804,7 +805,9 @@ void GameScene::slashBullet(Bullet* bullet) {
 
 // ---------------------------------------------------------------- operations of the rest of the battle
 
-void GameScene::setPointLabel() { BattleHud::build(*this); }
+void GameScene::setPointLabel() {
+    BattleHud::build({nodes, record, *this, visibleSize}, setUp.stageDuration, [this] { PauseGame(); });
+}
 
 void GameScene::SetStage() {
     const StageTable::SetUp stage = StageTable::forStage(record.nowStage);
@@ -833,7 +836,7 @@ void GameScene::CheckItem() { ItemDrops::CheckItem(*this); }
 void GameScene::SetItem(int kind, eng::Vec2 at) { ItemDrops::SetItem(*this, kind, at); }
 void GameScene::getCoin(eng::Vec2 at) { ItemDrops::getCoin(*this, at); }
 void GameScene::Do6items() { ItemDrops::Do6items(*this); }
-void GameScene::AddCoin(int amount) { BattleHud::addCoin(*this, amount); }
+void GameScene::AddCoin(int amount) { BattleHud::addCoin({nodes, record, *this, visibleSize}, amount); }
 
 void GameScene::MoveMissiles() { MissileMotion::pass(*this); }
 
@@ -842,7 +845,8 @@ void GameScene::deleteBomb(Energy* energy) { field.remove(field.energies, energy
 void GameScene::deleteSuperShield(Energy* energy) {
     if (ship) ship->unsetSuperShield();
     field.remove(field.energies, energy);
-    runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { ChangeImmortalState(); })));
+    runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([this] { ChangeImmortalState(); })));
 }
 
 void GameScene::specialMissile(float) { EquipmentWeapons::specialMissile(*this); }
@@ -884,7 +888,7 @@ void GameScene::HelpMe(int kind, bool fromBoss) { Assistants::HelpMe(*this, kind
 
 void GameScene::DoLandminesSchedule(float) { ItemEffects::DoLandminesSchedule(*this); }
 
-void GameScene::showImoticon(int id) { Emoticons::showImoticon(*this, id); }
+void GameScene::showImoticon(int id) { Emoticons::showImoticon(nodes, id); }
 
 void GameScene::SetShop() { ShopLayer::SetShop(*this); }
 void GameScene::OpenShop() { ShopLayer::OpenShop(*this); }
@@ -895,18 +899,18 @@ void GameScene::DoOpendoor() { ShopLayer::DoOpendoor(*this); }
 
 // ---------------------------------------------------------------- the pause menu
 
-void GameScene::PauseGame() { PauseLayer::PauseGame(*this); }
-void GameScene::ResumeGame() { PauseLayer::ResumeGame(*this); }
-void GameScene::ResetGame() { PauseLayer::ResetGame(*this); }
-void GameScene::onoffBGSound(eng::Ref* sender) { PauseLayer::onoffBGSound(*this, sender); }
-void GameScene::onoffEffectSound(eng::Ref* sender) { PauseLayer::onoffEffectSound(*this, sender); }
-void GameScene::UpdateChangeSoundToDB() {
-    if (recordWritable()) SaveDatabase::write(SaveStatements::kUpdateSound, record.bgSoundOff, record.effectSoundOff);
-}
-void GameScene::ShowCredit() { PauseLayer::ShowCredit(*this); }
-void GameScene::HideCredit() { PauseLayer::HideCredit(*this); }
-void GameScene::ShowTutorial() { PauseLayer::ShowTutorial(*this); }
-void GameScene::HideTutorial() { PauseLayer::HideTutorial(*this); }
+PauseLayer::View GameScene::pauseView() { return {run, record, *this, visibleSize}; }
+void GameScene::PauseGame() { PauseLayer::PauseGame(pauseView()); }
+void GameScene::PauseOnReturn() { PauseLayer::PauseOnReturn(pauseView()); }
+void GameScene::ResumeGame() { PauseLayer::ResumeGame(pauseView()); }
+void GameScene::ResetGame() { PauseLayer::ResetGame(pauseView()); }
+void GameScene::onoffBGSound(eng::Ref* sender) { PauseLayer::onoffBGSound(pauseView(), sender); }
+void GameScene::onoffEffectSound(eng::Ref* sender) { PauseLayer::onoffEffectSound(pauseView(), sender); }
+void GameScene::UpdateChangeSoundToDB() { PauseLayer::saveSound(record); }
+void GameScene::ShowCredit() { PauseLayer::ShowCredit(pauseView()); }
+void GameScene::HideCredit() { PauseLayer::HideCredit(pauseView()); }
+void GameScene::ShowTutorial() { PauseLayer::ShowTutorial(pauseView()); }
+void GameScene::HideTutorial() { PauseLayer::HideTutorial(pauseView()); }
 
 // ---------------------------------------------------------------- item effects
 

@@ -9,6 +9,7 @@
 #include "battle/DragControl.h"
 #include "battle/FieldObjects.h"
 #include "battle/FrameState.h"
+#include "battle/PauseLayer.h"
 #include "battle/SaveRecord.h"
 #include "battle/Ship.h"
 #include "battle/StageRun.h"
@@ -130,7 +131,8 @@ public:
     // enemy fire
     void preChangeShoot(float dt);   // picks the next pattern of an ordinary stage
     void BossChangeShoot(float dt);  // picks the next pattern from the boss's list
-    void ChangeShoot(int pattern, eng::Vec2 place);  // starts a pattern (or its warning signs); nothing once the battle is over
+    void ChangeShoot(int pattern,
+                     eng::Vec2 place);  // starts a pattern (or its warning signs); nothing once the battle is over
     void ShooterStop(Shooter* shooter, float seconds);  // the emitter leaves `shooters` after that long
 
     // items
@@ -205,6 +207,7 @@ public:
 
     // the pause menu
     void PauseGame();
+    void PauseOnReturn();  // back from another app: paused, unless the stage is over or the shop is open
     void ResumeGame();
     void ResetGame();     // the stage is abandoned for the title scene
     void onoffBGSound(eng::Ref* sender);      // the switch's index 0 = on, 1 = off
@@ -242,6 +245,8 @@ protected:
 
 private:
     friend class CollisionPass;  // the pass sets off the battle's own reactions to a hit
+
+    PauseLayer::View pauseView();  // what the pause menu reaches of the battle
 
     void rollAssistant();  // a random assistant for a player who keeps dying
     void anchorDrag();     // the drag starts again from here

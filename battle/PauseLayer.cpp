@@ -1,6 +1,8 @@
 #include "battle/PauseLayer.h"
 
 #include "battle/GameScene.h"
+#include "battle/SaveRecord.h"
+#include "battle/StageRun.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -12,6 +14,8 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "menus/ReadyScene.h"
+#include "save/SaveDatabase.h"
+#include "save/SaveStatements.h"
 
 namespace {
 
@@ -51,16 +55,16 @@ eng::MenuItemToggle* soundSwitch(const char* on, const char* onPressed, const ch
 
 }  // namespace
 
-bool PauseLayer::pageOpen(const GameScene& battle) { return battle.run.isTutorialOpen || battle.run.isCreditOpen; }
+bool PauseLayer::pageOpen(const View& battle) { return battle.run.isTutorialOpen || battle.run.isCreditOpen; }
 
-void PauseLayer::PauseGame(GameScene& battle) { open(battle, true); }
+void PauseLayer::PauseGame(const View& battle) { open(battle, true); }
 
-void PauseLayer::PauseOnReturn(GameScene& battle) {
+void PauseLayer::PauseOnReturn(const View& battle) {
     if (battle.run.isOver) return;
     open(battle, false);
 }
 
-void PauseLayer::onBackKey(GameScene& battle) {
+void PauseLayer::onBackKey(const View& battle) {
     if (!battle.run.isPaused) {
         if (!battle.run.isOver) open(battle, true);
     } else if (battle.run.isCreditOpen) {
@@ -72,7 +76,7 @@ void PauseLayer::onBackKey(GameScene& battle) {
     }
 }
 
-void PauseLayer::open(GameScene& battle, bool pressed) {
+void PauseLayer::open(const View& battle, bool pressed) {
     // The shop freezes the battle itself and keeps the pause button out of play.
     if (battle.run.isPaused || battle.run.shipFrozen) return;
     if (pressed) click();
@@ -86,7 +90,7 @@ void PauseLayer::open(GameScene& battle, bool pressed) {
     if (!layer) return;
     layer->setAnchorPoint({0.5f, 0.5f});
     layer->setPosition(0, 0);
-    battle.addChild(layer, kPauseLayerZ, GameScene::kPauseLayerTag);
+    battle.layer.addChild(layer, kPauseLayerZ, GameScene::kPauseLayerTag);
 
     if (eng::Label* title = eng::Label::create("PAUSE", "fonts/Roboto-Regular.ttf", 160)) {
         title->setTextColor({137, 159, 163, 255});
@@ -94,11 +98,12 @@ void PauseLayer::open(GameScene& battle, bool pressed) {
         layer->addChild(title, kPauseContentZ);
     }
 
-    GameScene* scene = &battle;
+    // The menu is a child of the battle and goes with it: the parts it reaches outlive it.
+    const View scene = battle;
     std::vector<eng::MenuItem*> buttons;
-    auto button = [&](const char* normal, const char* pressed, void (*action)(GameScene&), eng::Vec2 at) {
+    auto button = [&](const char* normal, const char* pressed, void (*action)(const View&), eng::Vec2 at) {
         if (eng::MenuItemImage* item =
-                eng::MenuItemImage::create(normal, pressed, [scene, action](eng::Ref*) { action(*scene); })) {
+                eng::MenuItemImage::create(normal, pressed, [scene, action](eng::Ref*) { action(scene); })) {
             item->setPosition(at);
             buttons.push_back(item);
         }
@@ -109,13 +114,13 @@ void PauseLayer::open(GameScene& battle, bool pressed) {
     button("btn_help.png", "btn_help_prs.png", &ShowTutorial, {w / 2 + 360, h / 2 - 100});
     if (eng::MenuItemToggle* music =
             soundSwitch("btn_music_on.png", "btn_music_on_prs.png", "btn_music_off.png", "btn_music_off_prs.png",
-                        battle.record.bgSoundOff, [scene](eng::Ref* sender) { scene->onoffBGSound(sender); })) {
+                        battle.record.bgSoundOff, [scene](eng::Ref* sender) { onoffBGSound(scene, sender); })) {
         music->setPosition(w / 2 - 120, h / 2 - 100);
         buttons.push_back(music);
     }
     if (eng::MenuItemToggle* sound =
             soundSwitch("btn_sound_on.png", "btn_sound_on_prs.png", "btn_sound_off.png", "btn_sound_off_prs.png",
-                        battle.record.effectSoundOff, [scene](eng::Ref* sender) { scene->onoffEffectSound(sender); })) {
+                        battle.record.effectSoundOff, [scene](eng::Ref* sender) { onoffEffectSound(scene, sender); })) {
         sound->setPosition(w / 2 + 120, h / 2 - 100);
         buttons.push_back(sound);
     }
@@ -125,16 +130,16 @@ void PauseLayer::open(GameScene& battle, bool pressed) {
     layer->addChild(menu, kPauseContentZ);
 }
 
-void PauseLayer::ResumeGame(GameScene& battle) {
+void PauseLayer::ResumeGame(const View& battle) {
     if (pageOpen(battle)) return;
     click();
     battle.run.isPaused = false;
     eng::Director::instance().resume();
     eng::AudioEngine::instance().resumeBackgroundMusic();
-    battle.removeChildByTag(GameScene::kPauseLayerTag);
+    battle.layer.removeChildByTag(GameScene::kPauseLayerTag);
 }
 
-void PauseLayer::ResetGame(GameScene& battle) {
+void PauseLayer::ResetGame(const View& battle) {
     if (pageOpen(battle)) return;
     click();
     // Nothing is saved: the stage is abandoned with the coins gained in it.
@@ -148,7 +153,7 @@ void PauseLayer::ResetGame(GameScene& battle) {
     eng::Director::instance().replaceScene(title);
 }
 
-void PauseLayer::onoffBGSound(GameScene& battle, eng::Ref* sender) {
+void PauseLayer::onoffBGSound(const View& battle, eng::Ref* sender) {
     if (pageOpen(battle)) {
         keepShowing(sender, battle.record.bgSoundOff);
         return;
@@ -158,10 +163,10 @@ void PauseLayer::onoffBGSound(GameScene& battle, eng::Ref* sender) {
     if (off < 0) return;
     battle.record.bgSoundOff = off;
     eng::AudioEngine::instance().setBackgroundMusicVolume(off == 1 ? 0.0f : kMusicOn);
-    battle.UpdateChangeSoundToDB();
+    saveSound(battle.record);
 }
 
-void PauseLayer::onoffEffectSound(GameScene& battle, eng::Ref* sender) {
+void PauseLayer::onoffEffectSound(const View& battle, eng::Ref* sender) {
     if (pageOpen(battle)) {
         keepShowing(sender, battle.record.effectSoundOff);
         return;
@@ -171,11 +176,15 @@ void PauseLayer::onoffEffectSound(GameScene& battle, eng::Ref* sender) {
     if (off < 0) return;
     battle.record.effectSoundOff = off;
     eng::AudioEngine::instance().setEffectsVolume(off == 1 ? 0.0f : kEffectsOn);
-    battle.UpdateChangeSoundToDB();
+    saveSound(battle.record);
 }
 
-void PauseLayer::showPage(GameScene& battle, const char* picture, int tag, void (*hide)(GameScene&)) {
-    eng::Node* layer = battle.getChildByTag(GameScene::kPauseLayerTag);
+void PauseLayer::saveSound(const SaveRecord& record) {
+    if (record.writable()) SaveDatabase::write(SaveStatements::kUpdateSound, record.bgSoundOff, record.effectSoundOff);
+}
+
+void PauseLayer::showPage(const View& battle, const char* picture, int tag, void (*hide)(const View&)) {
+    eng::Node* layer = battle.layer.getChildByTag(GameScene::kPauseLayerTag);
     if (!layer) return;
     const float w = battle.visibleSize.width;
     const float h = battle.visibleSize.height;
@@ -184,9 +193,9 @@ void PauseLayer::showPage(GameScene& battle, const char* picture, int tag, void 
     page->setPosition(w / 2, h / 2);
     layer->addChild(page, kPageZ, tag);
 
-    GameScene* scene = &battle;
+    const View scene = battle;
     if (eng::MenuItemImage* close = eng::MenuItemImage::create("store_btn_close.png", "store_btn_close.png",
-                                                               [scene, hide](eng::Ref*) { hide(*scene); })) {
+                                                               [scene, hide](eng::Ref*) { hide(scene); })) {
         close->setPosition(w - 100, h - 100);
         eng::Menu* menu = eng::Menu::create(close);
         menu->setAnchorPoint({0, 0});
@@ -195,28 +204,30 @@ void PauseLayer::showPage(GameScene& battle, const char* picture, int tag, void 
     }
 }
 
-void PauseLayer::ShowCredit(GameScene& battle) {
+void PauseLayer::ShowCredit(const View& battle) {
     if (battle.run.isCreditOpen) return;
     battle.run.isCreditOpen = true;
     click();
     showPage(battle, "credit.png", kCreditPageTag, &HideCredit);
 }
 
-void PauseLayer::HideCredit(GameScene& battle) {
+void PauseLayer::HideCredit(const View& battle) {
     battle.run.isCreditOpen = false;
     click();
-    if (eng::Node* layer = battle.getChildByTag(GameScene::kPauseLayerTag)) layer->removeChildByTag(kCreditPageTag);
+    if (eng::Node* layer = battle.layer.getChildByTag(GameScene::kPauseLayerTag))
+        layer->removeChildByTag(kCreditPageTag);
 }
 
-void PauseLayer::ShowTutorial(GameScene& battle) {
+void PauseLayer::ShowTutorial(const View& battle) {
     if (pageOpen(battle)) return;
     battle.run.isTutorialOpen = true;
     click();
     showPage(battle, "page_howto.png", kHowToPageTag, &HideTutorial);
 }
 
-void PauseLayer::HideTutorial(GameScene& battle) {
+void PauseLayer::HideTutorial(const View& battle) {
     battle.run.isTutorialOpen = false;
     click();
-    if (eng::Node* layer = battle.getChildByTag(GameScene::kPauseLayerTag)) layer->removeChildByTag(kHowToPageTag);
+    if (eng::Node* layer = battle.layer.getChildByTag(GameScene::kPauseLayerTag))
+        layer->removeChildByTag(kHowToPageTag);
 }

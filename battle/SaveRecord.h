@@ -1,6 +1,7 @@
 #pragma once
 
 #include "arsenal/ItemKind.h"
+#include "engine/Log.h"
 
 #include <array>
 
@@ -19,4 +20,11 @@ struct SaveRecord {
     int shopLevel = 0;        // 1 = the in-battle shop is owned
     std::array<int, ItemKind::kCount + 1> itemLevel{};  // upgrade level of item kind k at [k]; [0] unused
     bool recordRead = false;  // the record above came from the save file; until then none of it is saved
+
+    // The record was read, so writing it keeps the player's progress; otherwise a log line says
+    // why nothing is saved.
+    bool writable() const {
+        if (!recordRead) ENG_LOG("GameScene: not saved, the player record was never read");
+        return recordRead;
+    }
 };

@@ -70,7 +70,8 @@ void ShopLayer::SetShop(GameScene& battle) {
         hint->setPosition(at.x, at.y - 150);
         hint->setOpacity(0);
         battle.addChild(hint, kPickupZ, GameScene::kShopPartInTag);
-        hint->runAction(eng::Repeat::create(eng::Sequence::create(eng::FadeIn::create(0.7f), eng::FadeOut::create(0.7f)), 10));
+        hint->runAction(
+            eng::Repeat::create(eng::Sequence::create(eng::FadeIn::create(0.7f), eng::FadeOut::create(0.7f)), 10));
     }
     const eng::Size size = icon->getContentSize();
     battle.frame.shopRadius = std::min(size.width, size.height) / 2;
@@ -135,7 +136,8 @@ void ShopLayer::CloseShop(GameScene& battle) {
             battle.field.add(battle.field.energies, blast, 0);
         }
     }
-    for (int tag : {kShadeTag, kPanelTag, GameScene::kShopPartBgTag, GameScene::kShopPickupTag, GameScene::kShopPartInTag})
+    for (int tag :
+         {kShadeTag, kPanelTag, GameScene::kShopPartBgTag, GameScene::kShopPickupTag, GameScene::kShopPartInTag})
         battle.removeChildByTag(tag);
 
     GameScene* scene = &battle;
@@ -178,7 +180,7 @@ void ShopLayer::DoOpendoor(GameScene& battle) {
     if (battle.run.isShopHelpOpen || battle.record.coin < kDoorSkipPrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kDoorSkipPrice;
-    BattleHud::showBalance(battle);
+    BattleHud::showBalance(battle.nodes, battle.record);
     // The next tick of the clock ends the stage's time.
     battle.run.timeLeft = 1;
     CloseShop(battle);

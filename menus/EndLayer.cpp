@@ -194,7 +194,7 @@ void EndLayer::AddCoin(int amount) {
     GameScene* under = battle();
     if (under) {
         under->record.coin = coin;  // the battle's balance and label tell the same as this layer
-        BattleHud::showBalance(*under);
+        BattleHud::showBalance(under->nodes, under->record);
     }
     if (under && under->nodes.coinIcon) {
         const eng::Sprite& icon = *under->nodes.coinIcon;
@@ -209,7 +209,7 @@ void EndLayer::AddCoin(int amount) {
                 eng::RemoveSelf::create()));
         }
         // The badge stays left of the now longer balance.
-        BattleHud::placeCoinIcon(*under);
+        BattleHud::placeCoinIcon(under->nodes, under->visibleSize);
         under->nodes.coinIcon->runAction(
             eng::Sequence::create(eng::ScaleTo::create(0.02f, 1.1f), eng::ScaleTo::create(0.02f, 1.0f)));
     }
@@ -249,7 +249,9 @@ std::function<void()> EndLayer::deferred(void (EndLayer::*work)()) {
     };
 }
 
-void EndLayer::ShowVideoAds() { SupersonicCommunicator::getInstance()->playVideoAd(deferred(&EndLayer::payVideoReward)); }
+void EndLayer::ShowVideoAds() {
+    SupersonicCommunicator::getInstance()->playVideoAd(deferred(&EndLayer::payVideoReward));
+}
 
 void EndLayer::payVideoReward() {
     AddCoin(rewardCoin);
@@ -257,7 +259,8 @@ void EndLayer::payVideoReward() {
         getButton->setEnabled(false);
         getButton->setVisible(false);
     }
-    if (CrossMarketing* promotion = CrossMarketing::getInstance()) promotion->loggingAdvertising(CMAdvertisingType::reward);
+    if (CrossMarketing* promotion = CrossMarketing::getInstance())
+        promotion->loggingAdvertising(CMAdvertisingType::reward);
 }
 
 void EndLayer::thankPlayer() { eng::MessageBox::show("Thank you so much!", "Bravo"); }
