@@ -9,6 +9,7 @@
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
 #include "save/StoredKeys.h"
+#include "support/Battles.h"
 #include "support/TestWorld.h"
 
 #include <vector>
@@ -26,13 +27,7 @@ protected:
         return r;
     }
     // the battle on screen, or null
-    static GameScene* battle() {
-        eng::Scene* scene = eng::Director::instance().getRunningScene();
-        if (!scene) return nullptr;
-        for (eng::Node* child : scene->getChildren())
-            if (auto* game = dynamic_cast<GameScene*>(child)) return game;
-        return nullptr;
-    }
+    static GameScene* battle() { return test::runningBattle(); }
     static bool splashOnScreen() {
         eng::Scene* scene = eng::Director::instance().getRunningScene();
         if (!scene) return false;

@@ -4,9 +4,7 @@
 #include "battle/GameScene.h"
 #include "battle/Ship.h"
 #include "battle/enemies/Bullet.h"
-#include "engine/Director.h"
 #include "engine/RecordingAudioEngine.h"
-#include "engine/Scene.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -27,16 +25,7 @@ class EquipmentWeaponsTest : public test::BattleField {
 protected:
     // A new battle, held before its start like the first one, with nothing recorded yet.
     void freshBattle() {
-        eng::Director::instance().reset();
-        eng::Scene* scene = GameScene::createScene();
-        eng::Director::instance().runWithScene(scene);
-        battle = nullptr;
-        for (eng::Node* child : scene->getChildren())
-            if (auto* found = dynamic_cast<GameScene*>(child)) battle = found;
-        ASSERT_NE(battle, nullptr);
-        battle->stopAllActions();
-        battle->field.shooters.clear();
-        parkShip({kW / 2, kH / 2 - 300});
+        holdNewBattle();
         audio().clear();
     }
 

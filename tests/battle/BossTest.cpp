@@ -7,7 +7,6 @@
 #include "battle/Ship.h"
 #include "engine/Director.h"
 #include "engine/NullRenderer.h"
-#include "engine/Scene.h"
 #include "engine/RecordingAudioEngine.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -15,6 +14,7 @@
 #include "save/SaveStatements.h"
 #include "save/StoredKeys.h"
 #include "support/BattleField.h"
+#include "support/Battles.h"
 
 #include <cmath>
 #include <set>
@@ -787,13 +787,6 @@ protected:
         ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateStages, 400, 400));
     }
 
-    static GameScene* battleIn(eng::Node* scene) {
-        if (!scene) return nullptr;
-        for (eng::Node* child : scene->getChildren())
-            if (auto* battle = dynamic_cast<GameScene*>(child)) return battle;
-        return nullptr;
-    }
-
     // Weapons of every kind that meets a boss, laid on each boss still fighting.
     static void strike(GameScene* battle, int round) {
         std::vector<eng::RefPtr<Boss>> targets(battle->field.bosses.begin(), battle->field.bosses.end());
@@ -849,11 +842,10 @@ TEST_F(BossFightRun, FullyEquippedShipFightsTheLastRowWithoutTouchingAnythingRem
     const Case cases[] = {{"to the door", true}, {"to the end", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        eng::Director::instance().reset();
+        eng::Director::instance().reset();  // what the last fight does as it goes is not counted
         GameEvents::clear();
         ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateStages, 400, 400));
-        eng::Director::instance().runWithScene(GameScene::createScene());
-        eng::RefPtr<GameScene> battle = battleIn(eng::Director::instance().getRunningScene());
+        eng::RefPtr<GameScene> battle = test::enterBattle();
         ASSERT_TRUE(battle);
         ASSERT_EQ(battle->setUp.bossNumber, 80);
         ASSERT_EQ(battle->ship->front, 5);
@@ -875,7 +867,7 @@ TEST_F(BossFightRun, FullyEquippedShipFightsTheLastRowWithoutTouchingAnythingRem
             EXPECT_EQ(GameEvents::count(GameEvents::kBossKilled), 1);
             EXPECT_EQ(GameEvents::count(GameEvents::kStageCleared), 1);
             EXPECT_TRUE(battle->run.bossKilled);
-            GameScene* next = battleIn(eng::Director::instance().getRunningScene());
+            GameScene* next = test::runningBattle();
             ASSERT_NE(next, nullptr);
             EXPECT_EQ(next->record.nowStage, 401);
         } else {

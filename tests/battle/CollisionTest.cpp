@@ -6,15 +6,14 @@
 #include "arsenal/Energy.h"
 #include "battle/Ship.h"
 #include "battle/enemies/Bullet.h"
-#include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/RecordingAudioEngine.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "save/SaveDatabase.h"
 #include "save/StoredKeys.h"
 #include "support/BattleField.h"
+#include "support/Battles.h"
 #include "support/TestWorld.h"
 
 #include <algorithm>
@@ -46,17 +45,10 @@ protected:
 
     // A new battle as the running scene; the save file and the stored keys stay as they are.
     void build() {
-        eng::Director::instance().reset();
-        battle = nullptr;
-        eng::Scene* scene = GameScene::createScene();
-        eng::Director::instance().runWithScene(scene);
-        for (eng::Node* child : scene->getChildren())
-            if (auto* found = dynamic_cast<GameScene*>(child)) battle = found;
+        battle = test::enterBattle();
         ASSERT_NE(battle, nullptr);
-        battle->stopAllActions();
-        battle->field.shooters.clear();
-        battle->ship->stopAllActions();
-        battle->ship->setPosition(kShipAt);
+        test::holdBeforeStart(*battle);
+        test::parkShip(*battle, kShipAt);
         battle->frame.shipPos = kShipAt;
         battle->record.nowStage = 1;
         GameEvents::clear();

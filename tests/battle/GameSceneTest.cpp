@@ -18,6 +18,8 @@
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
 #include "save/StoredKeys.h"
+#include "support/BattleProbes.h"
+#include "support/Battles.h"
 #include "support/TestAssets.h"
 #include "support/TestWorld.h"
 
@@ -59,22 +61,8 @@ protected:
         return r;
     }
 
-    static GameScene* battleIn(eng::Node* scene) {
-        if (!scene) return nullptr;
-        for (eng::Node* child : scene->getChildren())
-            if (auto* battle = dynamic_cast<GameScene*>(child)) return battle;
-        return nullptr;
-    }
-
     // A new battle as the running scene, built from what the save file says now.
-    GameScene* enter() {
-        eng::Director::instance().reset();
-        eng::Scene* scene = GameScene::createScene();
-        eng::Director::instance().runWithScene(scene);
-        GameScene* battle = battleIn(scene);
-        EXPECT_NE(battle, nullptr);
-        return battle;
-    }
+    static GameScene* enter() { return test::enterBattle(); }
 
     GameScene* started() {
         GameScene* battle = enter();
@@ -97,13 +85,6 @@ protected:
         bullet->color = color;
         battle->field.add(battle->field.bullets, bullet, 99);
         return bullet;
-    }
-
-    static bool pictureIs(eng::Node* node, const std::string& name) {
-        auto* sprite = dynamic_cast<eng::Sprite*>(node);
-        if (!sprite || !sprite->getTexture()) return false;
-        const std::string& key = sprite->getTexture()->getKey();
-        return key.size() >= name.size() && key.compare(key.size() - name.size(), name.size(), name) == 0;
     }
 
     static std::vector<eng::Sprite*> splashesOn(GameScene* battle) {
@@ -280,13 +261,13 @@ TEST_F(GameSceneTest, ClockTicksEachSecondAndRunsOutWithTheTopDoorOpen) {
 
     eng::Node* sign = battle->getChildByTag(GameScene::kExitSignTag);
     ASSERT_NE(sign, nullptr);
-    EXPECT_TRUE(pictureIs(sign, "next.png"));
+    EXPECT_TRUE(test::shows(sign, "next.png"));
     EXPECT_EQ(sign->getPosition(), eng::Vec2(kW / 2, kH - 100));
     EXPECT_FLOAT_EQ(sign->getScale(), 0.7f);
     EXPECT_EQ(sign->getLocalZOrder(), 5);
     eng::Node* go = battle->getChildByTag(GameScene::kGoEmoticonTag);  // the first stage cheers the player on
     ASSERT_NE(go, nullptr);
-    EXPECT_TRUE(pictureIs(go, "emoji_go.png"));
+    EXPECT_TRUE(test::shows(go, "emoji_go.png"));
 
     stepFrames(12);  // the halves slide apart in 0.2 s
     EXPECT_FLOAT_EQ(battle->nodes.topDoorLeft->getPositionX(), kW / 2 + 1 - 116);
@@ -310,7 +291,7 @@ TEST_F(GameSceneTest, ExitArrowRisesFromAboveTheCentreLabel) {
     EXPECT_EQ(label->getString(), "GO");
     eng::Node* arrow = battle->getChildByTag(GameScene::kExitArrowTag);
     ASSERT_NE(arrow, nullptr);
-    EXPECT_TRUE(pictureIs(arrow, "go_arrow_big.png"));
+    EXPECT_TRUE(test::shows(arrow, "go_arrow_big.png"));
     const eng::Vec2 start(kW / 2, kH / 2 + 200);
     EXPECT_EQ(arrow->getPosition(), start);
     EXPECT_EQ(arrow->getOpacity(), 50);
@@ -624,7 +605,7 @@ TEST_F(GameSceneTest, LeavingThroughTheDoorSavesAndSlidesTheNextStageIn) {
         EXPECT_EQ(GameEvents::last(GameEvents::kSceneReplaced)->out, "GameScene");
         EXPECT_FLOAT_EQ(slide->getDuration(), 1.3f);
         eng::RefPtr<eng::Scene> incoming = slide->getInScene();  // the slide itself goes when it is over
-        GameScene* next = battleIn(incoming.get());
+        GameScene* next = test::battleIn(incoming.get());
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->record.nowStage, c.stage + 1);
         EXPECT_EQ(next->run.gameOverCount, 0);
@@ -787,7 +768,7 @@ TEST_F(GameSceneTest, EveryBulletBurstsInItsOwnColour) {
         EXPECT_LT(splash->getRotation(), 360.0f);
         EXPECT_EQ(splash->getLocalZOrder(), 0);
         bool named = false;
-        for (int n = 1; n <= 3; ++n) named |= pictureIs(splash, "spilt_" + std::to_string(n) + ".png");
+        for (int n = 1; n <= 3; ++n) named |= test::shows(splash, "spilt_" + std::to_string(n) + ".png");
         EXPECT_TRUE(named);
     }
     stepFrames(12);  // swollen in 0.2 s to 0.9, 1.0 or 1.1

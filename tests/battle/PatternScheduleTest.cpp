@@ -17,11 +17,10 @@
 #include "battle/enemies/Shooter_Spiral.h"
 #include "battle/enemies/Shooter_Stop.h"
 #include "battle/enemies/Shooter_WavingNWay.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "save/SaveDatabase.h"
+#include "support/Battles.h"
 #include "support/TestWorld.h"
 
 #include <cmath>
@@ -46,13 +45,9 @@ protected:
     void SetUp() override {
         TestWorld::SetUp();
         ASSERT_TRUE(SaveDatabase::createDefaults());
-        eng::Scene* scene = GameScene::createScene();
-        eng::Director::instance().runWithScene(scene);
-        for (eng::Node* child : scene->getChildren())
-            if (auto* found = dynamic_cast<GameScene*>(child)) battle = found;
+        battle = test::enterBattle();
         ASSERT_NE(battle, nullptr);
-        battle->stopAllActions();
-        battle->field.shooters.clear();
+        test::holdBeforeStart(*battle);
         GameEvents::clear();
     }
 

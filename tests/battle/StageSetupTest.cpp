@@ -8,11 +8,11 @@
 #include "battle/enemies/BossTable.h"
 #include "engine/Director.h"
 #include "engine/RecordingAudioEngine.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
+#include "support/Battles.h"
 #include "support/TestWorld.h"
 
 #include <string>
@@ -155,19 +155,13 @@ protected:
 
     // A new battle of a stage, as the running scene; nothing in it can hurt the ship.
     GameScene* enter(int stage) {
-        eng::Director::instance().reset();
+        eng::Director::instance().reset();  // what the last battle does as it goes is not counted
         GameEvents::clear();
         audio().clear();
         EXPECT_TRUE(SaveDatabase::write(SaveStatements::kUpdateStages, stage, stage));
-        eng::Scene* scene = GameScene::createScene();
-        eng::Director::instance().runWithScene(scene);
-        for (eng::Node* child : scene->getChildren())
-            if (auto* battle = dynamic_cast<GameScene*>(child)) {
-                battle->run.isImmortal = true;
-                return battle;
-            }
-        ADD_FAILURE() << "no battle";
-        return nullptr;
+        GameScene* battle = test::enterBattle();
+        if (battle) battle->run.isImmortal = true;
+        return battle;
     }
 
     static std::vector<Energy*> fires(GameScene* battle) {

@@ -1,10 +1,9 @@
 #include "battle/GameScene.h"
 #include "crossmarketing/CrossMarketing.h"
-#include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/Scene.h"
 #include "platform/SupersonicCommunicator.h"
 #include "save/SaveDatabase.h"
+#include "support/Battles.h"
 #include "support/JavaHost.h"
 
 #include <regex>
@@ -26,8 +25,7 @@ protected:
     void SetUp() override {
         test::JavaHost::SetUp();
         ASSERT_TRUE(SaveDatabase::createDefaults());
-        eng::Director::instance().reset();
-        eng::Director::instance().runWithScene(GameScene::createScene());
+        test::enterBattle();
     }
 
     static int stormInt(const char* method) {

@@ -17,6 +17,7 @@
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
 #include "save/StoredKeys.h"
+#include "support/Battles.h"
 #include "support/JavaHost.h"
 #include "support/TestWorld.h"
 
@@ -91,11 +92,7 @@ protected:
     // A battle of the given run has just been lost: its field is frozen and cleared, and the
     // game-over layer lies on it with its buttons settled.
     EndLayer* lost(const LostRun& run, int frames = kSettledFrames) {
-        eng::Director::instance().reset();
-        eng::Scene* scene = GameScene::createScene();
-        eng::Director::instance().runWithScene(scene);
-        for (eng::Node* child : scene->getChildren())
-            if ((battle = dynamic_cast<GameScene*>(child))) break;
+        battle = test::enterBattle();
         if (!battle) return nullptr;
         this->stepFrames(1);
         battle->unscheduleAllCallbacks();

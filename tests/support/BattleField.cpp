@@ -1,10 +1,9 @@
 #include "support/BattleField.h"
 
 #include "battle/enemies/Bullet.h"
-#include "engine/Director.h"
 #include "engine/RefPtr.h"
-#include "engine/Scene.h"
 #include "save/SaveDatabase.h"
+#include "support/Battles.h"
 
 #include <vector>
 
@@ -25,21 +24,15 @@ Bullet* bulletOn(GameScene& battle, eng::Vec2 at, float speed, bool moving, int 
 void BattleField::SetUp() {
     TestWorld::SetUp();
     ASSERT_TRUE(SaveDatabase::createDefaults());
-    eng::Scene* scene = GameScene::createScene();
-    eng::Director::instance().runWithScene(scene);
-    for (eng::Node* child : scene->getChildren())
-        if (auto* found = dynamic_cast<GameScene*>(child)) battle = found;
-    ASSERT_NE(battle, nullptr);
-    battle->stopAllActions();  // the intro never ends: the stage does not start
-    battle->field.shooters.clear();
-    ASSERT_TRUE(battle->field.bullets.empty());
-    parkShip({kW / 2, kH / 2 - 300});
+    holdNewBattle();
 }
 
-void BattleField::parkShip(eng::Vec2 at) {
-    battle->ship->stopAllActions();
-    battle->ship->setPosition(at);
-    battle->ship->setDestination(at);
+void BattleField::holdNewBattle() {
+    battle = enterBattle();
+    ASSERT_NE(battle, nullptr);
+    holdBeforeStart(*battle);
+    ASSERT_TRUE(battle->field.bullets.empty());
+    parkShip(kShipHome);
 }
 
 void BattleField::stepBullets(int frames) {

@@ -3,6 +3,7 @@
 #include "battle/GameScene.h"
 #include "battle/enemies/Bullet.h"
 #include "engine/Vec2.h"
+#include "support/Battles.h"
 #include "support/TestWorld.h"
 
 namespace test {
@@ -19,11 +20,14 @@ class BattleField : public TestWorld {
 protected:
     static constexpr float kW = 1242;
     static constexpr float kH = 2208;
+    static constexpr eng::Vec2 kShipHome{kW / 2, kH / 2 - 300};  // where the ship is parked at first
 
     void SetUp() override;
 
+    // A new battle, held and parked as the first one was; the save file stays as it is.
+    void holdNewBattle();
     // The ship stands at `at` and stays there.
-    void parkShip(eng::Vec2 at);
+    void parkShip(eng::Vec2 at) { test::parkShip(*battle, at); }
     // Frames as the battle runs them for its bullets: the engine's frame (timers and actions),
     // then one step of every bullet that moves.
     void stepBullets(int frames = 1);

@@ -3,11 +3,10 @@
 #include "app/GameEvents.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
 #include "save/SaveDatabase.h"
 #include "save/SaveStatements.h"
+#include "support/BattleProbes.h"
+#include "support/Battles.h"
 
 namespace test {
 
@@ -41,13 +40,7 @@ void BattleStage::setCoinLevel(int level) {
 }
 
 GameScene* BattleStage::enter() {
-    eng::Director::instance().reset();
-    eng::Scene* scene = GameScene::createScene();
-    eng::Director::instance().runWithScene(scene);
-    battle = nullptr;
-    for (eng::Node* child : scene->getChildren())
-        if (auto* found = dynamic_cast<GameScene*>(child)) battle = found;
-    EXPECT_NE(battle, nullptr);
+    battle = enterBattle();
     return battle;
 }
 
@@ -62,12 +55,6 @@ GameScene* BattleStage::start() {
     return battle;
 }
 
-void BattleStage::parkShip(eng::Vec2 at) {
-    battle->ship->stopAllActions();
-    battle->ship->setPosition(at);
-    battle->ship->setDestination(at);
-}
-
 void BattleStage::silenceEnemies() {
     battle->unschedule("preChangeShoot");
     battle->unschedule("BossChangeShoot");
@@ -76,12 +63,7 @@ void BattleStage::silenceEnemies() {
         battle->field.remove(battle->field.bullets, battle->field.bullets.back().get());
 }
 
-bool BattleStage::pictureIs(const eng::Node* node, const std::string& name) {
-    auto* sprite = dynamic_cast<const eng::Sprite*>(node);
-    if (!sprite || !sprite->getTexture()) return false;
-    const std::string& key = sprite->getTexture()->getKey();
-    return key.size() >= name.size() && key.compare(key.size() - name.size(), name.size(), name) == 0;
-}
+bool BattleStage::pictureIs(const eng::Node* node, const std::string& name) { return shows(node, name); }
 
 int BattleStage::childrenShowing(const eng::Node* parent, const std::string& picture) {
     int n = 0;

@@ -2,6 +2,7 @@
 
 #include "battle/GameScene.h"
 #include "engine/Vec2.h"
+#include "support/Battles.h"
 #include "support/TestWorld.h"
 
 #include <string>
@@ -34,7 +35,7 @@ protected:
     GameScene* start();  // the same, with the intro run out and the enemies silenced
 
     // The ship stands at `at` and stays there.
-    void parkShip(eng::Vec2 at);
+    void parkShip(eng::Vec2 at) { test::parkShip(*battle, at); }
     // No enemy fires any more: the emitters go, no new pattern comes, the bullets vanish.
     void silenceEnemies();
 
