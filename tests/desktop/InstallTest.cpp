@@ -35,7 +35,7 @@ TEST(Installation, TheInstalledProgramPlaysAHeadlessMinuteFromAnotherFolder) {
               0)
         << out;
 
-    for (const char* file : {"bin/zelbrin", "lib/libzelbrin.so", "share/zelbrin/assets/pack.tsv",
+    for (const char* file : {"bin/zelbrin", "lib/libzelbrin.so", "lib/libzelbrin_film.so", "share/zelbrin/assets/pack.tsv",
                              "share/zelbrin/assets/fonts/Roboto-Regular.ttf", "share/applications/zelbrin.desktop",
                              "share/icons/hicolor/256x256/apps/zelbrin.png"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
@@ -74,6 +74,13 @@ TEST(Installation, TheInstalledProgramPlaysAHeadlessMinuteFromAnotherFolder) {
         return text;
     }();
     EXPECT_NE(ldd.find((prefix / "bin/../lib/libzelbrin.so").string()), std::string::npos) << ldd;
+    // The film encoder is loaded from the installation only by a run that films.
+    EXPECT_EQ(ldd.find("libavcodec"), std::string::npos) << ldd;
+    const std::string filming = "cd '" + elsewhere.string() + "' && '" + (prefix / "bin/zelbrin").string() +
+                                "' --headless --frames 30 --seed 7 --data-dir data --video film.webm 2>film.txt";
+    ASSERT_EQ(shell(filming, out), 0) << readFile((elsewhere / "film.txt").string());
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(elsewhere / "film.webm", ec), 1000u);
 }
 
 }  // namespace
