@@ -5,7 +5,6 @@
 #include "battle/Field.h"
 #include "battle/GameScene.h"
 #include "battle/enemies/Bullet.h"
-#include "engine/Prefetch.h"
 #include "engine/Random.h"
 #include "engine/RefPtr.h"
 
@@ -22,8 +21,6 @@ constexpr float kQuarryStepDivisor = 50;  // the pac-man closes a fiftieth of th
 // together, so that rounding in the circle test can never touch a bullet the grid left out.
 constexpr float kReachSlack = 1.0f;
 constexpr float kReachGrowth = 1.001f;
-
-constexpr std::size_t kBulletsAhead = 8;  // bullets are asked for from memory this many places ahead
 
 bool broadPhaseOn = true;
 
@@ -57,20 +54,19 @@ void CollisionPass::run(GameScene& battle) {
     // last unexamined one into its place, and that one the last newcomer's, so the stretches hold
     // and, with nothing new, the removal is the list's usual swap with its last entry. Only the
     // pass itself takes bullets off the list while it runs.
-    auto& bullets = battle.field.bullets;
+    BulletList& bullets = battle.field.bullets;
+    around_ = Bullet::surroundingsOf(&battle);
     std::size_t next = 0;
     std::size_t unexamined = bullets.size();
     while (next < unexamined) {
-        if (next + kBulletsAhead < unexamined) eng::prefetchObject(bullets[next + kBulletsAhead].get(), sizeof(Bullet));
-        if (collide(battle, bullets[next].get())) {
+        if (collide(battle, bullets, next)) {
             ++next;
             continue;
         }
         --unexamined;
-        std::swap(bullets[next], bullets[unexamined]);
-        std::swap(bullets[unexamined], bullets.back());
-        eng::RefPtr<Bullet> gone = std::move(bullets.back());  // alive until it has left the scene too
-        bullets.pop_back();
+        bullets.swap(next, unexamined);
+        bullets.swap(unexamined, bullets.size() - 1);
+        eng::RefPtr<Bullet> gone = bullets.takeLast();  // alive until it has left the scene too
         if (gone->getParent() == &battle) battle.removeChild(gone.get());
     }
 
@@ -79,14 +75,18 @@ void CollisionPass::run(GameScene& battle) {
     if (reachSeen_ > reach_) reach_ = reachSeen_;
 }
 
-bool CollisionPass::collide(GameScene& battle, Bullet* bullet) {
-    if (bullet->getMovingState()) bullet->move();
-    const eng::Vec2 at = bullet->getPosition();
-    if (battle.isOut(at) || bullet->getDieState()) return false;
+bool CollisionPass::collide(GameScene& battle, BulletList& bullets, std::size_t index) {
+    // The bullet's state is read in its place in the list; its node only when something meets it.
+    // Nothing the pass sets off adds to the list, but the state is read again after each event.
+    Bullet* bullet = bullets[index].get();
+    if (bullets.state(index).movingState) bullet->stepIn(around_, bullets.state(index));
+    const BulletState s = bullets.state(index);
+    const eng::Vec2 at = s.position;
+    if (battle.isOut(at) || s.dieState) return false;
 
     // The wide circle first: the shield and the deadly core are tested only for bullets near the ship.
-    if (!battle.run.isStealth && bullet->getMovingState() &&
-        battle.isHit(battle.frame.shipPos, at, 2 * battle.frame.shipOuterRadius, bullet->hitRadius)) {
+    if (!battle.run.isStealth && s.movingState &&
+        battle.isHit(battle.frame.shipPos, at, 2 * battle.frame.shipOuterRadius, s.hitRadius)) {
         battle.bulletMeetsShip(bullet);
         afterEvent(battle);  // a shield that breaks leaves its burst among the weapons
     }
@@ -100,17 +100,17 @@ bool CollisionPass::collide(GameScene& battle, Bullet* bullet) {
     }
 
     bool destroyed = false;
-    const float outer = bullet->outerRadius;
+    const float outer = s.outerRadius;
     if (!gridOn_ || !(std::fabs(outer) <= reach_)) {
         // Bigger than the grid allows for (or no grid): every weapon, in list order.
         if (gridOn_ && std::isfinite(outer)) reachSeen_ = std::max(reachSeen_, std::fabs(outer));
-        destroyed = meetEvery(battle, bullet, at);
+        destroyed = meetEvery(battle, bullet, at, outer);
     } else {
         const auto cell = static_cast<std::size_t>(row(at.y) * columns_ + column(at.x));
         // By place: a mine that bursts changes the list, but the bullet is gone with it, so
         // nothing is read from the grid after a change.
         for (uint32_t k = cellStart_[cell], end = cellStart_[cell + 1]; k < end; ++k) {
-            if (meet(battle, bullet, at, cellWeapons_[k])) {
+            if (meet(battle, bullet, at, outer, cellWeapons_[k])) {
                 destroyed = true;
                 break;
             }
@@ -121,15 +121,15 @@ bool CollisionPass::collide(GameScene& battle, Bullet* bullet) {
     return false;
 }
 
-bool CollisionPass::meetEvery(GameScene& battle, Bullet* bullet, eng::Vec2 at) {
+bool CollisionPass::meetEvery(GameScene& battle, Bullet* bullet, eng::Vec2 at, float outer) {
     // By index: a mine that bursts leaves the list and its blast joins it, and the bullet is
     // gone with it, so nothing is visited after a change.
     for (std::size_t i = 0; i < battle.field.energies.size(); ++i)
-        if (meet(battle, bullet, at, i)) return true;
+        if (meet(battle, bullet, at, outer, i)) return true;
     return false;
 }
 
-bool CollisionPass::meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, std::size_t index) {
+bool CollisionPass::meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, float outer, std::size_t index) {
     Energy* weapon = battle.field.energies[index].get();
     const eng::Vec2 weaponAt = weapon->getPosition();
     if (weapon->type == EnergyKind::kPacman) {
@@ -146,7 +146,7 @@ bool CollisionPass::meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, std::s
         battle.coinReward(at, shown);
         return true;
     }
-    if (!battle.isHit(at, weaponAt, bullet->outerRadius, weapon->radius)) return false;
+    if (!battle.isHit(at, weaponAt, outer, weapon->radius)) return false;
     if (weapon->type == EnergyKind::kMine) battle.explode(weapon, EnergyKind::kMineBlast);
     else if (weapon->type == EnergyKind::kFlyingBody) battle.explode(weapon, EnergyKind::kBodyBlast);
     const bool shown = eng::randomInt(1, 2) == 1;
@@ -246,6 +246,7 @@ bool CollisionPass::builtFrom(const GameScene& battle) const {
 }
 
 void CollisionPass::afterEvent(GameScene& battle) {
+    around_ = Bullet::surroundingsOf(&battle);
     if (moon_) moonBox_ = moon_->getBoundingBox();
     if (gridOn_ && !builtFrom(battle)) build(battle);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "battle/enemies/Bullet.h"
 #include "engine/Rect.h"
 #include "engine/Vec2.h"
 
 #include <cstdint>
 #include <vector>
 
-class Bullet;
+class BulletList;
 class Energy;
 class GameScene;
 namespace eng {
@@ -50,11 +51,11 @@ private:
         eng::Rect box;         // its picture's box (the swiper cuts with it)
     };
 
-    bool collide(GameScene& battle, Bullet* bullet);  // false: the bullet leaves the field
-    // One weapon object (the one at `index` of the list) against a bullet at `at`: true once
-    // the bullet is destroyed. Reads the object as it is now.
-    bool meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, std::size_t index);
-    bool meetEvery(GameScene& battle, Bullet* bullet, eng::Vec2 at);  // every object in list order
+    bool collide(GameScene& battle, BulletList& bullets, std::size_t index);  // false: the bullet leaves the field
+    // One weapon object (the one at `index` of the list) against a bullet at `at` of outer
+    // radius `outer`: true once the bullet is destroyed. Reads the object as it is now.
+    bool meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, float outer, std::size_t index);
+    bool meetEvery(GameScene& battle, Bullet* bullet, eng::Vec2 at, float outer);  // every object in list order
 
     // the grid
     void build(const GameScene& battle);
@@ -75,6 +76,7 @@ private:
     float reachSeen_ = 0;                 // the largest finite outer radius beyond it seen in this pass
     bool gridOn_ = false;                 // this pass uses the grid
 
+    Bullet::Surroundings around_;         // what the bullets' steps read of the battle, taken again after every event
     const eng::Node* moon_ = nullptr;     // the moon as the pass found it at the start
     eng::Rect moonBox_;                   // its box, measured again after every event of the pass
 };

@@ -5,6 +5,7 @@
 #include "battle/CollisionPass.h"
 #include "battle/enemies/Boss.h"
 #include "battle/enemies/Bullet.h"
+#include "battle/enemies/BulletList.h"
 #include "battle/enemies/BulletLife.h"
 #include "battle/enemies/Shooter.h"
 #include "engine/Node.h"
@@ -21,7 +22,7 @@
 // (emitters, items, weapons, bosses, the collision pass) change it; the autopilot, the
 // recorder and the reports only read it.
 struct FieldObjects {
-    std::vector<eng::RefPtr<Bullet>> bullets;        // every enemy bullet
+    BulletList bullets;                              // every enemy bullet, with the state its step reads
     std::vector<eng::RefPtr<Energy>> energies;       // every weapon object of the player's side
     std::vector<eng::RefPtr<Item>> items;            // every pickup, coins included
     std::vector<eng::RefPtr<Boss>> bosses;           // every boss (several after a split)
@@ -49,6 +50,17 @@ struct FieldObjects {
         eng::RefPtr<T> keep = *it;  // alive until it has left the battle too
         std::iter_swap(it, list.end() - 1);
         list.pop_back();
+        if (keep->getParent() == &battle_) battle_.removeChild(keep.get());
+        return true;
+    }
+    // The same for bullets, whose list keeps their states beside them.
+    void add(BulletList& list, Bullet* bullet, int zOrder) {
+        if (!list.push(bullet)) return;
+        battle_.addChild(bullet, zOrder);
+    }
+    bool remove(BulletList& list, Bullet* bullet) {
+        eng::RefPtr<Bullet> keep = bullet;  // alive until it has left the battle too
+        if (!list.remove(bullet)) return false;
         if (keep->getParent() == &battle_) battle_.removeChild(keep.get());
         return true;
     }

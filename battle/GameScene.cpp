@@ -31,7 +31,6 @@
 #include "engine/Log.h"
 #include "engine/MoveBy.h"
 #include "engine/MoveTo.h"
-#include "engine/Prefetch.h"
 #include "engine/Random.h"
 #include "engine/RemoveSelf.h"
 #include "engine/Repeat.h"
@@ -70,9 +69,6 @@ constexpr int kMinGuidedInterval = 6;   // the roaming homing stream is never de
 // Where the drag may take the ship: the field's limits, and through the open door.
 constexpr float kDoorHalfWidth = 100;  // the open door lets the ship up this close to the centre line
 constexpr float kExitHeight = 2100;    // a target above this in the open door leaves the stage
-
-// Bullets are asked for from memory this many places ahead of the one being stepped.
-constexpr std::size_t kBulletsAhead = 8;
 
 // The collision pass.
 constexpr int kBlastZ = 70;
@@ -355,14 +351,7 @@ void GameScene::moveObject(float) {
     if (frame.frameCount % 3 == 0) {
         CheckCollide();
     } else {
-        // The list holds each bullet while it steps: a step never takes one off the field.
-        // Bullets lie apart in memory, so the ones a few places ahead are asked for early.
-        for (std::size_t i = 0; i < field.bullets.size(); ++i) {
-            if (i + kBulletsAhead < field.bullets.size())
-                eng::prefetchObject(field.bullets[i + kBulletsAhead].get(), sizeof(Bullet));
-            Bullet* bullet = field.bullets[i].get();
-            if (bullet->getMovingState()) bullet->move();
-        }
+        Bullet::stepAll(*this, field.bullets);
     }
 }
 
@@ -593,8 +582,7 @@ void GameScene::removeAllBullet() {
     field.items.clear();
     if (arsenal.machineGuideShown) removeEveryChildTagged(this, kMachineGuideTag);
 
-    std::vector<eng::RefPtr<Bullet>> doomed;
-    doomed.swap(field.bullets);
+    std::vector<eng::RefPtr<Bullet>> doomed = field.bullets.takeAll();
     for (auto& bullet : doomed) {
         burstBullet(bullet.get());
         if (bullet->getParent() == this) removeChild(bullet.get());
@@ -676,7 +664,7 @@ void GameScene::CheckCollide() { field.collisionPass.run(*this); }
 void GameScene::bulletMeetsShip(Bullet* bullet) {
     if (!ship) return;
     const eng::Vec2 at = bullet->getPosition();
-    const float reach = bullet->hitRadius;
+    const float reach = bullet->state().hitRadius;
 
     // The shield takes the bullet and bursts; the ship is immortal before its own core is tested,
     // so the same bullet cannot kill it.

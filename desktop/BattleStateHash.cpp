@@ -80,9 +80,10 @@ void BattleStateHash::addBattle(const GameScene& b) {
     // what is on the field, in the lists' order (which the game's own removals decide)
     add(static_cast<uint64_t>(b.field.bullets.size()));
     for (const auto& bullet : b.field.bullets) {
-        add(bullet->type), add(bullet->position), add(bullet->angle), add(bullet->angleSpeed);
-        add(bullet->speed), add(bullet->accel), add(bullet->color), add(bullet->getScaleX());
-        add(bullet->dieState), add(bullet->movingState), add(bullet->slowed), add(bullet->absorbing);
+        const BulletState& s = bullet->state();
+        add(s.type), add(s.position), add(s.angle), add(s.angleSpeed);
+        add(s.speed), add(s.accel), add(bullet->color), add(bullet->getScaleX());
+        add(s.dieState), add(s.movingState), add(s.slowed), add(s.absorbing);
     }
     add(static_cast<uint64_t>(b.field.energies.size()));
     for (const auto& energy : b.field.energies) {

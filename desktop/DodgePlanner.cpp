@@ -30,23 +30,24 @@ eng::Vec2 clampToField(eng::Vec2 p) {
 }  // namespace
 
 DodgePlanner::Flight DodgePlanner::flightOf(const Bullet& bullet) {
-    return {bullet.position, bullet.angle, bullet.speed};
+    return {bullet.state().position, bullet.state().angle, bullet.state().speed};
 }
 
 // Bullet::move without the black hole, for a ship that stays at `ship`.
 void DodgePlanner::step(const GameScene& battle, const Bullet& bullet, eng::Vec2 ship, Flight& flight) {
     float pace = flight.speed;
     bool backAway = false;
-    if (bullet.type == Bullet::kHoming) {
+    if (bullet.state().type == Bullet::kHoming) {
         pace = battle.run.isStealth ? 0.0f : Bullet::kHomingSpeed;
         flight.angle = Bullet::headingFrom(flight.position, ship);
         const Ship* own = battle.ship.get();
         backAway = own && (own->superShieldOn || own->machineGunMode);
     }
-    if (bullet.slowed || battle.arsenal.slowActive) pace = Bullet::slowedStep(pace, battle.record.itemLevel[ItemKind::kSlow]);
+    const BulletState& s = bullet.state();
+    if (s.slowed || battle.arsenal.slowActive) pace = Bullet::slowedStep(pace, battle.record.itemLevel[ItemKind::kSlow]);
     flight.position = Bullet::stepFrom(flight.position, flight.angle, backAway ? -pace : pace);
-    flight.angle += bullet.angleSpeed;
-    flight.speed += bullet.accel;
+    flight.angle += s.angleSpeed;
+    flight.speed += s.accel;
 }
 
 void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
@@ -69,8 +70,10 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
             startK = static_cast<int>(std::max<int64_t>(1, since + kSwellFrames - frame));
         }
         // A bullet that cannot come near within the horizon, however it turns, is not followed.
-        const float reach = battle.frame.shipHitRadius + b->hitRadius;
-        const float fastest = std::max({std::fabs(b->speed), std::fabs(b->speed + b->accel * kHorizon), Bullet::kHomingSpeed});
+        const BulletState& s = b->state();
+        const float reach = battle.frame.shipHitRadius + s.hitRadius;
+        const float fastest =
+            std::max({std::fabs(s.speed), std::fabs(s.speed + s.accel * kHorizon), Bullet::kHomingSpeed});
         const float farthest = kReach + reach + kSafeGap + fastest * kHorizon;
         if (b->getPosition().distanceSquared(ship) > farthest * farthest) continue;
 

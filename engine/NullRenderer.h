@@ -7,7 +7,8 @@
 namespace eng {
 
 // Draws nothing and only counts what it was asked to draw: for headless runs, tests and
-// benchmarks that want the scene graph walked without paying for pixels.
+// benchmarks that want the scene graph walked without paying for pixels. Nodes whose drawing
+// has no other effect may skip their visit here (showsNothing) and are not counted.
 class NullRenderer : public Renderer {
 public:
     struct Counts {
@@ -26,6 +27,7 @@ public:
     // frame
     void beginFrame() override {}
     void endFrame() override { ++counts_.frames; }
+    bool showsNothing() const override { return true; }
 
     // drawing
     void drawTexturedQuad(const TexturedQuad&) override { ++counts_.quads; }

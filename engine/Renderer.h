@@ -64,6 +64,9 @@ public:
     // frame
     virtual void beginFrame() = 0;
     virtual void endFrame() = 0;
+    // A renderer that shows nothing (a headless walk) lets a node whose drawing has no other
+    // effect skip its visit.
+    virtual bool showsNothing() const { return false; }
 
     // drawing
     virtual void drawTexturedQuad(const TexturedQuad& quad) = 0;

@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Renderer.h"
 #include "engine/ScaleTo.h"
 #include "engine/Sequence.h"
 
@@ -84,19 +85,20 @@ Bullet::~Bullet() {
 
 bool Bullet::initWithFile(const std::string& file, int kind) {
     if (!eng::Sprite::initWithFile(file)) return false;
-    dieState = false;
-    absorbing = false;
+    BulletState& s = state();
+    s.dieState = false;
+    s.absorbing = false;
 
     color = static_cast<int>(eng::arc4random() % BulletColors::kCount);
     if (auto tint = BulletColors::of(color)) setColor(*tint);
 
-    movingState = false;
-    type = kind;
+    s.movingState = false;
+    s.type = kind;
 
     const eng::Size size = getContentSize();
     const float side = std::min(size.width, size.height);
-    hitRadius = side / 5;
-    outerRadius = side * 0.5f;
+    s.hitRadius = side / 5;
+    s.outerRadius = side * 0.5f;
 
     // It swells in where the emitter put it, starts to fly when it is fully there, and after
     // thirteen seconds shrinks away and is taken off the field: the battle's clock sees to it,
@@ -111,12 +113,22 @@ bool Bullet::initWithFile(const std::string& file, int kind) {
 }
 
 void Bullet::initState(eng::Vec2 at, float heading, float turning, float pace, float speedUp) {
-    position = at;
-    angle = heading;
-    angleSpeed = turning;
-    speed = pace;
-    accel = speedUp;
-    setPosition(position);
+    BulletState& s = state();
+    s.angle = heading;
+    s.angleSpeed = turning;
+    s.speed = pace;
+    s.accel = speedUp;
+    setPosition(at);
+}
+
+void Bullet::setPosition(eng::Vec2 at) {
+    state().position = at;
+    eng::Sprite::setPosition(at);
+}
+
+void Bullet::placeNode() {
+    const eng::Vec2 at = state().position;
+    if (!(at == Node::getPosition())) eng::Sprite::setPosition(at);
 }
 
 // ---------------------------------------------------------------- the scene
@@ -138,67 +150,97 @@ void Bullet::stopAllActions() {
     lifeOver_ = true;
 }
 
+void Bullet::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) {
+    // Nothing of a bullet is seen in a walk that draws nothing, and drawing it changes nothing
+    // else: the thousands of bullets of a headless frame cost no visit each.
+    if (renderer.showsNothing()) return;
+    placeNode();
+    eng::Sprite::visit(renderer, parentToWorld);
+}
+
 // ---------------------------------------------------------------- motion
 
-void Bullet::move() {
-    GameScene* field = battle();
+Bullet::Surroundings Bullet::surroundingsOf(GameScene* field) {
+    Surroundings around;
+    around.field = field;
+    if (!field) return around;
+    if (field->arsenal.blackholeActive) around.hole = blackholeOn(field);
+    around.ship = field->getMyShipPosition();
+    around.stealth = field->run.isStealth;
+    const Ship* ship = field->ship.get();
+    around.backAway = ship && (ship->superShieldOn || ship->machineGunMode);
+    around.slowing = field->arsenal.slowActive;
+    around.slowLevel = field->record.itemLevel[ItemKind::kSlow];
+    return around;
+}
 
-    if (field && field->arsenal.blackholeActive) {
-        if (std::optional<eng::Vec2> hole = blackholeOn(field)) {
-            // Every bullet, whatever its kind, turns straight for the hole and gathers speed.
-            angle = getMyShipAngle(*hole);
-            stepAlong(slowedPace(field, speed));
-            angle += angleSpeed;
-            speed += accel + kPull;
-            setPosition(position);
-            if (!absorbing && hole->distance(getPosition()) < kAbsorbDistance) {
-                // Swallowed: it keeps falling in while it shrinks, then leaves the field.
-                // It steps in its turn of birth among everything else that acts, so that bullets
-                // swallowed together leave the field in the order they were born.
-                absorbing = true;
-                eng::Action* fall = eng::Sequence::create(eng::ScaleTo::create(kAbsorbSeconds, 0), eng::CallFunc::create([this] {
-                    GameScene* on = battle();
-                    if (!on || !on->field.remove(on->field.bullets, this)) removeFromParent();
-                }));
-                eng::Director::instance().actionManager().addAction(fall, this, paused_, actionPlace_);
-            }
-            return;
+void Bullet::move() { stepIn(surroundingsOf(battle()), state()); }
+
+void Bullet::stepAll(GameScene& field, BulletList& bullets) {
+    const Surroundings around = surroundingsOf(&field);
+    // A step never takes a bullet off the list nor adds one, and touches the node only when the
+    // bullet is caught by the smog or the black hole.
+    for (std::size_t i = 0; i < bullets.size(); ++i) {
+        BulletState& s = bullets.state(i);
+        if (s.movingState) bullets[i]->stepIn(around, s);
+    }
+}
+
+void Bullet::stepIn(const Surroundings& around, BulletState& s) {
+    if (around.hole) {
+        // Every bullet, whatever its kind, turns straight for the hole and gathers speed.
+        const eng::Vec2 hole = *around.hole;
+        s.angle = headingFrom(s.position, hole);
+        s.position = stepFrom(s.position, s.angle, slowedPace(around, s, s.speed));
+        s.angle += s.angleSpeed;
+        s.speed += s.accel + kPull;
+        if (!s.absorbing && hole.distance(s.position) < kAbsorbDistance) {
+            s.absorbing = true;
+            fallIn();
         }
+        return;
     }
 
-    float pace = speed;
+    float pace = s.speed;
     bool backAway = false;
-    if (type == kHoming) {
+    if (s.type == kHoming) {
         // It crawls after the ship at its own pace, loses it in stealth, and shies away from a
         // super shield or a deployed turret.
-        pace = field && field->run.isStealth ? 0.0f : kHomingSpeed;
-        if (field) {
-            angle = getMyShipAngle(field->getMyShipPosition());
-            const Ship* ship = field->ship.get();
-            backAway = ship && (ship->superShieldOn || ship->machineGunMode);
+        pace = around.stealth ? 0.0f : kHomingSpeed;
+        if (around.field) {
+            s.angle = headingFrom(s.position, around.ship);
+            backAway = around.backAway;
         }
     }
-    pace = slowedPace(field, pace);
-    stepAlong(backAway ? -pace : pace);
-    angle += angleSpeed;
-    speed += accel;
-    setPosition(position);
+    pace = slowedPace(around, s, pace);
+    s.position = stepFrom(s.position, s.angle, backAway ? -pace : pace);
+    s.angle += s.angleSpeed;
+    s.speed += s.accel;
 }
 
-float Bullet::getMyShipAngle(eng::Vec2 target) const { return headingFrom(position, target); }
+void Bullet::fallIn() {
+    // Swallowed: it keeps falling in while it shrinks, then leaves the field. It steps in its
+    // turn of birth among everything else that acts, so that bullets swallowed together leave
+    // the field in the order they were born.
+    eng::Action* fall = eng::Sequence::create(eng::ScaleTo::create(kAbsorbSeconds, 0), eng::CallFunc::create([this] {
+        GameScene* on = battle();
+        if (!on || !on->field.remove(on->field.bullets, this)) removeFromParent();
+    }));
+    eng::Director::instance().actionManager().addAction(fall, this, paused_, actionPlace_);
+}
 
-float Bullet::slowedPace(const GameScene* field, float pace) {
+float Bullet::getMyShipAngle(eng::Vec2 target) const { return headingFrom(state().position, target); }
+
+float Bullet::slowedPace(const Surroundings& around, BulletState& s, float pace) {
     // Caught once, slowed for good: the smog clearing later does not set the bullet free. Only
     // the step shrinks; the speed itself keeps gathering its acceleration.
-    if (field && field->arsenal.slowActive && !slowed) {
-        slowed = true;
+    if (around.slowing && !s.slowed) {
+        s.slowed = true;
         setColor(BulletColors::kSlowed);
     }
-    if (!slowed) return pace;
-    return slowedStep(pace, field ? field->record.itemLevel[ItemKind::kSlow] : 0);
+    if (!s.slowed) return pace;
+    return slowedStep(pace, around.slowLevel);
 }
-
-void Bullet::stepAlong(float pace) { position = stepFrom(position, angle, pace); }
 
 GameScene* Bullet::battle() {
     if (parent_ != battleParent_) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "battle/enemies/BulletList.h"
+#include "battle/enemies/BulletState.h"
 #include "engine/Sprite.h"
 #include "engine/Vec2.h"
+
+#include <optional>
 
 #include <cmath>
 #include <cstddef>
@@ -14,8 +18,10 @@ class GameScene;
 // One enemy projectile: a small tinted sprite born at an emitter, that swells into view, starts
 // to fly one second later along its heading (turns, clockwise from +x: 0.25 is straight down),
 // and shrinks away after thirteen seconds unless something removed it first. The battle scene
-// lists it in `bullets` and steps it once per frame while it moves; the collision pass reads its
-// radii and flags. Speeds are pixels per frame, turning rates turns per frame. Its life runs on
+// lists it (BulletList) and steps every moving bullet once per frame; the collision pass reads its
+// radii and flags. What the step and the pass read (its BulletState: place, heading, speeds,
+// radii, flags) lies in the battle's list while it is listed, and the node is put in its place
+// only when it is drawn: a bullet's place is its getPosition(), not the node's own. Its life runs on
 // the battle's BulletLife clock while it is on the battle; stopping all its actions stops that too.
 class Bullet : public eng::Sprite {
 public:
@@ -31,27 +37,41 @@ public:
     static constexpr float kTwoPi = 6.28318530717958647692f;
     static constexpr double kTwoPiDouble = 6.28318530717958647692;
 
-    int type = 0;               // kind 1 … 6 (above)
-    bool absorbing = false;     // it has begun to vanish into the black hole; set once
-    float outerRadius = 0.0f;   // half its smaller side: what the player's weapons must touch
-    float hitRadius = 0.0f;     // a fifth of its smaller side: what kills the ship
-    eng::Vec2 position;         // where it is; every step puts the sprite here
-    float angle = 0.0f;         // heading in turns
-    float angleSpeed = 0.0f;    // turns added to the heading after every step
-    float speed = 0.0f;         // pixels of one step, before any slow-down
-    float accel = 0.0f;         // pixels added to the speed after every step
-    int color = 0;              // tint index 0 … 9 (BulletColors); the splash it leaves wears it too
-    bool dieState = false;      // its life has run out: the collision pass takes it off the field
-    bool movingState = false;   // it flies; false while it swells into view or is held still
-    bool slowed = false;        // the smog caught it: it crawls for the rest of its life
+    int color = 0;  // tint index 0 … 9 (BulletColors); the splash it leaves wears it too
 
     // creation
     static Bullet* create(int kind);  // with its kind's picture; null (logged) for an unknown kind or a missing picture
     virtual bool initWithFile(const std::string& file, int kind);
     void initState(eng::Vec2 at, float heading, float turning, float pace, float speedUp);
 
+    // what the step and the collision pass read, wherever it is kept
+    BulletState& state() { return list_ ? list_->states_[slot_] : own_; }
+    const BulletState& state() const { return list_ ? list_->states_[slot_] : own_; }
+
+    // place: the bullet's own, which the node follows when it is drawn
+    eng::Vec2 getPosition() const { return state().position; }
+    float getPositionX() const { return state().position.x; }
+    float getPositionY() const { return state().position.y; }
+    void setPosition(eng::Vec2 at);
+    void setPosition(float x, float y) { setPosition(eng::Vec2(x, y)); }
+
     // motion
-    void move();  // one step; the scene calls it every frame while the bullet moves
+    // What a step reads of the battle, the same for every bullet of a frame until something in
+    // it changes (the collision pass takes it again after every hit).
+    struct Surroundings {
+        GameScene* field = nullptr;     // the battle, or null for a bullet on no battle
+        std::optional<eng::Vec2> hole;  // the black hole that pulls every bullet in
+        eng::Vec2 ship;                 // where homing bullets head
+        bool stealth = false;           // homing bullets lose the ship
+        bool backAway = false;          // homing bullets shy away (super shield, deployed turret)
+        bool slowing = false;           // the smog catches every bullet that steps
+        int slowLevel = 0;              // the smog's level: how much a caught bullet crawls
+    };
+    static Surroundings surroundingsOf(GameScene* field);
+    void move();  // one step; the scene steps every moving bullet once a frame
+    // One step of the bullet whose state that is (the bullet's own, or its place in its list).
+    void stepIn(const Surroundings& around, BulletState& s);
+    static void stepAll(GameScene& field, BulletList& bullets);  // every moving bullet, in list order
     float getMyShipAngle(eng::Vec2 target) const;  // heading in turns from here to a point
 
     // The arithmetic of a step, for whoever predicts a bullet (the autopilot) to step it exactly
@@ -69,27 +89,35 @@ public:
     }
 
     // state
-    bool getMovingState() const { return movingState; }
-    bool getDieState() const { return dieState; }
+    bool getMovingState() const { return state().movingState; }
+    bool getDieState() const { return state().dieState; }
     int getColor() const { return color; }
-    void ChangeState() { movingState = true; }
-    void Stop() { movingState = false; }  // frozen in place; its life still runs out on time
-    void setSelfDie() { dieState = true; }
+    void ChangeState() { state().movingState = true; }
+    void Stop() { state().movingState = false; }  // frozen in place; its life still runs out on time
+    void setSelfDie() { state().dieState = true; }
 
     // the scene
     void onEnter() override;         // on a battle, its life goes on (or starts) on the battle's clock
     void onExit() override;          // off it, its age holds
     void stopAllActions() override;  // and its life with them: it never swells, flies or dies on its own again
+    // A walk that shows nothing skips it; one that draws puts the node in the bullet's place first.
+    void visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) override;
 
 protected:
     ~Bullet() override;
 
 private:
     friend class BulletLife;
+    friend class BulletList;
 
     GameScene* battle();       // the battle the bullet is on, or null on any other parent
-    float slowedPace(const GameScene* field, float pace);  // the step once the smog has caught it
-    void stepAlong(float pace);
+    float slowedPace(const Surroundings& around, BulletState& s, float pace);  // the step once the smog has caught it
+    void fallIn();             // swallowed by the black hole: it shrinks away and leaves the field
+    void placeNode();          // the node to the bullet's place
+
+    BulletState own_;               // its state while it is on no list
+    BulletList* list_ = nullptr;    // the list that holds its state, or null
+    std::size_t slot_ = 0;          // its place there
 
     eng::Node* battleParent_ = nullptr;  // the parent `battle_` was worked out for
     GameScene* battle_ = nullptr;        // that parent as a battle, or null

@@ -8,12 +8,14 @@
 #include "engine/Director.h"
 #include "engine/Ease.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/NullRenderer.h"
 #include "engine/Random.h"
 #include "engine/ScaleTo.h"
 #include "engine/Sequence.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "support/BattleField.h"
+#include "support/RecordingRenderer.h"
 
 #include <cmath>
 #include <cstdint>
@@ -73,13 +75,13 @@ TEST_F(BulletTest, EachKindWearsItsPictureAndTakesItsRadiiFromIt) {
         ASSERT_NE(bullet, nullptr);
         const std::string& key = bullet->getTexture()->getKey();
         EXPECT_EQ(key.substr(key.size() - std::string(c.picture).size()), c.picture);
-        EXPECT_EQ(bullet->type, c.kind);
-        EXPECT_FLOAT_EQ(bullet->hitRadius, c.hit);
-        EXPECT_FLOAT_EQ(bullet->outerRadius, c.outer);
+        EXPECT_EQ(bullet->state().type, c.kind);
+        EXPECT_FLOAT_EQ(bullet->state().hitRadius, c.hit);
+        EXPECT_FLOAT_EQ(bullet->state().outerRadius, c.outer);
         EXPECT_FALSE(bullet->getMovingState());
         EXPECT_FALSE(bullet->getDieState());
-        EXPECT_FALSE(bullet->absorbing);
-        EXPECT_FALSE(bullet->slowed);
+        EXPECT_FALSE(bullet->state().absorbing);
+        EXPECT_FALSE(bullet->state().slowed);
     }
 }
 
@@ -107,12 +109,12 @@ TEST_F(BulletTest, ColourIsDrawnOnceFromTheThirtyTwoBitSourceAndTintsTheBullet) 
 
 TEST_F(BulletTest, InitialMotionIsTakenAsGivenAndPlacesTheSprite) {
     Bullet* bullet = shot(Bullet::kStraight, {300, 400}, 0.3f, 4, 0.25f, 0.01f);
-    EXPECT_EQ(bullet->position, eng::Vec2(300, 400));
+    EXPECT_EQ(bullet->state().position, eng::Vec2(300, 400));
     EXPECT_EQ(bullet->getPosition(), eng::Vec2(300, 400));
-    EXPECT_FLOAT_EQ(bullet->angle, 0.3f);
-    EXPECT_FLOAT_EQ(bullet->angleSpeed, 0.01f);
-    EXPECT_FLOAT_EQ(bullet->speed, 4);
-    EXPECT_FLOAT_EQ(bullet->accel, 0.25f);
+    EXPECT_FLOAT_EQ(bullet->state().angle, 0.3f);
+    EXPECT_FLOAT_EQ(bullet->state().angleSpeed, 0.01f);
+    EXPECT_FLOAT_EQ(bullet->state().speed, 4);
+    EXPECT_FLOAT_EQ(bullet->state().accel, 0.25f);
 }
 
 // ---------------------------------------------------------------- life
@@ -132,7 +134,7 @@ TEST_F(BulletTest, SwellsInStillForOneSecondThenFlies) {
     EXPECT_TRUE(bullet->getMovingState());
     EXPECT_FLOAT_EQ(bullet->getScale(), 1.0f);
     EXPECT_TRUE(near(bullet->getPosition(), {605, 1000}));
-    EXPECT_FLOAT_EQ(bullet->speed, 6);  // its speed grows by its acceleration after each step
+    EXPECT_FLOAT_EQ(bullet->state().speed, 6);  // its speed grows by its acceleration after each step
 }
 
 TEST_F(BulletTest, ShrinksAwayFromThirteenSecondsAndIsDoneAtThirteenAndAHalf) {
@@ -259,7 +261,6 @@ TEST_F(BulletTest, HeadingsRunClockwiseInTurnsFromTheRight) {
         bullet->ChangeState();
         bullet->move();
         EXPECT_TRUE(near(bullet->getPosition(), eng::Vec2(600, 1000) + c.step));
-        EXPECT_EQ(bullet->getPosition(), bullet->position);
     }
 }
 
@@ -271,8 +272,8 @@ TEST_F(BulletTest, SpeedAndHeadingChangeAfterEveryStep) {
     bullet->move();  // then down by 2.5
     bullet->move();  // then left by 3
     EXPECT_TRUE(near(bullet->getPosition(), {599, 997.5f}));
-    EXPECT_FLOAT_EQ(bullet->speed, 3.5f);
-    EXPECT_FLOAT_EQ(bullet->angle, 0.75f);
+    EXPECT_FLOAT_EQ(bullet->state().speed, 3.5f);
+    EXPECT_FLOAT_EQ(bullet->state().angle, 0.75f);
 }
 
 TEST_F(BulletTest, HeadingToAPointIsMeasuredInTurnsClockwise) {
@@ -287,6 +288,63 @@ TEST_F(BulletTest, HeadingToAPointIsMeasuredInTurnsClockwise) {
     for (const Case& c : cases) EXPECT_FLOAT_EQ(bullet->getMyShipAngle(c.to), c.turns) << c.to.x << "," << c.to.y;
 }
 
+// ---------------------------------------------------------------- the list and the picture
+
+TEST_F(BulletTest, AListedBulletKeepsItsStateInTheListAndTakesItBackWhenItLeaves) {
+    Bullet* a = shot(Bullet::kStraight, {100, 200}, 0.1f, 3);
+    Bullet* b = shot(Bullet::kCurving, {300, 400}, 0.2f, 4);
+    Bullet* c = shot(Bullet::kHoming, {500, 600}, 0.3f, 5);
+    BulletList& list = battle->field.bullets;
+    ASSERT_EQ(list.size(), 3u);
+    a->state().speed = 7;
+    EXPECT_EQ(&a->state(), &list.state(0));  // one state, read and written in the list
+    EXPECT_FLOAT_EQ(list.state(0).speed, 7);
+
+    // The fast removal: the last entry takes the free place, node and state together.
+    eng::RefPtr<Bullet> kept = a;
+    ASSERT_TRUE(battle->field.remove(list, a));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].get(), c);
+    EXPECT_EQ(&c->state(), &list.state(0));
+    EXPECT_EQ(list.state(0).position, eng::Vec2(500, 600));
+    EXPECT_EQ(list.state(1).position, eng::Vec2(300, 400));
+    EXPECT_EQ(a->state().position, eng::Vec2(100, 200));  // its own again, as it was
+    EXPECT_FLOAT_EQ(a->state().speed, 7);
+    EXPECT_EQ(static_cast<const eng::Node*>(a)->getPosition(), eng::Vec2(100, 200));
+    EXPECT_FALSE(battle->field.remove(list, a));
+
+    // On one list at a time: a listed bullet is not taken by another.
+    BulletList other;
+    EXPECT_FALSE(other.push(b));
+    EXPECT_TRUE(other.push(a));
+    EXPECT_EQ(&a->state(), &other.state(0));
+    other.clear();
+    EXPECT_FLOAT_EQ(a->state().speed, 7);
+}
+
+TEST_F(BulletTest, IsDrawnWhereItFlewAndAWalkThatShowsNothingSkipsIt) {
+    Bullet* bullet = flying(Bullet::kStraight, {600, 1000}, 0, 10);
+    stepBullets(5);
+    const eng::Vec2 at = bullet->getPosition();
+    ASSERT_TRUE(near(at, {660, 1000}));
+
+    test::RecordingRenderer drawn;
+    battle->visit(drawn, eng::AffineTransform::identity());
+    bool found = false;
+    for (const auto& quad : drawn.quads())
+        if (quad.texture == bullet->getTexture() && near(quad.centre, at)) found = true;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(static_cast<const eng::Node*>(bullet)->getPosition(), at);
+
+    eng::NullRenderer walker;
+    battle->visit(walker, eng::AffineTransform::identity());
+    const uint64_t without = walker.counts().quads;
+    shot(Bullet::kStraight, {300, 300}, 0, 0)->setScale(1);
+    walker.resetCounts();
+    battle->visit(walker, eng::AffineTransform::identity());
+    EXPECT_EQ(walker.counts().quads, without);
+}
+
 // ---------------------------------------------------------------- the homing kind
 
 TEST_F(BulletTest, HomingBulletCrawlsTowardsTheShipWhateverItsSpeed) {
@@ -296,7 +354,7 @@ TEST_F(BulletTest, HomingBulletCrawlsTowardsTheShipWhateverItsSpeed) {
     parkShip({900, 998.5f});                                    // the ship slips to its right
     stepBullets();
     EXPECT_TRUE(near(bullet->getPosition(), {601.5f, 998.5f}));
-    EXPECT_FLOAT_EQ(bullet->angle, 0);
+    EXPECT_FLOAT_EQ(bullet->state().angle, 0);
     stepBullets(9);
     EXPECT_TRUE(near(bullet->getPosition(), {615, 998.5f}));
 }
@@ -329,7 +387,7 @@ TEST_F(BulletTest, HomingBulletBacksAwayFromASuperShieldOrATurret) {
         bullet->move();
         bullet->move();
         EXPECT_TRUE(near(bullet->getPosition(), {600, 1003}));
-        EXPECT_FLOAT_EQ(bullet->angle, 0.25f);  // still facing the ship
+        EXPECT_FLOAT_EQ(bullet->state().angle, 0.25f);  // still facing the ship
     }
 }
 
@@ -337,7 +395,7 @@ TEST_F(BulletTest, OnlyTheHomingKindFollowsTheShip) {
     parkShip({100, 100});
     Bullet* bullet = flying(Bullet::kStraight, {600, 1000}, 0, 4);
     EXPECT_TRUE(near(bullet->getPosition(), {604, 1000}));
-    EXPECT_FLOAT_EQ(bullet->angle, 0);
+    EXPECT_FLOAT_EQ(bullet->state().angle, 0);
 }
 
 // ---------------------------------------------------------------- the smog
@@ -356,8 +414,8 @@ TEST_F(BulletTest, SmogShortensTheStepByItsLevel) {
         bullet->ChangeState();
         bullet->move();
         EXPECT_TRUE(near(bullet->getPosition(), {600 + 9 / c.divisor, 1000}));
-        EXPECT_FLOAT_EQ(bullet->speed, 10);  // the speed itself keeps growing
-        EXPECT_TRUE(bullet->slowed);
+        EXPECT_FLOAT_EQ(bullet->state().speed, 10);  // the speed itself keeps growing
+        EXPECT_TRUE(bullet->state().slowed);
         EXPECT_EQ(bullet->eng::Sprite::getColor(), BulletColors::kSlowed);
     }
 }
@@ -374,10 +432,10 @@ TEST_F(BulletTest, BulletCaughtInTheSmogStaysSlowedAfterItClears) {
     stepBullets();
     EXPECT_TRUE(near(caught->getPosition(), caughtAt + eng::Vec2(2, 0)));
     EXPECT_TRUE(near(later->getPosition(), laterAt + eng::Vec2(6, 0)));
-    EXPECT_TRUE(caught->slowed);
+    EXPECT_TRUE(caught->state().slowed);
     EXPECT_EQ(caught->getColor(), colour);  // its own colour index is kept for its splash
     EXPECT_EQ(caught->eng::Sprite::getColor(), BulletColors::kSlowed);
-    EXPECT_FALSE(later->slowed);
+    EXPECT_FALSE(later->state().slowed);
     EXPECT_EQ(later->eng::Sprite::getColor(), *BulletColors::of(later->getColor()));
 }
 
@@ -413,8 +471,8 @@ TEST_F(BlackholeTest, EveryKindTurnsForTheHoleAndGathersSpeed) {
         bullet->ChangeState();
         bullet->move();
         EXPECT_TRUE(near(bullet->getPosition(), {600, 602}));  // up towards the hole, not down
-        EXPECT_FLOAT_EQ(bullet->angle, -0.25f + 0.01f);         // its own turning is added after the aim
-        EXPECT_FLOAT_EQ(bullet->speed, 2 + 0.1f + 0.02f);       // its own acceleration and the pull
+        EXPECT_FLOAT_EQ(bullet->state().angle, -0.25f + 0.01f);         // its own turning is added after the aim
+        EXPECT_FLOAT_EQ(bullet->state().speed, 2 + 0.1f + 0.02f);       // its own acceleration and the pull
     }
 }
 
@@ -424,7 +482,7 @@ TEST_F(BlackholeTest, SmogSlowsTheFallIntoTheHole) {
     bullet->ChangeState();
     bullet->move();
     EXPECT_TRUE(near(bullet->getPosition(), {898, 1000}));
-    EXPECT_TRUE(bullet->slowed);
+    EXPECT_TRUE(bullet->state().slowed);
 }
 
 TEST_F(BlackholeTest, BulletWithinFiftyPixelsIsSwallowedOnceAndLeavesTheField) {
@@ -432,18 +490,18 @@ TEST_F(BlackholeTest, BulletWithinFiftyPixelsIsSwallowedOnceAndLeavesTheField) {
     Bullet* outside = flying(Bullet::kStraight, {600, 1100}, 0, 0);
     Bullet* inside = flying(Bullet::kStraight, {600, 1100}, 0, 0);
     battle->arsenal.blackholeActive = true;
-    outside->speed = 49;
-    inside->speed = 51;
+    outside->state().speed = 49;
+    inside->state().speed = 51;
     outside->move();  // 51 px short of the centre
     inside->move();   // 49 px short
-    EXPECT_FALSE(outside->absorbing);
-    outside->speed = -20;  // and back out, so the pull cannot bring it in while we watch
-    EXPECT_FALSE(outside->absorbing);
-    EXPECT_TRUE(inside->absorbing);
+    EXPECT_FALSE(outside->state().absorbing);
+    outside->state().speed = -20;  // and back out, so the pull cannot bring it in while we watch
+    EXPECT_FALSE(outside->state().absorbing);
+    EXPECT_TRUE(inside->state().absorbing);
     eng::RefPtr<Bullet> keep = inside;
 
     // It keeps falling in while it shrinks, and is not swallowed a second time.
-    inside->speed = 0;
+    inside->state().speed = 0;
     stepBullets(17);
     EXPECT_TRUE(listed(inside));
     EXPECT_EQ(inside->getParent(), battle);
@@ -454,7 +512,7 @@ TEST_F(BlackholeTest, BulletWithinFiftyPixelsIsSwallowedOnceAndLeavesTheField) {
     EXPECT_FALSE(listed(inside));
     EXPECT_EQ(inside->getParent(), nullptr);
     EXPECT_TRUE(listed(outside));
-    EXPECT_FALSE(outside->absorbing);
+    EXPECT_FALSE(outside->state().absorbing);
     EXPECT_EQ(outside->getScale(), 1.0f);
 }
 
@@ -467,7 +525,7 @@ TEST_F(BlackholeTest, BulletsSwallowedTogetherLeaveTheFieldInTheirOrderOfBirth) 
     battle->arsenal.blackholeActive = true;
     second->move();  // caught first ...
     first->move();   // ... but born first
-    ASSERT_TRUE(first->absorbing && second->absorbing);
+    ASSERT_TRUE(first->state().absorbing && second->state().absorbing);
     stepBullets(18);
     // Each leaves by swapping places with the last on the list: first, then second.
     ASSERT_EQ(battle->field.bullets.size(), 2u);
@@ -484,7 +542,7 @@ TEST_F(BlackholeTest, BulletsGoBackToTheirOwnWayWhenTheHoleCloses) {
     bullet->move();
     // It keeps the heading the hole gave it, and the speed it gained, but no more pull.
     EXPECT_TRUE(near(bullet->getPosition(), at + eng::Vec2(0, 2.02f)));
-    EXPECT_FLOAT_EQ(bullet->speed, 2.02f);
+    EXPECT_FLOAT_EQ(bullet->state().speed, 2.02f);
 }
 
 }  // namespace

@@ -591,9 +591,9 @@ protected:
         };
         auto addBullet = [&] {
             Bullet* b = bulletAt({between(-80, kW + 80), between(-80, kH + 80)}, between(0, 8), chance(90));
-            b->angle = between(0, 1);
-            b->angleSpeed = between(-0.01f, 0.01f);
-            if (chance(5)) b->outerRadius = between(0, 120);
+            b->state().angle = between(0, 1);
+            b->state().angleSpeed = between(-0.01f, 0.01f);
+            if (chance(5)) b->state().outerRadius = between(0, 120);
             if (chance(2)) b->setSelfDie();
         };
         for (int i = 0; i < 45; ++i) addWeapon();

@@ -62,8 +62,9 @@ protected:
         for (std::size_t i = before; i < battle->field.bullets.size(); ++i) {
             const Bullet* b = battle->field.bullets[i].get();
             EXPECT_EQ(b->getParent(), battle);
-            EXPECT_EQ(b->getPosition(), b->position);
-            shots.push_back({b->type, b->position, b->angle, b->speed, b->angleSpeed, b->accel, b->getLocalZOrder()});
+            const BulletState& s = b->state();
+            EXPECT_EQ(static_cast<const eng::Node*>(b)->getPosition(), s.position);  // the sprite stands there too
+            shots.push_back({s.type, s.position, s.angle, s.speed, s.angleSpeed, s.accel, b->getLocalZOrder()});
         }
         return shots;
     }

@@ -57,7 +57,7 @@ TEST_F(DodgePlannerTest, APredictedBulletGoesExactlyWhereTheBattleMovesItFrameBy
                 DodgePlanner::step(*battle, *bullets[i], ship, predicted[i]);
             stepBullets();
             for (std::size_t i = 0; i < bullets.size(); ++i) {
-                const Bullet& b = *bullets[i];
+                const BulletState& b = bullets[i]->state();
                 ASSERT_EQ(b.position.x, predicted[i].position.x) << "bullet " << i << " of kind " << b.type << ", frame " << frame;
                 ASSERT_EQ(b.position.y, predicted[i].position.y) << "bullet " << i << " of kind " << b.type << ", frame " << frame;
                 ASSERT_EQ(b.angle, predicted[i].angle) << "bullet " << i << ", frame " << frame;

@@ -437,10 +437,10 @@ TEST_F(Replays, TheBattleDigestSeesOneBulletsSmallestDrift) {
     EXPECT_EQ(BattleStateHash::ofRunningGame(), BattleStateHash::ofRunningGame());
     EXPECT_EQ(BattleStateHash::ofBattle(*battle), before);
     Bullet& bullet = *battle->field.bullets.back();
-    const float angle = bullet.angle;
-    bullet.angle = std::nextafter(angle, 1.0f);
+    const float angle = bullet.state().angle;
+    bullet.state().angle = std::nextafter(angle, 1.0f);
     EXPECT_NE(BattleStateHash::ofBattle(*battle), before);
-    bullet.angle = angle;
+    bullet.state().angle = angle;
     EXPECT_EQ(BattleStateHash::ofBattle(*battle), before);
     battle->record.coin += 1;
     EXPECT_NE(BattleStateHash::ofBattle(*battle), before);

@@ -16,7 +16,7 @@ Bullet* bulletOn(GameScene& battle, eng::Vec2 at, float speed, bool moving, int 
     bullet->stopAllActions();
     bullet->setScale(1);
     bullet->initState(at, heading, turn, speed, accel);
-    bullet->movingState = moving;
+    bullet->state().movingState = moving;
     battle.field.add(battle.field.bullets, bullet, 99);
     return bullet;
 }
@@ -38,7 +38,7 @@ void BattleField::holdNewBattle() {
 void BattleField::stepBullets(int frames) {
     for (int i = 0; i < frames; ++i) {
         stepFrames(1);
-        std::vector<eng::RefPtr<Bullet>> field = battle->field.bullets;
+        std::vector<eng::RefPtr<Bullet>> field = battle->field.bullets.nodes();
         for (auto& bullet : field)
             if (bullet->getMovingState()) bullet->move();
     }
