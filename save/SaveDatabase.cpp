@@ -68,10 +68,13 @@ std::string SaveDatabase::path() {
     return eng::FileUtils::instance().getWritablePath() + "save.sqlite";
 }
 
+bool SaveDatabase::createDefaults() { return createDefaults(std::span<const std::string>()); }
+
 // A killed process must never leave a player record without its equipment and upgrade rows:
 // the boot only looks at the player record, so such a file would never be repaired. Everything
-// the boot writes goes into one transaction; a crash leaves either nothing or everything.
-bool SaveDatabase::createDefaults() {
+// the boot writes goes into one transaction; a crash leaves either nothing or everything. The
+// updates given go into the same transaction, after the rows they address.
+bool SaveDatabase::createDefaults(std::span<const std::string> updates) {
     ENG_LOG("111");
     const std::string file = path();
     ENG_LOG("%s", file.c_str());
@@ -128,6 +131,17 @@ bool SaveDatabase::createDefaults() {
                 whole = false;
             }
         }
+    }
+
+    for (const std::string& update : updates) {
+        if (!whole || !inTransaction(db)) {
+            whole = false;
+            break;
+        }
+        const ExecResult result(db, update.c_str());
+        if (!result.ok()) ENG_LOG("update failed : %s", result.message());
+        else if (sqlite3_changes(db) == 0) ENG_LOG("update failed : no row for \"%s\"", update.c_str());
+        whole = whole && result.ok() && sqlite3_changes(db) > 0;
     }
 
     if (inTransaction(db)) {

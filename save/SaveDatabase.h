@@ -35,6 +35,9 @@ public:
 
     // the first launch
     static bool createDefaults();  // schema and default rows, all or nothing; true when whole
+    // The same, and the given updates (statements already formatted) written over the rows in
+    // the same transaction: all of it or none, for one wait on the disk instead of one each.
+    static bool createDefaults(std::span<const std::string> updates);
 
     // reading: the statement's integer columns, in order, into the caller's fields
     template <typename... Fields>

@@ -241,6 +241,50 @@ TEST_F(SaveDatabaseTest, DefaultRowsAreWrittenAllOrNone) {
     }
 }
 
+// Updates given with the creation go in with the default rows or not at all: one that is refused
+// takes the rows back, so the next launch starts from a clean file again.
+TEST_F(SaveDatabaseTest, UpdatesGivenWithTheCreationAreWrittenWithTheRowsOrNotAtAll) {
+    const std::vector<std::string> updates = {"update CharacterTable set front = 5, skill_2 = 1 where ID = 1",
+                                              "update UserTable set coin = 77 where ID = 1"};
+    EXPECT_TRUE(SaveDatabase::createDefaults(updates));
+    {
+        RawFile raw(file());
+        EXPECT_EQ(raw.rows("select * from CharacterTable"), (std::vector<Row>{{1, 5, 0, 0, 0, 1, 0, 0}}));
+        EXPECT_EQ(raw.rows("select coin from UserTable"), (std::vector<Row>{{77}}));
+    }
+
+    struct Case {
+        const char* name;
+        const char* trigger;  // set up before the creation; empty for none
+        std::string update;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"refused by the file",
+         "create trigger refuse before update on UserTable begin select raise(abort, 'disk pulled'); end",
+         "update UserTable set coin = 1 where ID = 1", "update failed : disk pulled"},
+        {"addressing no row", "", "update UserTable set coin = 1 where ID = 2", "update failed : no row for"},
+        {"no statement", "", "update NoTable set coin = 1", "update failed : no such table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file());
+        createEmptyTables();
+        if (*c.trigger) {
+            ASSERT_EQ(RawFile(file()).exec(c.trigger), SQLITE_OK);
+        }
+        log.clear();
+
+        EXPECT_FALSE(SaveDatabase::createDefaults(std::vector<std::string>{c.update}));
+
+        EXPECT_TRUE(log.contains(c.logged));
+        RawFile raw(file());
+        EXPECT_EQ(raw.count("UserTable"), 0);
+        EXPECT_EQ(raw.count("CharacterTable"), 0);
+        EXPECT_EQ(raw.count("UpgradeTable"), 0);
+    }
+}
+
 constexpr int kKilled = 42;  // exit status of a child that died inside the creation
 
 void dieNow(sqlite3_context*, int, sqlite3_value**) { ::_exit(kKilled); }
