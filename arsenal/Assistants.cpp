@@ -42,6 +42,15 @@ constexpr float kIronBackSeconds = 0.01f;
 
 // ---------------------------------------------------------------- the call
 
+Assistants::View::View(GameScene& battle)
+    : record(battle.record),
+      run(battle.run),
+      arsenal(battle.arsenal),
+      field(battle.field),
+      ship(battle.ship),
+      visibleSize(battle.visibleSize),
+      scene(battle) {}
+
 std::vector<int> Assistants::dialogue(int type, bool fromBoss) {
     if (type < kAlpha || type > kZelbrin) return {};
     std::vector<int> ids;
@@ -52,7 +61,7 @@ std::vector<int> Assistants::dialogue(int type, bool fromBoss) {
     return ids;
 }
 
-void Assistants::HelpMe(GameScene& battle, int type, bool fromBoss) {
+void Assistants::HelpMe(const View& battle, int type, bool fromBoss) {
     battle.arsenal.assistantActive = true;
     const std::vector<int> ids = dialogue(type, fromBoss);
     if (ids.empty()) {
@@ -63,30 +72,28 @@ void Assistants::HelpMe(GameScene& battle, int type, bool fromBoss) {
 
     // Each line checks for itself whether the battle is still on: one that has ended shows
     // nothing more and brings no assistant.
-    GameScene* scene = &battle;
     std::vector<eng::ActionInterval*> steps;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i > 0) steps.push_back(eng::DelayTime::create(kStepSeconds));
         const int id = ids[i];
         const bool last = i + 1 == ids.size();
-        steps.push_back(eng::CallFunc::create([scene, id, last, type, fromBoss] {
-            if (scene->run.isOver) return;
+        steps.push_back(eng::CallFunc::create([battle, id, last, type, fromBoss] {
+            if (battle.run.isOver) return;
             eng::AudioEngine::instance().playEffect("call_zelbrin.mp3");
-            scene->showImoticon(id);
-            if (last) arrive(*scene, type, fromBoss);
+            battle.scene.showImoticon(id);
+            if (last) arrive(battle, type, fromBoss);
         }));
     }
-    battle.runAction(eng::Sequence::create(steps));
+    battle.scene.runAction(eng::Sequence::create(steps));
 }
 
-void Assistants::arrive(GameScene& battle, int type, bool fromBoss) {
+void Assistants::arrive(const View& battle, int type, bool fromBoss) {
     switch (type) {
         case kAlpha: CallAlpha(battle); break;
         case kBravo: CallBravo(battle); break;
         case kZelbrin: {
-            GameScene* scene = &battle;
-            battle.schedule([scene](float) { ZelbrinSchedule(*scene); }, fromBoss ? kBossSwarmSeconds : kSwarmSeconds,
-                            "ZelbrinSchedule");
+            battle.scene.schedule([battle](float) { ZelbrinSchedule(battle); },
+                                  fromBoss ? kBossSwarmSeconds : kSwarmSeconds, "ZelbrinSchedule");
             break;
         }
         default: break;
@@ -95,19 +102,18 @@ void Assistants::arrive(GameScene& battle, int type, bool fromBoss) {
 
 // ---------------------------------------------------------------- Alpha
 
-void Assistants::CallAlpha(GameScene& battle) {
+void Assistants::CallAlpha(const View& battle) {
     if (battle.run.isOver) return;
-    GameScene* scene = &battle;
     const float w = battle.visibleSize.width, h = battle.visibleSize.height;
     for (int i = -1; i <= 1; ++i) {
         eng::Sprite* body = eng::Sprite::create("body_small.png");
         if (!body) continue;
         body->setPosition(w / 2 + 300.0f * i, -300);
         body->setOpacity(40);
-        battle.addChild(body, 1, kAlphaBodyTag + i);
+        battle.scene.addChild(body, 1, kAlphaBodyTag + i);
         body->runAction(eng::Sequence::create(eng::MoveBy::create(9.0f, {0, h + 600}), eng::RemoveSelf::create()));
         // Four charged-missile items fall from each body as it passes up the field.
-        auto drop = [scene, body] { scene->SetItem(ItemKind::kBigMissile, body->getPosition()); };
+        auto drop = [battle, body] { battle.scene.SetItem(ItemKind::kBigMissile, body->getPosition()); };
         body->runAction(eng::Sequence::create(eng::DelayTime::create(3.0f), eng::CallFunc::create(drop),
                                               eng::DelayTime::create(1.0f), eng::CallFunc::create(drop),
                                               eng::DelayTime::create(1.0f), eng::CallFunc::create(drop),
@@ -117,26 +123,25 @@ void Assistants::CallAlpha(GameScene& battle) {
 
 // ---------------------------------------------------------------- Bravo
 
-void Assistants::CallBravo(GameScene& battle) {
+void Assistants::CallBravo(const View& battle) {
     eng::Sprite* frame = eng::Sprite::create("pre_ironman.png");
     if (!frame) return;
     frame->setPosition(battle.visibleSize.width / 2, -300);
     frame->setScale(0.5f);
-    battle.addChild(frame, 10, kIronFrameTag);
+    battle.scene.addChild(frame, 10, kIronFrameTag);
     if (eng::Sprite* label = eng::Sprite::create("help_4_2.png")) {
         label->setAnchorPoint({0, 0});
         label->setScale(0.6f);
         label->setPosition(frame->getPositionX() + 40, frame->getPositionY() + 40);
-        battle.addChild(label, 1, kIronLabelTag);
+        battle.scene.addChild(label, 1, kIronLabelTag);
     }
-    GameScene* scene = &battle;
-    battle.schedule([scene](float) { MoveIron(*scene); }, 0.0f, "MoveIron");
+    battle.scene.schedule([battle](float) { MoveIron(battle); }, 0.0f, "MoveIron");
 }
 
-void Assistants::MoveIron(GameScene& battle) {
-    eng::Node* frame = battle.getChildByTag(kIronFrameTag);
+void Assistants::MoveIron(const View& battle) {
+    eng::Node* frame = battle.scene.getChildByTag(kIronFrameTag);
     if (!frame || !battle.ship) {
-        battle.unschedule("MoveIron");
+        battle.scene.unschedule("MoveIron");
         return;
     }
     const eng::Vec2 f = frame->getPosition();
@@ -145,32 +150,35 @@ void Assistants::MoveIron(GameScene& battle) {
     const eng::Vec2 next{f.x + kIronSpeed * std::cos(a), f.y + kIronSpeed * std::sin(a)};
     frame->setRotation(static_cast<float>(90 - a * 180 / M_PI));
     frame->setPosition(next);
-    if (eng::Node* label = battle.getChildByTag(kIronLabelTag)) label->setPosition(next.x + 40, next.y + 40);
+    if (eng::Node* label = battle.scene.getChildByTag(kIronLabelTag)) label->setPosition(next.x + 40, next.y + 40);
 
     if (s.distance(next) >= kDockReach) return;
     // Docked: the ship becomes the iron machine for the rest of the stage.
     eng::AudioEngine::instance().playEffect("pre_machine.mp3");
-    battle.shootEMP();
-    battle.unschedule("MoveIron");
-    battle.removeChildByTag(kIronFrameTag);
-    battle.removeChildByTag(kIronLabelTag);
+    battle.scene.shootEMP();
+    battle.scene.unschedule("MoveIron");
+    battle.scene.removeChildByTag(kIronFrameTag);
+    battle.scene.removeChildByTag(kIronLabelTag);
     battle.ship->SetIron();
     battle.arsenal.ironMode = true;
-    GameScene* scene = &battle;
-    battle.schedule([scene](float dt) { scene->specialMissile(dt); }, kIronMissileSeconds, "specialMissile");
-    battle.schedule([scene](float dt) { scene->specialGuideMissile(dt); }, kIronGuideSeconds, "specialGuideMissile");
-    battle.schedule([scene](float dt) { scene->Shootback(dt); }, kIronBackSeconds, "Shootback");
+    battle.scene.schedule([battle](float dt) { battle.scene.specialMissile(dt); }, kIronMissileSeconds,
+                          "specialMissile");
+    battle.scene.schedule([battle](float dt) { battle.scene.specialGuideMissile(dt); }, kIronGuideSeconds,
+                          "specialGuideMissile");
+    battle.scene.schedule([battle](float dt) { battle.scene.Shootback(dt); }, kIronBackSeconds, "Shootback");
 }
 
 // ---------------------------------------------------------------- Zelbrin
 
-void Assistants::CallZelbrin(GameScene& battle) { launchSwarm(battle, 2 * (battle.record.itemLevel[ItemKind::kCallZelbrin] + 10)); }
+void Assistants::CallZelbrin(const View& battle) {
+    launchSwarm(battle, 2 * (battle.record.itemLevel[ItemKind::kCallZelbrin] + 10));
+}
 
-void Assistants::CallHelpZelbrin(GameScene& battle) { launchSwarm(battle, kHelpSwarm); }
+void Assistants::CallHelpZelbrin(const View& battle) { launchSwarm(battle, kHelpSwarm); }
 
-void Assistants::ZelbrinSchedule(GameScene& battle) { CallHelpZelbrin(battle); }
+void Assistants::ZelbrinSchedule(const View& battle) { CallHelpZelbrin(battle); }
 
-void Assistants::launchSwarm(GameScene& battle, int bodies) {
+void Assistants::launchSwarm(const View& battle, int bodies) {
     if (battle.run.isOver) return;
     for (int i = 0; i < bodies; ++i) {
         const uint32_t r0 = eng::arc4random();
@@ -179,7 +187,7 @@ void Assistants::launchSwarm(GameScene& battle, int bodies) {
         // They start below the field, spread over a screen's height, and rise at 7 to 9.8 px a frame.
         const eng::Vec2 at{static_cast<float>(50 + r1 % 1142), -100.0f - static_cast<float>(r2 % 1000)};
         const eng::Vec2 delta{0, static_cast<float>((r0 % 5) * 0.1) + 1.0f};
-        Energy* body = Energy::create(EnergyKind::kFlyingBody, &battle);
+        Energy* body = Energy::create(EnergyKind::kFlyingBody, &battle.scene);
         if (!body) continue;
         body->initState(at, 0, 7, delta);
         battle.field.add(battle.field.energies, body, 0);

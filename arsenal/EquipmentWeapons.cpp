@@ -75,6 +75,17 @@ float facingStep(const Ship& ship) { return static_cast<float>(-stepAngle(ship) 
 
 // ---------------------------------------------------------------- the part weapons' timers
 
+EquipmentWeapons::View::View(GameScene& battle)
+    : record(battle.record),
+      run(battle.run),
+      arsenal(battle.arsenal),
+      frame(battle.frame),
+      field(battle.field),
+      nodes(battle.nodes),
+      ship(battle.ship),
+      visibleSize(battle.visibleSize),
+      scene(battle) {}
+
 float EquipmentWeapons::frontSeconds(int level) { return level >= 1 && level <= 5 ? kFrontSeconds[level - 1] : 0.0f; }
 
 float EquipmentWeapons::middleSeconds(int level) {
@@ -85,69 +96,65 @@ float EquipmentWeapons::boostedSeconds(int level, float baseSeconds) {
     return static_cast<float>((1 - 0.03 * level) * static_cast<double>(baseSeconds));
 }
 
-void EquipmentWeapons::scheduleFront(GameScene& battle, float seconds) {
-    GameScene* scene = &battle;
-    battle.schedule([scene](float dt) { scene->specialMissile(dt); }, seconds, "specialMissile");
+void EquipmentWeapons::scheduleFront(const View& battle, float seconds) {
+    battle.scene.schedule([battle](float) { specialMissile(battle); }, seconds, "specialMissile");
 }
 
-void EquipmentWeapons::scheduleMiddle(GameScene& battle, float seconds) {
-    GameScene* scene = &battle;
-    battle.schedule([scene](float dt) { scene->specialGuideMissile(dt); }, seconds, "specialGuideMissile");
+void EquipmentWeapons::scheduleMiddle(const View& battle, float seconds) {
+    battle.scene.schedule([battle](float) { specialGuideMissile(battle); }, seconds, "specialGuideMissile");
 }
 
-void EquipmentWeapons::scheduleBack(GameScene& battle) {
-    GameScene* scene = &battle;
-    battle.schedule([scene](float dt) { scene->Shootback(dt); }, kBackSeconds, "Shootback");
+void EquipmentWeapons::scheduleBack(const View& battle) {
+    battle.scene.schedule([battle](float) { Shootback(battle); }, kBackSeconds, "Shootback");
 }
 
-void EquipmentWeapons::scheduleBomb(GameScene& battle, float seconds) {
-    GameScene* scene = &battle;
-    battle.schedule([scene](float dt) { scene->specialBomb(dt); }, seconds, "specialBomb");
+void EquipmentWeapons::scheduleBomb(const View& battle, float seconds) {
+    battle.scene.schedule([battle](float) { specialBomb(battle); }, seconds, "specialBomb");
 }
 
-void EquipmentWeapons::startPartWeapons(GameScene& battle) {
+void EquipmentWeapons::startPartWeapons(const View& battle) {
     const Ship& ship = *battle.ship;
     if (float seconds = frontSeconds(ship.front); seconds > 0) scheduleFront(battle, seconds);
     if (float seconds = middleSeconds(ship.middle); seconds > 0) scheduleMiddle(battle, seconds);
     if (ship.back > 0) scheduleBack(battle);
 }
 
-void EquipmentWeapons::startSkills(GameScene& battle, float bombSeconds) {
+void EquipmentWeapons::startSkills(const View& battle, float bombSeconds) {
     if (battle.ship->skill1 == 1) scheduleBomb(battle, bombSeconds);
-    if (battle.ship->skill3 == 1) battle.Shield();
-    if (battle.ship->skill4 == 1) battle.SetMoon();
+    if (battle.ship->skill3 == 1) Shield(battle);
+    if (battle.ship->skill4 == 1) SetMoon(battle);
 }
 
-void EquipmentWeapons::afterSeconds(GameScene& battle, float seconds, std::function<void()> then) {
-    battle.runAction(eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(then))));
+void EquipmentWeapons::afterSeconds(const View& battle, float seconds, std::function<void()> then) {
+    battle.scene.runAction(
+        eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(then))));
 }
 
 // ---------------------------------------------------------------- the part weapons
 
-void EquipmentWeapons::specialMissile(GameScene& battle) {
+void EquipmentWeapons::specialMissile(const View& battle) {
     if (battle.run.isOver) return;
     eng::AudioEngine::instance().playEffect("missile_head.wav");
     const Ship& ship = *battle.ship;
-    Energy* missile = Energy::create(ship.front + EnergyKind::kHeadMissileBase, &battle);
+    Energy* missile = Energy::create(ship.front + EnergyKind::kHeadMissileBase, &battle.scene);
     if (!missile) return;
     missile->initState(ship.getPosition(), facingStep(ship), 20, noseDirection(ship));
     battle.field.add(battle.field.energies, missile, 0);
 }
 
-void EquipmentWeapons::flyToMark(GameScene& battle, const std::string& picture, float scale, eng::Vec2 target,
+void EquipmentWeapons::flyToMark(const View& battle, const std::string& picture, float scale, eng::Vec2 target,
                                  std::function<void()> landed) {
     eng::RefPtr<eng::Sprite> marker = eng::Sprite::create("aim.png");
     if (marker) {
         marker->setPosition(target);
         marker->setScale(0);
-        battle.addChild(marker.get(), kMarkerZ);
+        battle.scene.addChild(marker.get(), kMarkerZ);
         marker->runAction(eng::Ease::elasticOut(eng::ScaleTo::create(0.2f, 1)));
     }
 
-    GameScene* scene = &battle;
-    auto land = [scene, marker, landed = std::move(landed)] {
+    auto land = [battle, marker, landed = std::move(landed)] {
         if (marker) marker->removeFromParent();
-        if (!scene->run.isOver) landed();
+        if (!battle.run.isOver) landed();
     };
     const eng::Vec2 from = battle.ship->getPosition();
     eng::Sprite* projectile = eng::Sprite::create(picture);
@@ -158,7 +165,7 @@ void EquipmentWeapons::flyToMark(GameScene& battle, const std::string& picture, 
     projectile->setPosition(from);
     projectile->setRotation(static_cast<float>(static_cast<int>(GameScene::GetDegree(from, target)) + 90));
     projectile->setScale(0);
-    battle.addChild(projectile, kProjectileZ);
+    battle.scene.addChild(projectile, kProjectileZ);
     // Far spots take longer: 3000 px in 4 s.
     const float seconds = from.distance(target) / 3000 * 4;
     projectile->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, scale), eng::MoveTo::create(seconds, target),
@@ -169,7 +176,7 @@ void EquipmentWeapons::flyToMark(GameScene& battle, const std::string& picture, 
                                                 })));
 }
 
-void EquipmentWeapons::specialGuideMissile(GameScene& battle) {
+void EquipmentWeapons::specialGuideMissile(const View& battle) {
     if (battle.run.isOver) return;
     eng::AudioEngine& audio = eng::AudioEngine::instance();
     audio.playEffect("item6_shoot.wav");
@@ -180,33 +187,33 @@ void EquipmentWeapons::specialGuideMissile(GameScene& battle) {
 
     char body[32];
     std::snprintf(body, sizeof body, "body_%d.png", battle.ship->middle);
-    GameScene* scene = &battle;
-    flyToMark(battle, body, 0.4f, target, [scene, target] {
+    flyToMark(battle, body, 0.4f, target, [battle, target] {
         eng::AudioEngine::instance().playEffect("threebomb.mp3");
-        if (Energy* burst = Energy::create(scene->ship->middle + EnergyKind::kBodyBurstBase, scene)) {
+        if (Energy* burst = Energy::create(battle.ship->middle + EnergyKind::kBodyBurstBase, &battle.scene)) {
             burst->initState(target);
-            scene->field.add(scene->field.energies, burst, 0);
+            battle.field.add(battle.field.energies, burst, 0);
         }
     });
 }
 
-void EquipmentWeapons::Shootback(GameScene& battle) {
+void EquipmentWeapons::Shootback(const View& battle) {
     if (battle.run.isOver) return;
     // A ship that stands or creeps leaves no trail.
     if ((battle.frame.shipPos - battle.frame.prevShipPos).length() <= kBackFireTrigger) return;
-    const int kind = battle.arsenal.backBoost ? EnergyKind::kBoostedBackFire : battle.ship->back + EnergyKind::kBackFireBase;
-    Energy* fire = Energy::create(kind, &battle);
+    const int kind =
+        battle.arsenal.backBoost ? EnergyKind::kBoostedBackFire : battle.ship->back + EnergyKind::kBackFireBase;
+    Energy* fire = Energy::create(kind, &battle.scene);
     if (!fire) return;
     fire->initState(battle.ship->getPosition());
     battle.field.add(battle.field.energies, fire, 0);
 }
 
-void EquipmentWeapons::specialBomb(GameScene& battle) {
+void EquipmentWeapons::specialBomb(const View& battle) {
     if (battle.run.isOver) return;
     eng::AudioEngine::instance().playEffect("landmine_setup.wav");
     const Ship& ship = *battle.ship;
     const float a = stepAngle(ship);
-    Energy* mine = Energy::create(EnergyKind::kMine, &battle);
+    Energy* mine = Energy::create(EnergyKind::kMine, &battle.scene);
     if (!mine) return;
     mine->initState(ship.getPosition(), 90 - a * kDegreesPerRadian, 25, {std::cos(a), std::sin(a)});
     battle.field.add(battle.field.energies, mine, 0);
@@ -214,12 +221,12 @@ void EquipmentWeapons::specialBomb(GameScene& battle) {
 
 // ---------------------------------------------------------------- the skills
 
-void EquipmentWeapons::Shield(GameScene& battle) {
+void EquipmentWeapons::Shield(const View& battle) {
     battle.ship->setShield();
     eng::AudioEngine::instance().playEffect("shield_state.mp3");
 }
 
-void EquipmentWeapons::SetMoon(GameScene& battle) {
+void EquipmentWeapons::SetMoon(const View& battle) {
     eng::Sprite* moon = eng::Sprite::create("moon.png");
     if (!moon) return;
     moon->setColor({249, 167, 77});
@@ -227,19 +234,19 @@ void EquipmentWeapons::SetMoon(GameScene& battle) {
     moon->setAnchorPoint({3, 0.5f});
     moon->setPosition(battle.ship->getPosition());
     moon->setOpacity(0);
-    battle.addChild(moon, kMoonZ, GameScene::kMoonTag);
+    battle.scene.addChild(moon, kMoonZ, GameScene::kMoonTag);
     moon->runAction(eng::FadeIn::create(0.5f));
     moon->runAction(eng::RepeatForever::create(eng::RotateBy::create(3.0f, 360)));
 }
 
-void EquipmentWeapons::SetStealth(GameScene& battle) {
+void EquipmentWeapons::SetStealth(const View& battle) {
     battle.run.isStealth = true;
     battle.ship->SetHide();
     eng::Sprite* panel = eng::Sprite::create("stealth_bg.png");
     if (!panel) return;
     panel->setPosition(battle.visibleSize.width / 2, battle.visibleSize.height - 300);
     panel->setScale(0);
-    battle.addChild(panel, kStealthPanelZ);
+    battle.scene.addChild(panel, kStealthPanelZ);
     panel->runAction(eng::Ease::exponentialOut(eng::ScaleTo::create(0.2f, 1)));
     // The battle clock counts this down to the end of the stealth.
     if (eng::Label* countdown = eng::Label::create("7", "fonts/Roboto-Regular.ttf", 40)) {
@@ -252,12 +259,12 @@ void EquipmentWeapons::SetStealth(GameScene& battle) {
     }
 }
 
-void EquipmentWeapons::UnSetStealth(GameScene& battle) {
-    battle.shootEMP();
+void EquipmentWeapons::UnSetStealth(const View& battle) {
+    shootEMP(battle);
     battle.run.isStealth = false;
     battle.ship->UnHide();
     if (battle.nodes.stealthLabel) {
-        if (eng::Node* panel = battle.nodes.stealthLabel->getParent(); panel && panel->getParent() == &battle)
+        if (eng::Node* panel = battle.nodes.stealthLabel->getParent(); panel && panel->getParent() == &battle.scene)
             panel->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0), eng::RemoveSelf::create()));
     }
     // The iron frame keeps its own faster timers.
@@ -268,38 +275,36 @@ void EquipmentWeapons::UnSetStealth(GameScene& battle) {
 
 // ---------------------------------------------------------------- the items' weapon bursts
 
-void EquipmentWeapons::SuperShield(GameScene& battle) {
+void EquipmentWeapons::SuperShield(const View& battle) {
     battle.run.isImmortal = true;
     battle.ship->setSuperShield();
-    Energy* knives = Energy::create(EnergyKind::kKnifeShield, &battle);
+    Energy* knives = Energy::create(EnergyKind::kKnifeShield, &battle.scene);
     if (!knives) return;
     knives->initState(battle.ship->getPosition());
     battle.field.add(battle.field.energies, knives, kKnifeShieldZ);
 }
 
-void EquipmentWeapons::pre_shootMissile(GameScene& battle) {
+void EquipmentWeapons::pre_shootMissile(const View& battle) {
     eng::AudioEngine::instance().playEffect("charge_shoot.mp3");
     battle.ship->chargeEnergy();
-    GameScene* scene = &battle;
-    afterSeconds(battle, 0.8f, [scene] { scene->shootMissile(); });
+    afterSeconds(battle, 0.8f, [battle] { shootMissile(battle); });
 }
 
-void EquipmentWeapons::shootMissile(GameScene& battle) {
+void EquipmentWeapons::shootMissile(const View& battle) {
     if (battle.run.isOver) return;
-    battle.showImoticon(kBigMissileEmoticon);
+    battle.scene.showImoticon(kBigMissileEmoticon);
     const Ship& ship = *battle.ship;
-    Energy* missile = Energy::create(EnergyKind::kBigMissile, &battle);
+    Energy* missile = Energy::create(EnergyKind::kBigMissile, &battle.scene);
     if (!missile) return;
     missile->initState(ship.getPosition(), ship.getRotation(), 25, noseDirection(ship));
     battle.field.add(battle.field.energies, missile, 0);
 }
 
-void EquipmentWeapons::ShootMultishot(GameScene& battle) {
+void EquipmentWeapons::ShootMultishot(const View& battle) {
     if (battle.run.isOver || battle.field.bullets.empty()) return;
     eng::AudioEngine& audio = eng::AudioEngine::instance();
     audio.playEffect("item6_shoot.wav");
     const int darts = battle.record.itemLevel[ItemKind::kMultishot] + 3;
-    GameScene* scene = &battle;
     for (int i = 0; i < darts; ++i) {
         // The same bullet may be picked twice; it is held where it is until the dart lands.
         Bullet* bullet =
@@ -307,31 +312,30 @@ void EquipmentWeapons::ShootMultishot(GameScene& battle) {
         const eng::Vec2 target = bullet->getPosition();
         bullet->Stop();
         audio.playEffect("aim.wav");
-        flyToMark(battle, "item_13.png", 1, target, [scene, target] {
+        flyToMark(battle, "item_13.png", 1, target, [battle, target] {
             eng::AudioEngine::instance().playEffect("threebomb.mp3");
-            if (Energy* burst = Energy::create(EnergyKind::kDartBurst, scene)) {
+            if (Energy* burst = Energy::create(EnergyKind::kDartBurst, &battle.scene)) {
                 burst->initState(target);
-                scene->field.add(scene->field.energies, burst, kDartBurstZ);
+                battle.field.add(battle.field.energies, burst, kDartBurstZ);
             }
         });
     }
 }
 
-void EquipmentWeapons::pre_shootMachinegun(GameScene& battle) {
+void EquipmentWeapons::pre_shootMachinegun(const View& battle) {
     if (battle.run.isOver) return;
     battle.arsenal.machineShotCount = 0;
     battle.ship->setMachineGun();
     eng::AudioEngine::instance().playEffect("pre_machine.mp3");
-    GameScene* scene = &battle;
-    afterSeconds(battle, 0.8f, [scene] { scene->shootMachinegun(); });
+    afterSeconds(battle, 0.8f, [battle] { shootMachinegun(battle); });
 }
 
-void EquipmentWeapons::shootMachinegun(GameScene& battle) {
+void EquipmentWeapons::shootMachinegun(const View& battle) {
     if (battle.run.isOver) return;
     const Ship& ship = *battle.ship;
     const float a = stepAngle(ship);
     const eng::Vec2 from = ship.getPosition();
-    if (Energy* missile = Energy::create(EnergyKind::kTurretMissile, &battle)) {
+    if (Energy* missile = Energy::create(EnergyKind::kTurretMissile, &battle.scene)) {
         missile->initState(from, 90 - a * kDegreesPerRadian, 35, {std::cos(a), std::sin(a)});
         missile->setOpacity(0);
         battle.field.add(battle.field.energies, missile, 0);
@@ -341,7 +345,7 @@ void EquipmentWeapons::shootMachinegun(GameScene& battle) {
     battle.arsenal.machineShotCount += 1;
     // One turret fires 3·L + 81 missiles and then packs away.
     if (battle.arsenal.machineShotCount > 3 * battle.record.itemLevel[ItemKind::kTurret] + 80) {
-        battle.breakMachine();
+        breakMachine(battle);
         battle.run.isImmortal = true;
         return;
     }
@@ -353,7 +357,7 @@ void EquipmentWeapons::shootMachinegun(GameScene& battle) {
         const float dy = static_cast<float>(static_cast<int>(eng::arc4random() % 60) - 30);
         if (eng::Sprite* shell = eng::Sprite::create("empty_missile.png")) {
             shell->setPosition(from);
-            battle.addChild(shell, kShellZ);
+            battle.scene.addChild(shell, kShellZ);
             const eng::Vec2 away(-300 * std::cos(a) + dx, -300 * std::sin(a) + dy);
             shell->runAction(eng::Sequence::create(
                 eng::Spawn::create(eng::Ease::exponentialOut(eng::MoveBy::create(0.7f, away)),
@@ -361,23 +365,21 @@ void EquipmentWeapons::shootMachinegun(GameScene& battle) {
                 eng::Ease::exponentialOut(eng::FadeOut::create(0.3f)), eng::RemoveSelf::create()));
         }
     }
-    GameScene* scene = &battle;
-    afterSeconds(battle, 0.05f, [scene] { scene->shootMachinegun(); });
+    afterSeconds(battle, 0.05f, [battle] { shootMachinegun(battle); });
 }
 
-void EquipmentWeapons::breakMachine(GameScene& battle) {
+void EquipmentWeapons::breakMachine(const View& battle) {
     battle.ship->unsetMachineGun();
-    GameScene* scene = &battle;
-    battle.shootEMP();
-    battle.runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([scene] { scene->shootEMP(); }),
-                                           eng::DelayTime::create(0.5f),
-                                           eng::CallFunc::create([scene] { scene->shootEMP(); })));
-    afterSeconds(battle, 1.0f, [scene] { scene->ChangeImmortalState(); });
+    shootEMP(battle);
+    battle.scene.runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([battle] { shootEMP(battle); }),
+                              eng::DelayTime::create(0.5f), eng::CallFunc::create([battle] { shootEMP(battle); })));
+    afterSeconds(battle, 1.0f, [battle] { battle.scene.ChangeImmortalState(); });
 }
 
-void EquipmentWeapons::shootEMP(GameScene& battle) {
+void EquipmentWeapons::shootEMP(const View& battle) {
     eng::AudioEngine::instance().playEffect("threebomb.mp3");
-    Energy* ring = Energy::create(EnergyKind::kEmp, &battle);
+    Energy* ring = Energy::create(EnergyKind::kEmp, &battle.scene);
     if (!ring) return;
     ring->initState(battle.ship->getPosition());
     battle.field.add(battle.field.energies, ring, 0);
@@ -385,50 +387,47 @@ void EquipmentWeapons::shootEMP(GameScene& battle) {
 
 // ---------------------------------------------------------------- the boosts
 
-void EquipmentWeapons::SuperFront(GameScene& battle) {
+void EquipmentWeapons::SuperFront(const View& battle) {
     if (battle.ship->front <= 0) return;
     battle.arsenal.frontBoost = true;
     const int level = battle.record.itemLevel[battle.arsenal.allBoost ? ItemKind::kAllBoost : ItemKind::kFrontBoost];
     scheduleFront(battle, boostedSeconds(level, kFrontBoostBase));
     // Each pick-up has its own end; the first to come puts the normal pace back.
-    GameScene* scene = &battle;
-    afterSeconds(battle, kBoostSeconds, [scene] {
-        scene->arsenal.frontBoost = false;
-        scene->arsenal.allBoost = false;
-        scene->unschedule("specialMissile");
-        if (scene->run.isOver) return;  // the battle's timers have all stopped
-        const float seconds = scene->arsenal.ironMode ? kIronFrontSeconds : frontSeconds(scene->ship->front);
-        if (seconds > 0) scheduleFront(*scene, seconds);
+    afterSeconds(battle, kBoostSeconds, [battle] {
+        battle.arsenal.frontBoost = false;
+        battle.arsenal.allBoost = false;
+        battle.scene.unschedule("specialMissile");
+        if (battle.run.isOver) return;  // the battle's timers have all stopped
+        const float seconds = battle.arsenal.ironMode ? kIronFrontSeconds : frontSeconds(battle.ship->front);
+        if (seconds > 0) scheduleFront(battle, seconds);
     });
 }
 
-void EquipmentWeapons::SuperMiddle(GameScene& battle) {
+void EquipmentWeapons::SuperMiddle(const View& battle) {
     if (battle.ship->middle <= 0) return;
     battle.arsenal.middleBoost = true;
     const int level = battle.record.itemLevel[battle.arsenal.allBoost ? ItemKind::kAllBoost : ItemKind::kMiddleBoost];
     scheduleMiddle(battle, boostedSeconds(level, kMiddleBoostBase));
-    GameScene* scene = &battle;
-    afterSeconds(battle, kBoostSeconds, [scene] {
-        scene->arsenal.middleBoost = false;
-        scene->arsenal.allBoost = false;
-        scene->unschedule("specialGuideMissile");
-        if (scene->run.isOver) return;
-        const float seconds = scene->arsenal.ironMode ? kIronMiddleSeconds : middleSeconds(scene->ship->middle);
-        if (seconds > 0) scheduleMiddle(*scene, seconds);
+    afterSeconds(battle, kBoostSeconds, [battle] {
+        battle.arsenal.middleBoost = false;
+        battle.arsenal.allBoost = false;
+        battle.scene.unschedule("specialGuideMissile");
+        if (battle.run.isOver) return;
+        const float seconds = battle.arsenal.ironMode ? kIronMiddleSeconds : middleSeconds(battle.ship->middle);
+        if (seconds > 0) scheduleMiddle(battle, seconds);
     });
 }
 
-void EquipmentWeapons::SuperBack(GameScene& battle) {
+void EquipmentWeapons::SuperBack(const View& battle) {
     if (battle.arsenal.ironMode || battle.ship->back <= 0) return;
     battle.arsenal.backBoost = true;
-    GameScene* scene = &battle;
-    afterSeconds(battle, kBoostSeconds, [scene] {
-        scene->arsenal.backBoost = false;
-        scene->arsenal.allBoost = false;
+    afterSeconds(battle, kBoostSeconds, [battle] {
+        battle.arsenal.backBoost = false;
+        battle.arsenal.allBoost = false;
     });
 }
 
-void EquipmentWeapons::SuperAll(GameScene& battle) {
+void EquipmentWeapons::SuperAll(const View& battle) {
     const Ship& ship = *battle.ship;
     if (ship.front <= 0 || ship.middle <= 0 || ship.back <= 0) return;
     battle.arsenal.allBoost = true;

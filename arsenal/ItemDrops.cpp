@@ -63,7 +63,7 @@ constexpr float kCoinSoundQuiet = 0.15f;  // one ring for coins taken close toge
 constexpr int kBaseCoinValue = 100;
 constexpr int kCoinValuePerLevel = 10;
 
-bool onField(const GameScene& battle, int kind) {
+bool onField(const ItemDrops::View& battle, int kind) {
     return std::any_of(battle.field.items.begin(), battle.field.items.end(),
                        [kind](const auto& item) { return item->type == kind; });
 }
@@ -87,6 +87,18 @@ void infoPopup(Item& item, int kind) {
 
 // ---------------------------------------------------------------- the tables
 
+ItemDrops::View::View(GameScene& battle)
+    : record(battle.record),
+      setUp(battle.setUp),
+      run(battle.run),
+      arsenal(battle.arsenal),
+      frame(battle.frame),
+      field(battle.field),
+      nodes(battle.nodes),
+      ship(battle.ship),
+      visibleSize(battle.visibleSize),
+      scene(battle) {}
+
 int ItemDrops::highestKind(int stage) {
     for (const KindsByStage& band : kKindsByStage)
         if (stage >= band.fromStage) return band.highest;
@@ -99,7 +111,7 @@ bool ItemDrops::announced(int stage, int kind) {
     return false;
 }
 
-bool ItemDrops::rejected(const GameScene& battle, int kind, bool bossFight) {
+bool ItemDrops::rejected(const View& battle, int kind, bool bossFight) {
     const bool unique = std::find(std::begin(kUniqueKinds), std::end(kUniqueKinds), kind) != std::end(kUniqueKinds) ||
                         (kind == kShield && !bossFight);
     if (unique && onField(battle, kind)) return true;
@@ -124,12 +136,12 @@ bool ItemDrops::rejected(const GameScene& battle, int kind, bool bossFight) {
 
 int ItemDrops::coinValue(int coinLevel) { return kCoinValuePerLevel * coinLevel + kBaseCoinValue; }
 
-eng::Vec2 ItemDrops::bundleSlot(const GameScene& battle, int slot) {
+eng::Vec2 ItemDrops::bundleSlot(const View& battle, int slot) {
     const eng::Vec2 centre(battle.visibleSize.width / 2, battle.visibleSize.height / 2);
     return centre + kBundleSlots[std::clamp(slot, 0, kBundleSize - 1)];
 }
 
-eng::Vec2 ItemDrops::fieldSpot(const GameScene& battle) {
+eng::Vec2 ItemDrops::fieldSpot(const View& battle) {
     const auto w = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.width) - 150);
     const auto h = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.height) - 500);
     const uint32_t x = eng::arc4random() % w + 75;
@@ -139,7 +151,7 @@ eng::Vec2 ItemDrops::fieldSpot(const GameScene& battle) {
 
 // ---------------------------------------------------------------- drops
 
-Item* ItemDrops::SetItem(GameScene& battle, int kind, eng::Vec2 at) {
+Item* ItemDrops::SetItem(const View& battle, int kind, eng::Vec2 at) {
     Item* item = Item::create(kind);
     if (!item) return nullptr;
     item->initState(at);
@@ -157,7 +169,7 @@ Item* ItemDrops::SetItem(GameScene& battle, int kind, eng::Vec2 at) {
     return item;
 }
 
-void ItemDrops::StageSetItem(GameScene& battle) {
+void ItemDrops::StageSetItem(const View& battle) {
     if (battle.run.itemCount > 0) return;
     const int highest = highestKind(battle.record.nowStage);
     // Kinds 1 … 4 are never turned down, so a drop almost always comes within a few draws; the
@@ -170,7 +182,7 @@ void ItemDrops::StageSetItem(GameScene& battle) {
     }
 }
 
-void ItemDrops::BossSetItem(GameScene& battle) {
+void ItemDrops::BossSetItem(const View& battle) {
     const std::vector<int>& kinds = battle.setUp.bossItemKinds;
     if (battle.run.itemCount >= battle.setUp.maxBossItems || kinds.empty()) return;
     // A fight whose every kind is turned down just now drops nothing on this tick.
@@ -194,7 +206,7 @@ void ItemDrops::BossSetItem(GameScene& battle) {
 
 // ---------------------------------------------------------------- taking them
 
-void ItemDrops::CheckItem(GameScene& battle) {
+void ItemDrops::CheckItem(const View& battle) {
     if (battle.field.items.empty()) return;
     // A copy: an effect may put items on the field or take them away.
     const std::vector<eng::RefPtr<Item>> field = battle.field.items;
@@ -206,53 +218,52 @@ void ItemDrops::CheckItem(GameScene& battle) {
         const int kind = item->type;
         GameEvents::record(GameEvents::kItemCollected, kind);
         collect(battle, kind, item->getPosition());
-        battle.showImoticon(kind);
+        battle.scene.showImoticon(kind);
         battle.run.itemCount -= 1;
         battle.field.remove(battle.field.items, item.get());
     }
 }
 
-void ItemDrops::collect(GameScene& battle, int kind, eng::Vec2 at) {
+void ItemDrops::collect(const View& battle, int kind, eng::Vec2 at) {
     switch (kind) {
-        case kCoin: battle.getCoin(at); break;
-        case kStop: battle.DoStop(); break;
-        case kSkullBomb: battle.bombMissile(); break;
-        case kBigMissile: battle.pre_shootMissile(); break;
-        case kShield: battle.Shield(); break;
-        case kMultishot: battle.ShootMultishot(); break;
-        case kPacman: battle.shootPacman(); break;
-        case kSpread: battle.spreadMissile(); break;
-        case kTurret: battle.pre_shootMachinegun(); break;
-        case kFire: battle.shootFireSchedule(); break;
-        case kSlow: battle.slowBullet(); break;
+        case kCoin: battle.scene.getCoin(at); break;
+        case kStop: battle.scene.DoStop(); break;
+        case kSkullBomb: battle.scene.bombMissile(); break;
+        case kBigMissile: battle.scene.pre_shootMissile(); break;
+        case kShield: battle.scene.Shield(); break;
+        case kMultishot: battle.scene.ShootMultishot(); break;
+        case kPacman: battle.scene.shootPacman(); break;
+        case kSpread: battle.scene.spreadMissile(); break;
+        case kTurret: battle.scene.pre_shootMachinegun(); break;
+        case kFire: battle.scene.shootFireSchedule(); break;
+        case kSlow: battle.scene.slowBullet(); break;
         case kCallZelbrin: {
             eng::AudioEngine::instance().playEffect("call_zelbrin.mp3");
-            GameScene* scene = &battle;
-            battle.runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([scene] {
-                                                       if (scene->run.isOver) return;
-                                                       eng::AudioEngine::instance().playEffect("flying.wav");
-                                                       scene->CallZelbrin();
-                                                   })));
+            battle.scene.runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([battle] {
+                                                             if (battle.run.isOver) return;
+                                                             eng::AudioEngine::instance().playEffect("flying.wav");
+                                                             battle.scene.CallZelbrin();
+                                                         })));
             break;
         }
-        case kKnifeShield: battle.SuperShield(); break;
-        case kSwiper: battle.SplitScreen(); break;
-        case kBlackhole: battle.SetBlackhole(); break;
-        case kFrontBoost: battle.SuperFront(); break;
-        case kMiddleBoost: battle.SuperMiddle(); break;
-        case kBackBoost: battle.SuperBack(); break;
-        case kAllBoost: battle.SuperAll(); break;
+        case kKnifeShield: battle.scene.SuperShield(); break;
+        case kSwiper: battle.scene.SplitScreen(); break;
+        case kBlackhole: battle.scene.SetBlackhole(); break;
+        case kFrontBoost: battle.scene.SuperFront(); break;
+        case kMiddleBoost: battle.scene.SuperMiddle(); break;
+        case kBackBoost: battle.scene.SuperBack(); break;
+        case kAllBoost: battle.scene.SuperAll(); break;
         default: break;
     }
 }
 
-void ItemDrops::getCoin(GameScene& battle, eng::Vec2 at) {
-    battle.AddCoin(coinValue(battle.record.itemLevel[kCoin]));
+void ItemDrops::getCoin(const View& battle, eng::Vec2 at) {
+    battle.scene.AddCoin(coinValue(battle.record.itemLevel[kCoin]));
 
     if (eng::Sprite* picture = eng::Sprite::create("icon_coin.png")) {
         picture->setPosition(at);
         picture->setScale(1.3f);
-        battle.addChild(picture, kCoinZ);
+        battle.scene.addChild(picture, kCoinZ);
         picture->runAction(eng::Sequence::create(
             eng::Spawn::create(eng::MoveBy::create(1.3f, {0, 100}), eng::TurnAroundY::create(1.3f, 360),
                                eng::FadeOut::create(1.1f)),
@@ -262,32 +273,31 @@ void ItemDrops::getCoin(GameScene& battle, eng::Vec2 at) {
     if (battle.run.coinSoundCooling) return;
     battle.run.coinSoundCooling = true;
     eng::AudioEngine::instance().playEffect("coin.wav");
-    GameScene* scene = &battle;
-    battle.runAction(eng::Sequence::create(eng::DelayTime::create(kCoinSoundQuiet),
-                                           eng::CallFunc::create([scene] { scene->change_coin_state(); })));
+    battle.scene.runAction(
+        eng::Sequence::create(eng::DelayTime::create(kCoinSoundQuiet),
+                              eng::CallFunc::create([battle] { battle.scene.change_coin_state(); })));
 }
 
 // ---------------------------------------------------------------- the shop's bundle
 
-void ItemDrops::Do6items(GameScene& battle) {
+void ItemDrops::Do6items(const View& battle) {
     if (battle.run.isShopHelpOpen || battle.record.coin < kBundlePrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kBundlePrice;
     BattleHud::showBalance(battle.nodes, battle.record);
-    battle.CloseShop();
+    battle.scene.CloseShop();
 
     // Not counted: the bundle does not hold up the stage's own drops.
-    GameScene* scene = &battle;
     for (int i = 0; i < kBundleSize; ++i) {
-        battle.runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i) * kBundleSpacing),
-                                               eng::CallFunc::create([scene, i] {
-                                                   if (scene->run.isOver) return;
-                                                   eng::AudioEngine::instance().playEffect("item_appear.mp3");
-                                                   const int kind = kBundleKinds[eng::randomInt(1, 8) - 1];
-                                                   if (Item* item = Item::create(kind)) {
-                                                       item->initState(bundleSlot(*scene, i));
-                                                       scene->field.add(scene->field.items, item, kItemZ);
-                                                   }
-                                               })));
+        battle.scene.runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i) * kBundleSpacing),
+                                                     eng::CallFunc::create([battle, i] {
+                                                         if (battle.run.isOver) return;
+                                                         eng::AudioEngine::instance().playEffect("item_appear.mp3");
+                                                         const int kind = kBundleKinds[eng::randomInt(1, 8) - 1];
+                                                         if (Item* item = Item::create(kind)) {
+                                                             item->initState(bundleSlot(battle, i));
+                                                             battle.field.add(battle.field.items, item, kItemZ);
+                                                         }
+                                                     })));
     }
 }

@@ -1,8 +1,18 @@
 #pragma once
 
+#include "engine/RefPtr.h"
+#include "engine/Size.h"
 #include "engine/Vec2.h"
 
 class GameScene;
+struct SaveRecord;
+struct StageSetUp;
+struct StageRun;
+struct ArsenalState;
+struct FrameState;
+struct FieldObjects;
+struct BattleNodes;
+class Ship;
 class Item;
 
 // The items of a battle: which kind drops when and where on ordinary stages and in boss fights,
@@ -11,6 +21,22 @@ class Item;
 // to these.
 class ItemDrops {
 public:
+    // what it reaches of the battle: the parts it changes or reads, and the battle itself
+    // only as the layer its pictures join and for the battle operations it sets off
+    struct View {
+        SaveRecord& record;            // the progress: levels read, coins and records changed
+        const StageSetUp& setUp;       // the stage's set-up, read
+        StageRun& run;                 // the run's counts and flags
+        ArsenalState& arsenal;         // the player's side's effects and boosts
+        FrameState& frame;             // the ship's places and circles, read
+        FieldObjects& field;           // the lists of what is on the field
+        BattleNodes& nodes;            // the battle's pictures and labels
+        eng::RefPtr<Ship>& ship;       // the ship
+        const eng::Size& visibleSize;  // the field it lays things out in
+        GameScene& scene;              // the layer; AddCoin, getCoin, CloseShop and the items' effects
+        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+    };
+
     static constexpr int kItemZ = 103;          // items float over the field, under the HUD
     static constexpr int kMaxDraws = 64;        // a drop gives up after this many rejected kinds
     static constexpr int kBundlePrice = 2000;   // the shop's six items
@@ -18,23 +44,23 @@ public:
     // the tables
     static int highestKind(int stage);             // an ordinary stage drops kinds 1 … this
     static bool announced(int stage, int kind);    // the kind's info pop-up belongs to the stage's band
-    static bool rejected(const GameScene& battle, int kind, bool bossFight);  // not dropped now
+    static bool rejected(const View& battle, int kind, bool bossFight);  // not dropped now
     static int coinValue(int coinLevel);           // what a coin item is worth
-    static eng::Vec2 bundleSlot(const GameScene& battle, int slot);  // slot 0 … 5 round the centre
+    static eng::Vec2 bundleSlot(const View& battle, int slot);  // slot 0 … 5 round the centre
 
     // drops
-    static Item* SetItem(GameScene& battle, int kind, eng::Vec2 at);  // a counted item; null without its picture
-    static void StageSetItem(GameScene& battle);
-    static void BossSetItem(GameScene& battle);
+    static Item* SetItem(const View& battle, int kind, eng::Vec2 at);  // a counted item; null without its picture
+    static void StageSetItem(const View& battle);
+    static void BossSetItem(const View& battle);
 
     // taking them
-    static void CheckItem(GameScene& battle);
-    static void collect(GameScene& battle, int kind, eng::Vec2 at);  // the kind's effect
-    static void getCoin(GameScene& battle, eng::Vec2 at);
+    static void CheckItem(const View& battle);
+    static void collect(const View& battle, int kind, eng::Vec2 at);  // the kind's effect
+    static void getCoin(const View& battle, eng::Vec2 at);
 
     // the shop's bundle
-    static void Do6items(GameScene& battle);
+    static void Do6items(const View& battle);
 
 private:
-    static eng::Vec2 fieldSpot(const GameScene& battle);  // anywhere on the field clear of its edges
+    static eng::Vec2 fieldSpot(const View& battle);  // anywhere on the field clear of its edges
 };

@@ -47,26 +47,28 @@ constexpr float kStormSeconds = 1.0f;
 // down-left across the field, close to 210°
 constexpr eng::Vec2 kStormDelta{-0.86536103f, -0.50114894f};
 
-float levelScale(const GameScene& battle, int kind) {
+float levelScale(const ItemEffects::View& battle, int kind) {
     return static_cast<float>(1 + 0.05 * battle.record.itemLevel[kind]);
 }
 
 // Runs `then` on the battle after `seconds`.
-void afterSeconds(GameScene& battle, float seconds, std::function<void()> then) {
-    battle.runAction(eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(then))));
+void afterSeconds(const ItemEffects::View& battle, float seconds, std::function<void()> then) {
+    battle.scene.runAction(
+        eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(then))));
 }
 
 // A weapon object at a place, added to the field; null when its picture is missing.
-Energy* placeEnergy(GameScene& battle, int kind, eng::Vec2 at, int zOrder) {
-    Energy* energy = Energy::create(kind, &battle);
+Energy* placeEnergy(const ItemEffects::View& battle, int kind, eng::Vec2 at, int zOrder) {
+    Energy* energy = Energy::create(kind, &battle.scene);
     if (!energy) return nullptr;
     energy->initState(at);
     battle.field.add(battle.field.energies, energy, zOrder);
     return energy;
 }
 
-Energy* launchEnergy(GameScene& battle, int kind, eng::Vec2 at, float angle, float speed, eng::Vec2 delta, int zOrder) {
-    Energy* energy = Energy::create(kind, &battle);
+Energy* launchEnergy(const ItemEffects::View& battle, int kind, eng::Vec2 at, float angle, float speed, eng::Vec2 delta,
+                     int zOrder) {
+    Energy* energy = Energy::create(kind, &battle.scene);
     if (!energy) return nullptr;
     energy->initState(at, angle, speed, delta);
     battle.field.add(battle.field.energies, energy, zOrder);
@@ -86,14 +88,24 @@ float fraction() { return static_cast<float>(eng::lrand48() / 2147483648.0); }
 
 // ---------------------------------------------------------------- the items
 
-void ItemEffects::DoStop(GameScene& battle) {
+ItemEffects::View::View(GameScene& battle)
+    : record(battle.record),
+      run(battle.run),
+      arsenal(battle.arsenal),
+      field(battle.field),
+      nodes(battle.nodes),
+      ship(battle.ship),
+      visibleSize(battle.visibleSize),
+      scene(battle) {}
+
+void ItemEffects::DoStop(const View& battle) {
     eng::AudioEngine::instance().playEffect("stop_sound.mp3");
     const eng::Vec2 at = battle.ship->getPosition();
     const float grown = levelScale(battle, ItemKind::kStop);
     if (eng::Sprite* stun = eng::Sprite::create("stun.png")) {
         stun->setPosition(at);
         stun->setScale(0);
-        battle.addChild(stun, kStunZ);
+        battle.scene.addChild(stun, kStunZ);
         stun->runAction(eng::Sequence::create(eng::ScaleTo::create(0.7f, grown), eng::RemoveSelf::create()));
     }
     // Only what lies inside the reach stops: a bullet exactly on its edge keeps moving.
@@ -108,7 +120,7 @@ void ItemEffects::DoStop(GameScene& battle) {
     }
 }
 
-void ItemEffects::bombMissile(GameScene& battle) {
+void ItemEffects::bombMissile(const View& battle) {
     if (battle.run.isOver) return;
     eng::AudioEngine::instance().playEffect("item_Bomb.mp3");
     const eng::Vec2 at = battle.ship->getPosition();
@@ -117,7 +129,7 @@ void ItemEffects::bombMissile(GameScene& battle) {
     if (!skull) return;
     skull->setPosition(at);
     skull->setScale(0);
-    battle.addChild(skull, kSkullZ);
+    battle.scene.addChild(skull, kSkullZ);
     skull->runAction(
         eng::Sequence::create(eng::DelayTime::create(0.3f),
                               eng::Ease::backOut(eng::ScaleTo::create(0.5f, levelScale(battle, ItemKind::kSkullBomb))),
@@ -125,7 +137,7 @@ void ItemEffects::bombMissile(GameScene& battle) {
                               eng::RemoveSelf::create()));
 }
 
-void ItemEffects::shootPacman(GameScene& battle) {
+void ItemEffects::shootPacman(const View& battle) {
     if (battle.run.isOver) return;
     battle.arsenal.pacmanActive = true;
     // It sets off the way the ship is heading; the collision pass aims it at bullets from then on.
@@ -136,7 +148,7 @@ void ItemEffects::shootPacman(GameScene& battle) {
                  static_cast<float>(90 - a * kPacmanDegreesPerRadian), 5, battle.arsenal.nearestBulletStep, 0);
 }
 
-void ItemEffects::spreadMissile(GameScene& battle) {
+void ItemEffects::spreadMissile(const View& battle) {
     if (battle.run.isOver) return;
     eng::AudioEngine::instance().playEffect("threebomb.mp3");
     for (int i = 0; i <= 240; i += 120) {
@@ -146,23 +158,22 @@ void ItemEffects::spreadMissile(GameScene& battle) {
     }
 }
 
-void ItemEffects::shootFireSchedule(GameScene& battle) {
+void ItemEffects::shootFireSchedule(const View& battle) {
     if (battle.run.isOver) return;
     battle.arsenal.fireActive = true;
     battle.arsenal.fireCount = 0;
     const int fires = fireCount(battle.record.itemLevel[ItemKind::kFire]);
-    GameScene* scene = &battle;
     for (int i = 0; i < fires; ++i) {
         const bool last = i == fires - 1;
-        afterSeconds(battle, static_cast<float>(i) * kFireGap, [scene, last] { shootFire(*scene, last); });
+        afterSeconds(battle, static_cast<float>(i) * kFireGap, [battle, last] { shootFire(battle, last); });
     }
 }
 
-void ItemEffects::shootFire(GameScene& battle, bool lastOfStream) {
+void ItemEffects::shootFire(const View& battle, bool lastOfStream) {
     if (battle.run.isOver) return;
     battle.arsenal.fireCount += 1;
     if (battle.arsenal.fireCount % 6 == 0) eng::AudioEngine::instance().playEffect("fire.wav");
-    if (Energy* fire = Energy::create(EnergyKind::kFire, &battle)) {
+    if (Energy* fire = Energy::create(EnergyKind::kFire, &battle.scene)) {
         fire->initState(battle.ship->getPosition());
         fire->setAnchorPoint({0.5f, 0});
         battle.field.add(battle.field.energies, fire, 0);
@@ -170,24 +181,23 @@ void ItemEffects::shootFire(GameScene& battle, bool lastOfStream) {
     if (battle.arsenal.fireCount == kFireActiveLimit || lastOfStream) battle.arsenal.fireActive = false;
 }
 
-void ItemEffects::slowBullet(GameScene& battle) {
+void ItemEffects::slowBullet(const View& battle) {
     if (battle.run.isOver) return;
     battle.arsenal.slowActive = true;
     eng::AudioEngine::instance().playEffect("spider.wav");
     if (eng::Sprite* smog = eng::Sprite::create("smog.png")) {
         smog->setPosition(battle.ship->getPosition());
         smog->setScale(0);
-        battle.addChild(smog, 0, kSmogTag);
+        battle.scene.addChild(smog, 0, kSmogTag);
         smog->runAction(eng::Sequence::create(eng::ScaleTo::create(0.7f, 3), eng::DelayTime::create(kSlowSeconds),
                                               eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
     }
-    GameScene* scene = &battle;
-    afterSeconds(battle, kSlowSeconds, [scene] { unslowBullet(*scene); });
+    afterSeconds(battle, kSlowSeconds, [battle] { unslowBullet(battle); });
 }
 
-void ItemEffects::unslowBullet(GameScene& battle) { battle.arsenal.slowActive = false; }
+void ItemEffects::unslowBullet(const View& battle) { battle.arsenal.slowActive = false; }
 
-void ItemEffects::SplitScreen(GameScene& battle) {
+void ItemEffects::SplitScreen(const View& battle) {
     if (battle.run.isOver) return;
     auto& audio = eng::AudioEngine::instance();
     audio.playEffect("swipe.wav");
@@ -201,11 +211,11 @@ void ItemEffects::SplitScreen(GameScene& battle) {
     if (eng::Sprite* body = eng::Sprite::create("swiper_body.png")) {
         body->setAnchorPoint({1, 0.5f});
         body->setPosition(start.x + kSwiperBodyReach, start.y);
-        battle.addChild(body, kSwiperBodyZ, GameScene::kSwiperBodyTag);
+        battle.scene.addChild(body, kSwiperBodyZ, GameScene::kSwiperBodyTag);
     }
 }
 
-void ItemEffects::SetBlackhole(GameScene& battle) {
+void ItemEffects::SetBlackhole(const View& battle) {
     battle.arsenal.blackholeActive = true;
     const int level = battle.record.itemLevel[ItemKind::kBlackhole];
     const auto spanX = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.width) - 150);
@@ -217,13 +227,13 @@ void ItemEffects::SetBlackhole(GameScene& battle) {
     if (eng::Sprite* hole = eng::Sprite::create("item_12_1.png")) {
         hole->setPosition(p);
         hole->setScale(0);
-        battle.addChild(hole, 2, kBlackholeTag);
+        battle.scene.addChild(hole, 2, kBlackholeTag);
         hole->runAction(eng::ScaleTo::create(0.3f, 0.7f));
     }
     if (eng::Sprite* swirl = eng::Sprite::create("item_12_2.png")) {
         swirl->setPosition(p);
         swirl->setScale(0);
-        battle.addChild(swirl, 3, kBlackholeSwirlTag);
+        battle.scene.addChild(swirl, 3, kBlackholeSwirlTag);
         swirl->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f),
                                                eng::Spawn::create(eng::ScaleTo::create(0.3f, 1.1f),
                                                                   eng::RotateBy::create(15.0f, -1500))));
@@ -238,7 +248,7 @@ void ItemEffects::SetBlackhole(GameScene& battle) {
         if (!speck) continue;
         speck->setPosition(at);
         speck->setScale(0);
-        battle.addChild(speck, 3, GameScene::kEffectTagsBegin + i);
+        battle.scene.addChild(speck, 3, GameScene::kEffectTagsBegin + i);
         speck->runAction(
             eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i * 0.1)),
                                   eng::ScaleTo::create(0.3f, 0.7f + 0.3f * fraction()),
@@ -249,71 +259,67 @@ void ItemEffects::SetBlackhole(GameScene& battle) {
     audio.pauseBackgroundMusic();
     audio.playEffect("blackhole.wav");
 
-    GameScene* scene = &battle;
-    afterSeconds(battle, static_cast<float>(7 + 0.5 * level), [scene] {
+    afterSeconds(battle, static_cast<float>(7 + 0.5 * level), [battle] {
         // A battle that has ended keeps its hole: the end layer covers it.
-        if (scene->run.isOver) return;
+        if (battle.run.isOver) return;
         eng::AudioEngine::instance().resumeBackgroundMusic();
-        scene->arsenal.blackholeActive = false;
-        if (eng::Node* hole = scene->getChildByTag(kBlackholeTag))
+        battle.arsenal.blackholeActive = false;
+        if (eng::Node* hole = battle.scene.getChildByTag(kBlackholeTag))
             hole->runAction(eng::Sequence::create(eng::ScaleTo::create(0.5f, 0), eng::RemoveSelf::create()));
-        if (eng::Node* swirl = scene->getChildByTag(kBlackholeSwirlTag))
+        if (eng::Node* swirl = battle.scene.getChildByTag(kBlackholeSwirlTag))
             swirl->runAction(eng::Sequence::create(eng::ScaleTo::create(0.4f, 0), eng::RemoveSelf::create()));
     });
 }
 
 // ---------------------------------------------------------------- the shield
 
-void ItemEffects::bombSheild(GameScene& battle) {
+void ItemEffects::bombSheild(const View& battle) {
     eng::AudioEngine::instance().playEffect("shield_bomb.mp3");
     battle.ship->unsetShield();
     placeEnergy(battle, EnergyKind::kShieldBurst, battle.ship->getPosition(), 0);
-    GameScene* scene = &battle;
-    afterSeconds(battle, 1.0f, [scene] { scene->ChangeImmortalState(); });
+    afterSeconds(battle, 1.0f, [battle] { battle.scene.ChangeImmortalState(); });
 }
 
 // ---------------------------------------------------------------- the shop's area attacks
 
-void ItemEffects::DoLandmines(GameScene& battle) {
+void ItemEffects::DoLandmines(const View& battle) {
     if (battle.run.isShopHelpOpen || battle.record.coin < kMinePrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kMinePrice;
     BattleHud::showBalance(battle.nodes, battle.record);
-    battle.CloseShop();
+    battle.scene.CloseShop();
     dropMines(battle);
 }
 
-void ItemEffects::DoLandminesSchedule(GameScene& battle) { dropMines(battle); }
+void ItemEffects::DoLandminesSchedule(const View& battle) { dropMines(battle); }
 
-void ItemEffects::dropMines(GameScene& battle) {
-    GameScene* scene = &battle;
+void ItemEffects::dropMines(const View& battle) {
     for (int i = 0; i < kMineCount; ++i) {
         const uint32_t r1 = eng::arc4random();
         const uint32_t r2 = eng::arc4random();
         const eng::Vec2 at{static_cast<float>(r1 % Field::kWidth), static_cast<float>(r2 % Field::kHeight)};
-        afterSeconds(battle, static_cast<float>(i * 0.1), [scene, i, at] {
+        afterSeconds(battle, static_cast<float>(i * 0.1), [battle, i, at] {
             if (i % 3 == 0) eng::AudioEngine::instance().playEffect("landmine_setup.wav");
-            placeEnergy(*scene, EnergyKind::kMine, at, kMineZ);
+            placeEnergy(battle, EnergyKind::kMine, at, kMineZ);
         });
     }
 }
 
-void ItemEffects::DoStorm(GameScene& battle) {
+void ItemEffects::DoStorm(const View& battle) {
     if (battle.run.isShopHelpOpen || battle.record.coin < kStormPrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kStormPrice;
     BattleHud::showBalance(battle.nodes, battle.record);
     battle.arsenal.stormCount = 0;
-    GameScene* scene = &battle;
-    battle.schedule([scene](float) { ShootStorm(*scene); }, kStormSeconds, "ShootStorm");
-    battle.CloseShop();
+    battle.scene.schedule([battle](float) { ShootStorm(battle); }, kStormSeconds, "ShootStorm");
+    battle.scene.CloseShop();
 }
 
-void ItemEffects::ShootStorm(GameScene& battle) {
+void ItemEffects::ShootStorm(const View& battle) {
     if (battle.arsenal.stormCount % 3 == 0) eng::AudioEngine::instance().playEffect("store_storm.wav");
     battle.arsenal.stormCount += 1;
     // The tenth tick still fires; there is no eleventh.
-    if (battle.arsenal.stormCount == kStormShots) battle.unschedule("ShootStorm");
+    if (battle.arsenal.stormCount == kStormShots) battle.scene.unschedule("ShootStorm");
     const uint32_t r1 = eng::arc4random();
     const uint32_t r2 = eng::arc4random();
     const eng::Vec2 at{static_cast<float>(Field::kWidth + r1 % 3000), static_cast<float>(Field::kHeight + r2 % 400)};

@@ -1,6 +1,15 @@
 #pragma once
 
+#include "engine/RefPtr.h"
+#include "engine/Size.h"
+
 class GameScene;
+struct SaveRecord;
+struct StageRun;
+struct ArsenalState;
+struct FieldObjects;
+struct BattleNodes;
+class Ship;
 
 // What the battle does when the ship takes an item that is neither a weapon burst nor an
 // assistant — the freeze, the skull bomb, the pac-man, the spread shot, the fire stream, the
@@ -9,6 +18,20 @@ class GameScene;
 // is given; the battle's operations of the same names hand over to these.
 class ItemEffects {
 public:
+    // what it reaches of the battle: the parts it changes or reads, and the battle itself
+    // only as the layer its pictures join and for the battle operations it sets off
+    struct View {
+        SaveRecord& record;            // the progress: levels read, coins and records changed
+        StageRun& run;                 // the run's counts and flags
+        ArsenalState& arsenal;         // the player's side's effects and boosts
+        FieldObjects& field;           // the lists of what is on the field
+        BattleNodes& nodes;            // the battle's pictures and labels
+        eng::RefPtr<Ship>& ship;       // the ship
+        const eng::Size& visibleSize;  // the field it lays things out in
+        GameScene& scene;              // the layer and its timers; ChangeImmortalState, CloseShop
+        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+    };
+
     // tuning that play depends on
     static constexpr double kStopReach = 570;     // the freeze's reach at level 0
     static constexpr int kFireStreamBase = 60;    // fires in a stream at level 0; 3 more per level
@@ -21,25 +44,25 @@ public:
     static constexpr int kStormShots = 10;        // storm bodies per purchase, one a second
 
     // the items
-    static void DoStop(GameScene& battle);       // bullets and bosses near the ship stand still
-    static void bombMissile(GameScene& battle);  // a blast round the ship and a rising skull
-    static void shootPacman(GameScene& battle);  // a pac-man that hunts the nearest bullets
-    static void spreadMissile(GameScene& battle);  // three missiles at 120° to each other
-    static void shootFireSchedule(GameScene& battle);  // a stream of fires dropped on the ship's track
-    static void shootFire(GameScene& battle, bool lastOfStream);  // one fire of the stream
-    static void slowBullet(GameScene& battle);   // the smog slows every bullet for a while
-    static void unslowBullet(GameScene& battle);
-    static void SplitScreen(GameScene& battle);  // the swiper crosses the screen at mid-height
-    static void SetBlackhole(GameScene& battle); // a black hole that draws bullets in
+    static void DoStop(const View& battle);                        // bullets and bosses near the ship stand still
+    static void bombMissile(const View& battle);                   // a blast round the ship and a rising skull
+    static void shootPacman(const View& battle);                   // a pac-man that hunts the nearest bullets
+    static void spreadMissile(const View& battle);                 // three missiles at 120° to each other
+    static void shootFireSchedule(const View& battle);             // a stream of fires dropped on the ship's track
+    static void shootFire(const View& battle, bool lastOfStream);  // one fire of the stream
+    static void slowBullet(const View& battle);                    // the smog slows every bullet for a while
+    static void unslowBullet(const View& battle);
+    static void SplitScreen(const View& battle);   // the swiper crosses the screen at mid-height
+    static void SetBlackhole(const View& battle);  // a black hole that draws bullets in
 
     // the shield
-    static void bombSheild(GameScene& battle);   // the shield bursts round the ship; a second's safety
+    static void bombSheild(const View& battle);  // the shield bursts round the ship; a second's safety
 
     // the shop's area attacks
-    static void DoLandmines(GameScene& battle);          // bought mines fall over the field
-    static void DoLandminesSchedule(GameScene& battle);  // the same, free, for a boss fight
-    static void DoStorm(GameScene& battle);              // ten storm bodies sweep the field
-    static void ShootStorm(GameScene& battle);           // one storm body
+    static void DoLandmines(const View& battle);          // bought mines fall over the field
+    static void DoLandminesSchedule(const View& battle);  // the same, free, for a boss fight
+    static void DoStorm(const View& battle);              // ten storm bodies sweep the field
+    static void ShootStorm(const View& battle);           // one storm body
 
     // sizes by level
     static double stopRadius(int level) { return (1 + 0.05 * level) * kStopReach; }
@@ -47,5 +70,5 @@ public:
     static float swiperSpeed(int level) { return static_cast<float>((1 - 0.03 * level) * 9); }
 
 private:
-    static void dropMines(GameScene& battle);  // twenty mines, their places drawn now, one every 0.1 s
+    static void dropMines(const View& battle);  // twenty mines, their places drawn now, one every 0.1 s
 };

@@ -27,7 +27,10 @@ void flyOn(Energy* energy) { energy->setPosition(energy->getPosition() + energy-
 
 }  // namespace
 
-void MissileMotion::pass(GameScene& battle) {
+MissileMotion::View::View(GameScene& battle)
+    : arsenal(battle.arsenal), field(battle.field), ship(battle.ship), visibleSize(battle.visibleSize), scene(battle) {}
+
+void MissileMotion::pass(const View& battle) {
     auto& energies = battle.field.energies;
     // The list stays in three stretches: [0, next) visited and kept, [next, unvisited) still to
     // visit, and behind them whatever joined during the pass, left for the next one. An object
@@ -45,17 +48,17 @@ void MissileMotion::pass(GameScene& battle) {
         std::swap(energies[next], energies[unvisited]);
         std::swap(energies[unvisited], energies.back());
         energies.pop_back();
-        if (energy->getParent() == &battle) battle.removeChild(energy.get());
+        if (energy->getParent() == &battle.scene) battle.scene.removeChild(energy.get());
     }
 }
 
-bool MissileMotion::step(GameScene& battle, Energy* energy) {
+bool MissileMotion::step(const View& battle, Energy* energy) {
     const int kind = energy->getType();
     const bool finished = energy->getDeleteState();
 
     if (kind == 1 || kind == 3 || kind == 7) {
         flyOn(energy);
-        return !battle.isOut(energy->getPosition());
+        return !battle.scene.isOut(energy->getPosition());
     }
     if (kind == 12) {
         // They set off from below the screen: only the top edge counts.
@@ -75,10 +78,10 @@ bool MissileMotion::step(GameScene& battle, Energy* energy) {
     if (kind == 6) {
         flyOn(energy);
         const eng::Vec2 trail(energy->getPositionX() + kSwiperTrailOffset, energy->getPositionY());
-        if (eng::Node* body = battle.getChildByTag(GameScene::kSwiperBodyTag)) body->setPosition(trail);
+        if (eng::Node* body = battle.scene.getChildByTag(GameScene::kSwiperBodyTag)) body->setPosition(trail);
         if (trail.x <= battle.visibleSize.width + kSwiperGone) return true;
         // The swiper has crossed the screen: its body goes with it and the music comes back.
-        battle.removeChildByTag(GameScene::kSwiperBodyTag);
+        battle.scene.removeChildByTag(GameScene::kSwiperBodyTag);
         battle.arsenal.splitScreenOn = false;
         eng::AudioEngine::instance().resumeBackgroundMusic();
         return false;
@@ -110,22 +113,18 @@ bool MissileMotion::step(GameScene& battle, Energy* energy) {
     return true;
 }
 
-void MissileMotion::shrinkAway(GameScene& battle, Energy* energy, bool knifeShield) {
+void MissileMotion::shrinkAway(const View& battle, Energy* energy, bool knifeShield) {
     if (energy->leaving) return;
     energy->leaving = true;
-    GameScene* scene = &battle;
     energy->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0), eng::DelayTime::create(0.1f),
-                                            eng::CallFunc::create([scene, energy, knifeShield] {
-                                                if (knifeShield)
-                                                    scene->deleteSuperShield(energy);
-                                                else
-                                                    scene->deleteBomb(energy);
+                                            eng::CallFunc::create([battle, energy, knifeShield] {
+                                                if (knifeShield) battle.scene.deleteSuperShield(energy);
+                                                else battle.scene.deleteBomb(energy);
                                             })));
 }
 
-void MissileMotion::leaveNextStep(GameScene& battle, Energy* energy) {
+void MissileMotion::leaveNextStep(const View& battle, Energy* energy) {
     if (energy->leaving) return;
     energy->leaving = true;
-    GameScene* scene = &battle;
-    energy->runAction(eng::CallFunc::create([scene, energy] { scene->deleteBomb(energy); }));
+    energy->runAction(eng::CallFunc::create([battle, energy] { battle.scene.deleteBomb(energy); }));
 }

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "engine/RefPtr.h"
+#include "engine/Size.h"
+
 class Energy;
 class GameScene;
+struct ArsenalState;
+struct FieldObjects;
+class Ship;
 
 // The battle's weapon pass, once a frame: every weapon object on the field takes its step by its
 // kind (the missiles fly straight on, the pac-man runs at its quarry, the knife shield keeps to
@@ -9,16 +15,27 @@ class GameScene;
 // after shrinking away for a moment during which they still destroy bullets.
 class MissileMotion {
 public:
+    // what it reaches of the battle: the parts it changes or reads, and the battle itself
+    // only as the layer its pictures join and for the battle operations it sets off
+    struct View {
+        ArsenalState& arsenal;         // the player's side's effects and boosts
+        FieldObjects& field;           // the lists of what is on the field
+        eng::RefPtr<Ship>& ship;       // the ship
+        const eng::Size& visibleSize;  // the field it lays things out in
+        GameScene& scene;              // the layer, and its deleteBomb, deleteSuperShield and isOut
+        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+    };
+
     // the pass
     // Visits every object listed when it starts, once each; the ones that leave at once are
     // taken off the list as the pass goes, without another being skipped or visited twice.
-    static void pass(GameScene& battle);
+    static void pass(const View& battle);
 
 private:
     // One object's step; false when it leaves the field now.
-    static bool step(GameScene& battle, Energy* energy);
+    static bool step(const View& battle, Energy* energy);
     // The object shrinks to nothing and then leaves; started once, however often it is seen.
-    static void shrinkAway(GameScene& battle, Energy* energy, bool knifeShield);
+    static void shrinkAway(const View& battle, Energy* energy, bool knifeShield);
     // The object leaves at the next action step, without shrinking.
-    static void leaveNextStep(GameScene& battle, Energy* energy);
+    static void leaveNextStep(const View& battle, Energy* energy);
 };

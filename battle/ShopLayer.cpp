@@ -39,6 +39,16 @@ void click() { eng::AudioEngine::instance().playEffect("btn.wav"); }
 
 }  // namespace
 
+ShopLayer::View::View(GameScene& battle)
+    : record(battle.record),
+      run(battle.run),
+      frame(battle.frame),
+      field(battle.field),
+      nodes(battle.nodes),
+      ship(battle.ship),
+      visibleSize(battle.visibleSize),
+      scene(battle) {}
+
 void ShopLayer::preloadPictures() {
     for (const char* picture :
          {"store_bg.png", "store_icon.png", "in.png", "store_list_bg.png", "store_btn_1.png", "store_btn_1_prs.png",
@@ -47,8 +57,8 @@ void ShopLayer::preloadPictures() {
         eng::TextureCache::instance().addImage(picture);
 }
 
-void ShopLayer::SetShop(GameScene& battle) {
-    if (battle.run.shopVisited || battle.getChildByTag(GameScene::kShopPickupTag)) return;
+void ShopLayer::SetShop(const View& battle) {
+    if (battle.run.shopVisited || battle.scene.getChildByTag(GameScene::kShopPickupTag)) return;
     eng::AudioEngine::instance().playEffect("item_appear.mp3");
     battle.run.shipFrozen = false;
 
@@ -57,19 +67,19 @@ void ShopLayer::SetShop(GameScene& battle) {
     if (eng::Sprite* backdrop = eng::Sprite::create("store_bg.png")) {
         backdrop->setPosition(at);
         backdrop->setScale(0);
-        battle.addChild(backdrop, kPickupBgZ, GameScene::kShopPartBgTag);
+        battle.scene.addChild(backdrop, kPickupBgZ, GameScene::kShopPartBgTag);
         backdrop->runAction(grow());
     }
     eng::Sprite* icon = eng::Sprite::create("store_icon.png");
     if (!icon) return;  // without the icon there is nothing to fly onto
     icon->setPosition(at);
     icon->setScale(0);
-    battle.addChild(icon, kPickupZ, GameScene::kShopPickupTag);
+    battle.scene.addChild(icon, kPickupZ, GameScene::kShopPickupTag);
     icon->runAction(grow());
     if (eng::Sprite* hint = eng::Sprite::create("in.png")) {
         hint->setPosition(at.x, at.y - 150);
         hint->setOpacity(0);
-        battle.addChild(hint, kPickupZ, GameScene::kShopPartInTag);
+        battle.scene.addChild(hint, kPickupZ, GameScene::kShopPartInTag);
         hint->runAction(
             eng::Repeat::create(eng::Sequence::create(eng::FadeIn::create(0.7f), eng::FadeOut::create(0.7f)), 10));
     }
@@ -77,7 +87,7 @@ void ShopLayer::SetShop(GameScene& battle) {
     battle.frame.shopRadius = std::min(size.width, size.height) / 2;
 }
 
-void ShopLayer::OpenShop(GameScene& battle) {
+void ShopLayer::OpenShop(const View& battle) {
     if (battle.run.shopVisited) return;
     battle.run.shopVisited = true;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
@@ -90,7 +100,7 @@ void ShopLayer::OpenShop(GameScene& battle) {
     const float h = battle.visibleSize.height;
     if (eng::LayerColor* shade = eng::LayerColor::create({255, 255, 255, 150}, w, h)) {
         shade->setPosition(0, 0);
-        battle.addChild(shade, kShadeZ, kShadeTag);
+        battle.scene.addChild(shade, kShadeZ, kShadeTag);
     }
     eng::Sprite* panel = eng::Sprite::create("store_list_bg.png");
     if (!panel) {
@@ -99,14 +109,14 @@ void ShopLayer::OpenShop(GameScene& battle) {
         return;
     }
     panel->setPosition(w / 2, h / 2);
-    battle.addChild(panel, kPanelZ, kPanelTag);
+    battle.scene.addChild(panel, kPanelZ, kPanelTag);
 
     const float c = panel->getContentSize().width / 2;
-    GameScene* scene = &battle;
     std::vector<eng::MenuItem*> buttons;
     auto button = [&](const char* normal, const char* pressed, void (GameScene::*action)(), eng::Vec2 at, float scale) {
-        if (eng::MenuItemImage* item =
-                eng::MenuItemImage::create(normal, pressed, [scene, action](eng::Ref*) { (scene->*action)(); })) {
+        if (eng::MenuItemImage* item = eng::MenuItemImage::create(normal, pressed, [battle, action](eng::Ref*) {
+                (battle.scene.*action)();
+            })) {
             item->setPosition(at);
             item->setScale(scale);
             buttons.push_back(item);
@@ -124,29 +134,29 @@ void ShopLayer::OpenShop(GameScene& battle) {
     panel->addChild(menu, kPanelMenuZ);
 }
 
-void ShopLayer::CloseShop(GameScene& battle) {
+void ShopLayer::CloseShop(const View& battle) {
     if (battle.run.isShopHelpOpen) return;
     battle.run.shipFrozen = false;
     eng::Director::instance().resume();
     if (battle.ship) battle.ship->setDestination(battle.ship->getPosition());
 
-    if (eng::Node* pickup = battle.getChildByTag(GameScene::kShopPickupTag)) {
-        if (Energy* blast = Energy::create(kEmpKind, &battle)) {
+    if (eng::Node* pickup = battle.scene.getChildByTag(GameScene::kShopPickupTag)) {
+        if (Energy* blast = Energy::create(kEmpKind, &battle.scene)) {
             blast->setPosition(pickup->getPosition());
             battle.field.add(battle.field.energies, blast, 0);
         }
     }
     for (int tag :
          {kShadeTag, kPanelTag, GameScene::kShopPartBgTag, GameScene::kShopPickupTag, GameScene::kShopPartInTag})
-        battle.removeChildByTag(tag);
+        battle.scene.removeChildByTag(tag);
 
-    GameScene* scene = &battle;
-    battle.runAction(eng::Sequence::create(eng::DelayTime::create(kSafeAfterShop), eng::CallFunc::create([scene] {
-                                               if (!scene->run.isOver) scene->ChangeImmortalState();
-                                           })));
+    battle.scene.runAction(
+        eng::Sequence::create(eng::DelayTime::create(kSafeAfterShop), eng::CallFunc::create([battle] {
+                                  if (!battle.run.isOver) battle.scene.ChangeImmortalState();
+                              })));
 }
 
-void ShopLayer::ShowShopHelp(GameScene& battle) {
+void ShopLayer::ShowShopHelp(const View& battle) {
     if (battle.run.isShopHelpOpen) return;
     battle.run.isShopHelpOpen = true;
     click();
@@ -158,10 +168,9 @@ void ShopLayer::ShowShopHelp(GameScene& battle) {
         return;
     }
     page->setPosition(w / 2, h / 2);
-    battle.addChild(page, kHelpPageZ, kHelpPageTag);
-    GameScene* scene = &battle;
+    battle.scene.addChild(page, kHelpPageZ, kHelpPageTag);
     if (eng::MenuItemImage* close = eng::MenuItemImage::create("store_btn_close.png", "store_btn_close.png",
-                                                               [scene](eng::Ref*) { scene->HideShopHelp(); })) {
+                                                               [battle](eng::Ref*) { battle.scene.HideShopHelp(); })) {
         close->setPosition(w - 100, h - 100);
         eng::Menu* menu = eng::Menu::create(close);
         menu->setAnchorPoint({0, 0});
@@ -170,13 +179,13 @@ void ShopLayer::ShowShopHelp(GameScene& battle) {
     }
 }
 
-void ShopLayer::HideShopHelp(GameScene& battle) {
+void ShopLayer::HideShopHelp(const View& battle) {
     battle.run.isShopHelpOpen = false;
     click();
-    battle.removeChildByTag(kHelpPageTag);
+    battle.scene.removeChildByTag(kHelpPageTag);
 }
 
-void ShopLayer::DoOpendoor(GameScene& battle) {
+void ShopLayer::DoOpendoor(const View& battle) {
     if (battle.run.isShopHelpOpen || battle.record.coin < kDoorSkipPrice) return;
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kDoorSkipPrice;

@@ -1,6 +1,15 @@
 #pragma once
 
+#include "engine/RefPtr.h"
+#include "engine/Size.h"
+
 class GameScene;
+struct SaveRecord;
+struct StageRun;
+struct FrameState;
+struct FieldObjects;
+struct BattleNodes;
+class Ship;
 
 // The shop in the battle, for a player who bought it: 5 s into a stage a shop pickup appears at
 // the top right; flying the ship onto it freezes the battle and opens the shop's panel, whose
@@ -10,6 +19,20 @@ class GameScene;
 // hand over to these.
 class ShopLayer {
 public:
+    // what it reaches of the battle: the parts it changes or reads, and the battle itself
+    // only as the layer its pictures join and for the battle operations it sets off
+    struct View {
+        SaveRecord& record;            // the progress: levels read, coins and records changed
+        StageRun& run;                 // the run's counts and flags
+        FrameState& frame;             // the ship's places and circles, read
+        FieldObjects& field;           // the lists of what is on the field
+        BattleNodes& nodes;            // the battle's pictures and labels
+        eng::RefPtr<Ship>& ship;       // the ship
+        const eng::Size& visibleSize;  // the field it lays things out in
+        GameScene& scene;              // the layer; ChangeImmortalState, HideShopHelp and the purchases
+        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+    };
+
     static constexpr int kPanelTag = 1000;
     static constexpr int kShadeTag = 1001;
     static constexpr int kHelpPageTag = 5000;
@@ -18,10 +41,10 @@ public:
     // Every picture the shop shows, decoded while a battle that owns the shop loads: opened
     // mid-fight, it would otherwise decode a dozen large pictures in one frame.
     static void preloadPictures();
-    static void SetShop(GameScene& battle);
-    static void OpenShop(GameScene& battle);
-    static void CloseShop(GameScene& battle);
-    static void ShowShopHelp(GameScene& battle);
-    static void HideShopHelp(GameScene& battle);
-    static void DoOpendoor(GameScene& battle);
+    static void SetShop(const View& battle);
+    static void OpenShop(const View& battle);
+    static void CloseShop(const View& battle);
+    static void ShowShopHelp(const View& battle);
+    static void HideShopHelp(const View& battle);
+    static void DoOpendoor(const View& battle);
 };

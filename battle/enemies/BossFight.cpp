@@ -40,7 +40,17 @@ void unlist(std::vector<eng::RefPtr<Boss>>& bosses, Boss* boss) {
 
 // ---------------------------------------------------------------- set-up
 
-void BossFight::setUp(GameScene& battle) {
+BossFight::View::View(GameScene& battle)
+    : record(battle.record),
+      setUp(battle.setUp),
+      run(battle.run),
+      frame(battle.frame),
+      field(battle.field),
+      ship(battle.ship),
+      visibleSize(battle.visibleSize),
+      scene(battle) {}
+
+void BossFight::setUp(const View& battle) {
     battle.setUp.bossNumber = battle.record.nowStage / 5;
     const BossTable::Row& row = BossTable::rowFor(battle.setUp.bossNumber);
     const eng::Vec2 centre(battle.visibleSize.width / 2, battle.visibleSize.height / 2);
@@ -66,12 +76,12 @@ void BossFight::setUp(GameScene& battle) {
     battle.setUp.maxBossItems = row.maxItems;
     battle.setUp.bossItemKinds.insert(battle.setUp.bossItemKinds.end(), row.itemKinds.begin(), row.itemKinds.end());
     battle.setUp.bossPatterns.insert(battle.setUp.bossPatterns.end(), row.patterns.begin(), row.patterns.end());
-    BossSetPieces::play(battle, row, first);
+    BossSetPieces::play(battle.scene, row, first);
 }
 
 // ---------------------------------------------------------------- every frame
 
-void BossFight::pass(GameScene& battle) {
+void BossFight::pass(const View& battle) {
     // Also false while a split is under way: the splitting boss is still listed.
     battle.run.bossKilled = battle.field.bosses.empty();
 
@@ -84,7 +94,7 @@ void BossFight::pass(GameScene& battle) {
     }
 }
 
-void BossFight::step(GameScene& battle, Boss* boss) {
+void BossFight::step(const View& battle, Boss* boss) {
     if (boss->GetSplitState()) return;
     if (boss->getMovingState()) boss->move();
     keepOnField(boss);
@@ -101,45 +111,46 @@ void BossFight::keepOnField(Boss* boss) {
     if (boss->getPositionY() > Field::kTop) boss->setPositionY(Field::kTop), restart();
 }
 
-void BossFight::ram(GameScene& battle, Boss* boss) {
+void BossFight::ram(const View& battle, Boss* boss) {
     Ship* ship = battle.ship.get();
     if (!ship || battle.run.isStealth || !boss->getMovingState()) return;
-    if (!battle.isHit(battle.frame.shipPos, boss->getPosition(), 2 * battle.frame.shipOuterRadius, boss->contactRadius))
+    if (!battle.scene.isHit(battle.frame.shipPos, boss->getPosition(), 2 * battle.frame.shipOuterRadius,
+                            boss->contactRadius))
         return;
 
     // The shield takes the blow and bursts; the ship is immortal before its core is tested.
     if (ship->shieldOn && !ship->machineGunMode && !ship->superShieldOn) {
         if (const eng::Node* shield = ship->getChildByTag(Ship::kShieldTag)) {
-            if (battle.isHit(battle.frame.shipPos, boss->position, shield->getContentSize().width / 2,
-                             boss->contactRadius)) {
+            if (battle.scene.isHit(battle.frame.shipPos, boss->position, shield->getContentSize().width / 2,
+                                   boss->contactRadius)) {
                 battle.run.isImmortal = true;
-                battle.bombSheild();
+                battle.scene.bombSheild();
             }
         }
     }
 
-    if (battle.isHit(battle.frame.shipPos, boss->position, battle.frame.shipHitRadius, boss->contactRadius)) {
+    if (battle.scene.isHit(battle.frame.shipPos, boss->position, battle.frame.shipHitRadius, boss->contactRadius)) {
         if (!ship->machineGunMode && !battle.run.isOver && !battle.run.isImmortal && !ship->superShieldOn)
-            battle.shipDies();
+            battle.scene.shipDies();
         return;
     }
 
-    battle.cheerNearMiss();  // a close shave
+    battle.scene.cheerNearMiss();  // a close shave
 }
 
-void BossFight::takeFire(GameScene& battle, Boss* boss) {
+void BossFight::takeFire(const View& battle, Boss* boss) {
     for (std::size_t i = 0; i < battle.field.energies.size(); ++i) {
         eng::RefPtr<Energy> weapon = battle.field.energies[i];
-        const bool hit = weapon->type == EnergyKind::kSwiper
-                             ? weapon->getBoundingBox().containsPoint(boss->position)
-                             : battle.isHit(boss->position, weapon->getPosition(), boss->bodyRadius, weapon->radius);
+        const bool hit = weapon->type == EnergyKind::kSwiper ? weapon->getBoundingBox().containsPoint(boss->position)
+                                                             : battle.scene.isHit(boss->position, weapon->getPosition(),
+                                                                                  boss->bodyRadius, weapon->radius);
         if (!hit) continue;
 
         // A mine or a flying body bursts on the boss; the blast, not the mine, does the harm.
         if (weapon->type == EnergyKind::kMine) {
-            battle.explode(weapon.get(), EnergyKind::kMineBlast);
+            battle.scene.explode(weapon.get(), EnergyKind::kMineBlast);
         } else if (weapon->type == EnergyKind::kFlyingBody) {
-            battle.explode(weapon.get(), EnergyKind::kBodyBlast);
+            battle.scene.explode(weapon.get(), EnergyKind::kBodyBlast);
         } else {
             // Weapons stay and hurt the boss on every frame they overlap it.
             boss->Damaged(weapon->power);
@@ -150,12 +161,12 @@ void BossFight::takeFire(GameScene& battle, Boss* boss) {
     }
 }
 
-void BossFight::fall(GameScene& battle, Boss* boss) {
+void BossFight::fall(const View& battle, Boss* boss) {
     if (boss->hpClass == 1 && boss->getScale() > kSmallestSplitting) {
         if (!boss->GetSplitState()) split(boss);
         return;
     }
-    battle.KillBoss(boss, boss->position);
+    battle.scene.KillBoss(boss, boss->position);
     if (boss->hpClass != 1) debris(battle, boss);
     battle.field.remove(battle.field.bosses, boss);
 }
@@ -196,14 +207,14 @@ void BossFight::bearCopies(Boss* parent, int number, int moveType, int hpClass, 
     unlist(battle->field.bosses, parent);
 }
 
-void BossFight::debris(GameScene& battle, Boss* boss) {
+void BossFight::debris(const View& battle, Boss* boss) {
     eng::Sprite* pieces = eng::Sprite::create("boss_split.png");
     if (!pieces) return;
     pieces->setAnchorPoint({0.5f, 0.5f});
     pieces->setPosition(boss->position);
     pieces->setScale(0);
     pieces->setOpacity(250);
-    battle.addChild(pieces, 0);
+    battle.scene.addChild(pieces, 0);
     const float fade = static_cast<float>(0.5 + 0.1 * (eng::arc4random() % 5));
     pieces->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, boss->getScale()), eng::DelayTime::create(0.2f),
                                             eng::FadeOut::create(fade), eng::RemoveSelf::create()));
@@ -211,7 +222,7 @@ void BossFight::debris(GameScene& battle, Boss* boss) {
 
 // ---------------------------------------------------------------- a boss falls
 
-void BossFight::kill(GameScene& battle, Boss* boss, eng::Vec2 at) {
+void BossFight::kill(const View& battle, Boss* boss, eng::Vec2 at) {
     const int n = battle.setUp.bossNumber;
     GameEvents::record(GameEvents::kBossKilled, n);
     if (!boss) return;
@@ -221,7 +232,7 @@ void BossFight::kill(GameScene& battle, Boss* boss, eng::Vec2 at) {
     if (!battle.run.newBossRecord) {
         battle.run.newBossRecord = true;
         battle.record.bossRecord = n;
-        battle.UpdateBossToDB();
+        battle.scene.UpdateBossToDB();
     }
     GameEvents::record(GameEvents::kBossRewardPaid, n);
 
@@ -244,20 +255,20 @@ void BossFight::kill(GameScene& battle, Boss* boss, eng::Vec2 at) {
     }
 }
 
-void BossFight::payCoins(GameScene& battle, int count, bool counted) {
-    GameScene* scene = &battle;
+void BossFight::payCoins(const View& battle, int count, bool counted) {
     for (int i = 0; i < count; ++i) {
         // The spots are drawn now, the coins follow one by one.
-        const eng::Vec2 at = BossSetPieces::fieldPoint(battle);
-        auto drop = eng::CallFunc::create([scene, at, i, counted] {
+        const eng::Vec2 at = BossSetPieces::fieldPoint(battle.scene);
+        auto drop = eng::CallFunc::create([battle, at, i, counted] {
             if (i % 3 == 0) eng::AudioEngine::instance().playEffect("coin.wav");
             if (counted) {
-                scene->SetItem(ItemKind::kCoin, at);
+                battle.scene.SetItem(ItemKind::kCoin, at);
             } else if (Item* coin = Item::create(ItemKind::kCoin)) {
                 coin->setPosition(at);
-                scene->field.add(scene->field.items, coin, kCoinZ);
+                battle.field.add(battle.field.items, coin, kCoinZ);
             }
         });
-        battle.runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i * kCoinSpacing)), drop));
+        battle.scene.runAction(
+            eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i * kCoinSpacing)), drop));
     }
 }

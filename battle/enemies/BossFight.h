@@ -1,10 +1,18 @@
 #pragma once
 
+#include "engine/RefPtr.h"
+#include "engine/Size.h"
 #include "engine/Vec2.h"
 
 class Boss;
 class Energy;
 class GameScene;
+struct SaveRecord;
+struct StageSetUp;
+struct StageRun;
+struct FrameState;
+struct FieldObjects;
+class Ship;
 
 // The boss fight as the battle scene runs it: the bosses of the stage's row are built, and every
 // frame each boss moves, is kept on the field, may ram the ship and takes the player's fire. A
@@ -12,6 +20,20 @@ class GameScene;
 // number beaten for the first time pays coins for every boss of the fight that falls.
 class BossFight {
 public:
+    // what it reaches of the battle: the parts it changes or reads, and the battle itself
+    // only as the layer its pictures join and for the battle operations it sets off
+    struct View {
+        SaveRecord& record;            // the progress: levels read, coins and records changed
+        StageSetUp& setUp;             // the fight's item kinds and patterns, chosen as it is set up
+        StageRun& run;                 // the run's counts and flags
+        FrameState& frame;             // the ship's places and circles, read
+        FieldObjects& field;           // the lists of what is on the field
+        eng::RefPtr<Ship>& ship;       // the ship
+        const eng::Size& visibleSize;  // the field it lays things out in
+        GameScene& scene;              // the layer; isHit, shipDies, explode, KillBoss, SetItem, UpdateBossToDB
+        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+    };
+
     static constexpr int kBossZ = 100;
     static constexpr int kCoinZ = 103;
     static constexpr int kBlastZ = 70;
@@ -19,23 +41,23 @@ public:
     static constexpr float kSmallestSplitting = 0.3f;  // a copy this small or smaller dies instead
 
     // set-up
-    static void setUp(GameScene& battle);  // GameScene::SetBoss
+    static void setUp(const View& battle);  // GameScene::SetBoss
 
     // every frame
-    static void pass(GameScene& battle);   // GameScene::moveBoss
+    static void pass(const View& battle);  // GameScene::moveBoss
 
     // a boss falls
-    static void kill(GameScene& battle, Boss* boss, eng::Vec2 at);  // GameScene::KillBoss
+    static void kill(const View& battle, Boss* boss, eng::Vec2 at);  // GameScene::KillBoss
 
 private:
     // One boss's frame; the boss may leave the field.
-    static void step(GameScene& battle, Boss* boss);
+    static void step(const View& battle, Boss* boss);
     static void keepOnField(Boss* boss);
-    static void ram(GameScene& battle, Boss* boss);
-    static void takeFire(GameScene& battle, Boss* boss);
-    static void fall(GameScene& battle, Boss* boss);  // out of health: it splits or dies
+    static void ram(const View& battle, Boss* boss);
+    static void takeFire(const View& battle, Boss* boss);
+    static void fall(const View& battle, Boss* boss);  // out of health: it splits or dies
     static void split(Boss* boss);
     static void bearCopies(Boss* parent, int number, int moveType, int hpClass, float scale);
-    static void debris(GameScene& battle, Boss* boss);
-    static void payCoins(GameScene& battle, int count, bool counted);  // a shower of coins over the field
+    static void debris(const View& battle, Boss* boss);
+    static void payCoins(const View& battle, int count, bool counted);  // a shower of coins over the field
 };

@@ -19,18 +19,20 @@
 #include <cstdint>
 #include <cstdio>
 
-void BossSetPieces::play(GameScene& battle, const BossTable::Row& row, Boss* first) {
+BossSetPieces::View::View(GameScene& battle) : field(battle.field), visibleSize(battle.visibleSize), scene(battle) {}
+
+void BossSetPieces::play(const View& battle, const BossTable::Row& row, Boss* first) {
     const BossTable::SetPiece& piece = row.setPiece;
     if (piece.items) layItems(battle);
     if (piece.greeting > 0 || piece.assistant != 0) greet(battle, piece.greeting, piece.assistant, first);
     if (piece.mines) {
-        GameScene* scene = &battle;
-        battle.schedule([scene](float dt) { scene->DoLandminesSchedule(dt); }, 10.0f, "DoLandminesSchedule");
+        battle.scene.schedule([battle](float dt) { battle.scene.DoLandminesSchedule(dt); }, 10.0f,
+                              "DoLandminesSchedule");
     }
     layFires(battle, piece.fires);
 }
 
-eng::Vec2 BossSetPieces::fieldPoint(const GameScene& battle) {
+eng::Vec2 BossSetPieces::fieldPoint(const View& battle) {
     // A field smaller than its margins would leave nothing to draw from: its margin is the point.
     const auto spanX = static_cast<uint32_t>(std::max(static_cast<int>(battle.visibleSize.width) - 150, 1));
     const auto spanY = static_cast<uint32_t>(std::max(static_cast<int>(battle.visibleSize.height) - 500, 1));
@@ -39,19 +41,18 @@ eng::Vec2 BossSetPieces::fieldPoint(const GameScene& battle) {
     return {x, y};
 }
 
-void BossSetPieces::layItems(GameScene& battle) {
+void BossSetPieces::layItems(const View& battle) {
     const float w = battle.visibleSize.width;
-    for (float dx : {-300.0f, 0.0f, 300.0f}) battle.SetItem(ItemKind::kSkullBomb, {w / 2 + dx, 500});
+    for (float dx : {-300.0f, 0.0f, 300.0f}) battle.scene.SetItem(ItemKind::kSkullBomb, {w / 2 + dx, 500});
 }
 
-void BossSetPieces::greet(GameScene& battle, int greeting, int assistant, Boss* first) {
-    GameScene* scene = &battle;
+void BossSetPieces::greet(const View& battle, int greeting, int assistant, Boss* first) {
     eng::RefPtr<Boss> speaker = first;
-    auto bubble = eng::CallFunc::create([scene, speaker, greeting] {
+    auto bubble = eng::CallFunc::create([battle, speaker, greeting] {
         if (greeting < 1) return;
         eng::AudioEngine::instance().playEffect("pacman_1.wav");
         // A boss that has already left the field says nothing.
-        if (!speaker || speaker->getParent() != scene) return;
+        if (!speaker || speaker->getParent() != &battle.scene) return;
         char file[32];
         std::snprintf(file, sizeof file, "boss_emoji_%d.png", greeting);
         eng::Sprite* words = eng::Sprite::create(file);
@@ -59,22 +60,22 @@ void BossSetPieces::greet(GameScene& battle, int greeting, int assistant, Boss* 
         words->setAnchorPoint({0, 0});
         words->setPosition(speaker->getPositionX() + 80, speaker->getPositionY() + 80);
         words->setScale(0);
-        scene->addChild(words, kBubbleZ);
+        battle.scene.addChild(words, kBubbleZ);
         words->runAction(eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(0.3f, 0.7f)),
                                                eng::DelayTime::create(0.5f),
                                                eng::Ease::backIn(eng::ScaleTo::create(0.3f, 0)),
                                                eng::RemoveSelf::create()));
     });
-    auto help = eng::CallFunc::create([scene, assistant] {
+    auto help = eng::CallFunc::create([battle, assistant] {
         // The last fights send an assistant drawn when it comes.
         const int kind = assistant == BossTable::kDrawnAssistant ? eng::randomInt(1, 3) : assistant;
-        if (kind > 0) scene->HelpMe(kind, true);
+        if (kind > 0) battle.scene.HelpMe(kind, true);
     });
-    battle.runAction(eng::Sequence::create(eng::DelayTime::create(kGreetingWait), bubble,
-                                           eng::DelayTime::create(kGreetingWait), help));
+    battle.scene.runAction(eng::Sequence::create(eng::DelayTime::create(kGreetingWait), bubble,
+                                                 eng::DelayTime::create(kGreetingWait), help));
 }
 
-void BossSetPieces::layFires(GameScene& battle, BossTable::Fires fires) {
+void BossSetPieces::layFires(const View& battle, BossTable::Fires fires) {
     const float w = battle.visibleSize.width;
     const float h = battle.visibleSize.height;
     switch (fires) {
@@ -88,11 +89,13 @@ void BossSetPieces::layFires(GameScene& battle, BossTable::Fires fires) {
             break;
         }
         case BossTable::Fires::TenAnywhere:
-            for (int i = 0; i < 10; ++i) fireLater(battle, static_cast<float>(1.0 + 0.1 * i), fieldPoint(battle), i, true);
+            for (int i = 0; i < 10; ++i)
+                fireLater(battle, static_cast<float>(1.0 + 0.1 * i), fieldPoint(battle), i, true);
             break;
         case BossTable::Fires::ThreeInARow: {
             // Right to left along the bottom; only the middle one crackles.
-            const float xs[] = {static_cast<float>(static_cast<int>(w / 2 + 300)), static_cast<float>(static_cast<int>(w / 2)),
+            const float xs[] = {static_cast<float>(static_cast<int>(w / 2 + 300)),
+                                static_cast<float>(static_cast<int>(w / 2)),
                                 static_cast<float>(static_cast<int>(w / 2 - 300))};
             const float delays[] = {0.9f, 1.0f, 1.1f};
             for (int i = 0; i < 3; ++i) fireLater(battle, delays[i], {xs[i], 500}, i - 1, true);
@@ -102,17 +105,16 @@ void BossSetPieces::layFires(GameScene& battle, BossTable::Fires fires) {
     }
 }
 
-void BossSetPieces::fireLater(GameScene& battle, float delay, eng::Vec2 at, int index, bool placed) {
-    GameScene* scene = &battle;
-    battle.runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([scene, at, index, placed] {
-                                               fire(*scene, at, index, placed);
-                                           })));
+void BossSetPieces::fireLater(const View& battle, float delay, eng::Vec2 at, int index, bool placed) {
+    battle.scene.runAction(
+        eng::Sequence::create(eng::DelayTime::create(delay),
+                              eng::CallFunc::create([battle, at, index, placed] { fire(battle, at, index, placed); })));
 }
 
-void BossSetPieces::fire(GameScene& battle, eng::Vec2 at, int index, bool placed) {
+void BossSetPieces::fire(const View& battle, eng::Vec2 at, int index, bool placed) {
     if (index % 2 == 0) eng::AudioEngine::instance().playEffect("fire.wav");
     if (!placed) return;
-    Energy* flame = Energy::create(EnergyKind::kBossFire, &battle);
+    Energy* flame = Energy::create(EnergyKind::kBossFire, &battle.scene);
     if (!flame) return;
     flame->setAnchorPoint({0.5f, 0});  // it stands on its base
     flame->setPosition(at);

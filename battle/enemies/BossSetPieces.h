@@ -1,31 +1,42 @@
 #pragma once
 
 #include "battle/enemies/BossTable.h"
+#include "engine/Size.h"
 #include "engine/Vec2.h"
 
 class Boss;
 class GameScene;
+struct FieldObjects;
 
 // The openings of a few boss fights: boost items laid out at once, a greeting from the boss
 // followed by an assistant for the player, free mines all through the fight, and fires laid on
 // the field that burn the bullets round them.
 class BossSetPieces {
 public:
+    // what it reaches of the battle: the parts it changes or reads, and the battle itself
+    // only as the layer its pictures join and for the battle operations it sets off
+    struct View {
+        FieldObjects& field;           // the lists of what is on the field
+        const eng::Size& visibleSize;  // the field it lays things out in
+        GameScene& scene;              // the layer and its timers; SetItem, HelpMe, DoLandminesSchedule
+        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+    };
+
     static constexpr int kBubbleZ = 105;
     static constexpr float kGreetingWait = 3.3f;  // before the greeting, and again before the assistant
     static constexpr float kFireClearance = 300.0f;  // boss 4's fires keep this far from the centre
 
     // The row's set piece; `first` is the fight's first boss, who greets.
-    static void play(GameScene& battle, const BossTable::Row& row, Boss* first);
+    static void play(const View& battle, const BossTable::Row& row, Boss* first);
 
     // A random point well inside the field (x drawn first), where coins and fires land.
-    static eng::Vec2 fieldPoint(const GameScene& battle);
+    static eng::Vec2 fieldPoint(const View& battle);
 
 private:
-    static void layItems(GameScene& battle);
-    static void greet(GameScene& battle, int greeting, int assistant, Boss* first);
-    static void layFires(GameScene& battle, BossTable::Fires fires);
+    static void layItems(const View& battle);
+    static void greet(const View& battle, int greeting, int assistant, Boss* first);
+    static void layFires(const View& battle, BossTable::Fires fires);
     // A fire after `delay` seconds at `at`; even indices crackle. An unplaced fire still crackles.
-    static void fireLater(GameScene& battle, float delay, eng::Vec2 at, int index, bool placed);
-    static void fire(GameScene& battle, eng::Vec2 at, int index, bool placed);
+    static void fireLater(const View& battle, float delay, eng::Vec2 at, int index, bool placed);
+    static void fire(const View& battle, eng::Vec2 at, int index, bool placed);
 };
