@@ -6,15 +6,87 @@
 #include "engine/PendingWork.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 namespace eng {
 
 namespace {
 
 constexpr int kPollMs = 1000;  // the worker's longest sleep; a wake-up or a socket ends it sooner
+
+// libcurl and the thirty libraries it brings (TLS, Kerberos, LDAP, ...) are loaded the first
+// time a transfer is made, not at every start: most runs (a replay, a battle started directly,
+// a headless minute) never reach the network, and loading them cost such a run more than its
+// first frame. Only the calls the client makes are looked up.
+struct Curl {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_global_cleanup) global_cleanup = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    bool loaded = false;  // every call found and the library initialised
+};
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+// Loaded and initialised once, on the main thread (the first send), and kept until the process
+// ends; null with a log line when the library or one of its calls is missing.
+const Curl* curl() {
+    static Curl api;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = ::dlerror();
+            ENG_LOG("HttpClient: %s cannot be loaded: %s", kCurlLibrary, why ? why : "unknown");
+            return;
+        }
+        bool all = true;
+        auto find = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+            if (!function) {
+                ENG_LOG("HttpClient: %s has no %s", kCurlLibrary, name);
+                all = false;
+            }
+        };
+        find(api.global_init, "curl_global_init");
+        find(api.global_cleanup, "curl_global_cleanup");
+        find(api.easy_init, "curl_easy_init");
+        find(api.easy_setopt, "curl_easy_setopt");
+        find(api.easy_getinfo, "curl_easy_getinfo");
+        find(api.easy_strerror, "curl_easy_strerror");
+        find(api.easy_cleanup, "curl_easy_cleanup");
+        find(api.multi_init, "curl_multi_init");
+        find(api.multi_add_handle, "curl_multi_add_handle");
+        find(api.multi_remove_handle, "curl_multi_remove_handle");
+        find(api.multi_perform, "curl_multi_perform");
+        find(api.multi_info_read, "curl_multi_info_read");
+        find(api.multi_poll, "curl_multi_poll");
+        find(api.multi_wakeup, "curl_multi_wakeup");
+        find(api.multi_cleanup, "curl_multi_cleanup");
+        if (!all) return;
+        if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            ENG_LOG("HttpClient: %s could not be initialised", kCurlLibrary);
+            return;
+        }
+        api.loaded = true;
+    });
+    return api.loaded ? &api : nullptr;
+}
 
 // One transfer under way on the worker.
 struct Transfer {
@@ -39,29 +111,30 @@ std::size_t collectBody(char* bytes, std::size_t size, std::size_t count, void* 
 }
 
 CURL* makeEasy(Transfer& transfer, const std::string& url, long connectTimeoutMs, long totalTimeoutMs) {
-    CURL* easy = curl_easy_init();
+    const Curl& lib = *curl();  // loaded before the worker started
+    CURL* easy = lib.easy_init();
     if (!easy) return nullptr;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
+    lib.easy_setopt(easy, CURLOPT_URL, url.c_str());
+    lib.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    lib.easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    lib.easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
+    lib.easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    lib.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error);
     // Addresses come from servers' answers: nothing but the web is fetched, before and after
     // a redirect.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
+    lib.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easy_setopt(easy, CURLOPT_MAXREDIRS, HttpClient::kMaxRedirects);
+    lib.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    lib.easy_setopt(easy, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
     // A server that announces an oversized body is refused before it sends it.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // the worker is not the main thread
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, AppName::get().c_str());
+    lib.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBodyBytes));
+    lib.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    lib.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // the worker is not the main thread
+    lib.easy_setopt(easy, CURLOPT_USERAGENT, AppName::get().c_str());
     return easy;
 }
 
@@ -75,7 +148,7 @@ HttpClient& HttpClient::instance() {
     return client;
 }
 
-HttpClient::HttpClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     if (thread_.joinable()) {
@@ -86,9 +159,12 @@ HttpClient::~HttpClient() {
         wakeWorker();
         thread_.join();
     }
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
     pending_.clear();
-    curl_global_cleanup();
+    if (multi_) {  // the library was loaded for it
+        const Curl& lib = *curl();
+        lib.multi_cleanup(static_cast<CURLM*>(multi_));
+        lib.global_cleanup();
+    }
 }
 
 // ---------------------------------------------------------------- sending
@@ -199,21 +275,24 @@ void HttpClient::giveUp(uint64_t id) {
 
 void HttpClient::startWorker() {
     if (thread_.joinable()) return;
-    multi_ = curl_multi_init();
+    const Curl* lib = curl();
+    if (!lib) return;
+    multi_ = lib->multi_init();
     if (!multi_) return;
     thread_ = std::thread([this] { runWorker(); });
 }
 
 void HttpClient::wakeWorker() {
-    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (multi_) curl()->multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 void HttpClient::runWorker() {
+    const Curl& lib = *curl();
     auto* multi = static_cast<CURLM*>(multi_);
     std::vector<std::unique_ptr<Transfer>> transfers;  // under way
     auto end = [&](std::size_t index) {
-        curl_multi_remove_handle(multi, transfers[index]->easy);
-        curl_easy_cleanup(transfers[index]->easy);
+        lib.multi_remove_handle(multi, transfers[index]->easy);
+        lib.easy_cleanup(transfers[index]->easy);
         transfers.erase(transfers.begin() + static_cast<std::ptrdiff_t>(index));
     };
     auto abandon = [&](std::size_t index) {
@@ -249,8 +328,8 @@ void HttpClient::runWorker() {
             transfer->ticket = job.ticket;
             transfer->maxBodyBytes = job.maxBodyBytes;
             transfer->easy = makeEasy(*transfer, job.url, job.connectTimeoutMs, job.totalTimeoutMs);
-            if (!transfer->easy || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
-                if (transfer->easy) curl_easy_cleanup(transfer->easy);
+            if (!transfer->easy || lib.multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+                if (transfer->easy) lib.easy_cleanup(transfer->easy);
                 done.push_back(Finished{job.id, false, 0, {}, "the transfer could not be started"});
                 doneTickets.push_back(job.ticket);
                 continue;
@@ -259,9 +338,9 @@ void HttpClient::runWorker() {
         }
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        lib.multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = lib.multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             auto found = std::find_if(transfers.begin(), transfers.end(),
                                       [&](const auto& t) { return t->easy == message->easy_handle; });
@@ -269,12 +348,12 @@ void HttpClient::runWorker() {
             Transfer& t = **found;
             CURLcode result = message->data.result;
             long code = 0;
-            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+            lib.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
             Finished f{t.id, false, code, std::move(t.body), {}};
             if (t.overCap || result == CURLE_FILESIZE_EXCEEDED)
                 f.error = "the answer is larger than " + std::to_string(t.maxBodyBytes) + " bytes";
             else if (result != CURLE_OK)
-                f.error = t.error[0] ? t.error : curl_easy_strerror(result);
+                f.error = t.error[0] ? t.error : lib.easy_strerror(result);
             else if (code < 200 || code > 299)
                 f.error = "the server answered with status " + std::to_string(code);
             else
@@ -294,7 +373,7 @@ void HttpClient::runWorker() {
             // Only now: a run waiting for these answers finds them queued when it goes on.
             for (uint64_t ticket : doneTickets) PendingWork::instance().end(ticket);
         }
-        curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+        lib.multi_poll(multi, nullptr, 0, kPollMs, nullptr);
     }
     while (!transfers.empty()) abandon(transfers.size() - 1);
 }
