@@ -8,26 +8,112 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace eng {
+
+namespace {
+
+// SDL_mixer and the decoders it brings (MIDI, tracker music, MP3, Opus, ...) are loaded when a
+// window opens its sound device, not at every start: a headless run never plays a sound through
+// it, and loading them cost every such run several milliseconds.
+struct Mixer {
+    decltype(&::Mix_Init) init = nullptr;
+    decltype(&::Mix_Quit) quit = nullptr;
+    decltype(&::Mix_OpenAudio) openAudio = nullptr;
+    decltype(&::Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&::Mix_LoadWAV) loadWAV = nullptr;
+    decltype(&::Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&::Mix_LoadMUS) loadMUS = nullptr;
+    decltype(&::Mix_FreeMusic) freeMusic = nullptr;
+    decltype(&::Mix_PlayMusic) playMusic = nullptr;
+    decltype(&::Mix_HaltMusic) haltMusic = nullptr;
+    decltype(&::Mix_PauseMusic) pauseMusic = nullptr;
+    decltype(&::Mix_ResumeMusic) resumeMusic = nullptr;
+    decltype(&::Mix_PlayingMusic) playingMusic = nullptr;
+    decltype(&::Mix_PausedMusic) pausedMusic = nullptr;
+    decltype(&::Mix_VolumeMusic) volumeMusic = nullptr;
+    decltype(&::Mix_PlayChannel) playChannel = nullptr;
+    decltype(&::Mix_Playing) playing = nullptr;
+    decltype(&::Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&::Mix_Volume) volume = nullptr;
+    decltype(&::Mix_SetPanning) setPanning = nullptr;
+};
+
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// Loaded once and kept until the process ends; null with the reason when it cannot be.
+const Mixer* mixer(std::string& why) {
+    static Mixer api;
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = ::dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* error = ::dlerror();
+            failure = std::string("no sound library: ") + (error ? error : kMixerLibrary);
+            return;
+        }
+        auto find = [library](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+            if (!function && failure.empty()) failure = std::string("the sound library has no ") + name;
+        };
+        find(api.init, "Mix_Init");
+        find(api.quit, "Mix_Quit");
+        find(api.openAudio, "Mix_OpenAudio");
+        find(api.closeAudio, "Mix_CloseAudio");
+        find(api.allocateChannels, "Mix_AllocateChannels");
+        find(api.loadWAV, "Mix_LoadWAV");
+        find(api.freeChunk, "Mix_FreeChunk");
+        find(api.loadMUS, "Mix_LoadMUS");
+        find(api.freeMusic, "Mix_FreeMusic");
+        find(api.playMusic, "Mix_PlayMusic");
+        find(api.haltMusic, "Mix_HaltMusic");
+        find(api.pauseMusic, "Mix_PauseMusic");
+        find(api.resumeMusic, "Mix_ResumeMusic");
+        find(api.playingMusic, "Mix_PlayingMusic");
+        find(api.pausedMusic, "Mix_PausedMusic");
+        find(api.volumeMusic, "Mix_VolumeMusic");
+        find(api.playChannel, "Mix_PlayChannel");
+        find(api.playing, "Mix_Playing");
+        find(api.haltChannel, "Mix_HaltChannel");
+        find(api.volume, "Mix_Volume");
+        find(api.setPanning, "Mix_SetPanning");
+    });
+    why = failure;
+    return failure.empty() ? &api : nullptr;
+}
+
+// The library, which open() found before any engine was made.
+const Mixer& mix() {
+    std::string unused;
+    return *mixer(unused);
+}
+
+}  // namespace
+
 
 // ---------------------------------------------------------------- creation
 
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open(std::string& why) {
+    if (!mixer(why)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = std::string("no sound system: ") + SDL_GetError();
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);  // formats it cannot decode simply stay unavailable
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    mix().init(MIX_INIT_OGG | MIX_INIT_MP3);  // formats it cannot decode simply stay unavailable
+    if (mix().openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         why = std::string("no sound device: ") + Mix_GetError();
-        Mix_Quit();
+        mix().quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
+    mix().allocateChannels(kChannels);
     std::unique_ptr<SdlAudioEngine> engine(new SdlAudioEngine());
     engine->voices_.resize(kChannels);
     return engine;
@@ -49,14 +135,14 @@ std::unique_ptr<AudioEngine> SdlAudioEngine::createOrSilent() {
 }
 
 SdlAudioEngine::~SdlAudioEngine() {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix().haltChannel(-1);
+    mix().haltMusic();
     for (auto& [name, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) mix().freeChunk(chunk);
     for (auto& [name, track] : tracks_)
-        if (track) Mix_FreeMusic(track);
-    Mix_CloseAudio();
-    Mix_Quit();
+        if (track) mix().freeMusic(track);
+    mix().closeAudio();
+    mix().quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -71,7 +157,7 @@ Mix_Chunk* SdlAudioEngine::effectFor(const std::string& file) {
     std::string path = resolve(file);
     if (path.empty()) {
         ENG_LOG("SdlAudioEngine: no sound \"%s\"", file.c_str());
-    } else if (!(chunk = Mix_LoadWAV(path.c_str()))) {
+    } else if (!(chunk = mix().loadWAV(path.c_str()))) {
         ENG_LOG("SdlAudioEngine: cannot decode \"%s\": %s", path.c_str(), Mix_GetError());
     }
     chunks_[file] = chunk;  // a missing sound is looked for and logged once
@@ -85,7 +171,7 @@ Mix_Music* SdlAudioEngine::musicFor(const std::string& file) {
     std::string path = resolve(file);
     if (path.empty()) {
         ENG_LOG("SdlAudioEngine: no music \"%s\"", file.c_str());
-    } else if (!(track = Mix_LoadMUS(path.c_str()))) {
+    } else if (!(track = mix().loadMUS(path.c_str()))) {
         ENG_LOG("SdlAudioEngine: cannot open music \"%s\": %s", path.c_str(), Mix_GetError());
     }
     tracks_[file] = track;
@@ -94,7 +180,7 @@ Mix_Music* SdlAudioEngine::musicFor(const std::string& file) {
 
 int SdlAudioEngine::channelOf(unsigned id) const {
     for (std::size_t channel = 0; channel < voices_.size(); ++channel)
-        if (voices_[channel].id == id && Mix_Playing(static_cast<int>(channel))) return static_cast<int>(channel);
+        if (voices_[channel].id == id && mix().playing(static_cast<int>(channel))) return static_cast<int>(channel);
     return -1;
 }
 
@@ -109,22 +195,22 @@ void SdlAudioEngine::preloadBackgroundMusic(const std::string& file) { musicFor(
 void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     Mix_Music* track = musicFor(file);
     if (!track) return;  // what plays keeps playing
-    if (Mix_PlayMusic(track, loop ? -1 : 0) != 0)
+    if (mix().playMusic(track, loop ? -1 : 0) != 0)
         ENG_LOG("SdlAudioEngine: cannot play \"%s\": %s", file.c_str(), Mix_GetError());
-    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    mix().volumeMusic(mixerVolume(musicVolume_));
 }
 
-void SdlAudioEngine::stopBackgroundMusic() { Mix_HaltMusic(); }
+void SdlAudioEngine::stopBackgroundMusic() { mix().haltMusic(); }
 
-void SdlAudioEngine::pauseBackgroundMusic() { Mix_PauseMusic(); }
+void SdlAudioEngine::pauseBackgroundMusic() { mix().pauseMusic(); }
 
-void SdlAudioEngine::resumeBackgroundMusic() { Mix_ResumeMusic(); }
+void SdlAudioEngine::resumeBackgroundMusic() { mix().resumeMusic(); }
 
-bool SdlAudioEngine::isBackgroundMusicPlaying() const { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+bool SdlAudioEngine::isBackgroundMusicPlaying() const { return mix().playingMusic() && !mix().pausedMusic(); }
 
 void SdlAudioEngine::applyBackgroundMusicVolume(float volume) {
     musicVolume_ = volume;
-    Mix_VolumeMusic(mixerVolume(volume));
+    mix().volumeMusic(mixerVolume(volume));
 }
 
 // ---------------------------------------------------------------- effects
@@ -136,7 +222,7 @@ unsigned SdlAudioEngine::startEffect(const std::string& file, bool loop, float /
     if (nextEffectId_ == 0) nextEffectId_ = 1;
     Mix_Chunk* chunk = effectFor(file);
     if (!chunk) return id;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix().playChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= static_cast<int>(voices_.size())) {
         // Every channel busy: this one is not heard, as on a phone's full mixer.
         return id;
@@ -145,25 +231,25 @@ unsigned SdlAudioEngine::startEffect(const std::string& file, bool loop, float /
     if (std::isnan(pan)) pan = 0.0f;
     pan = std::clamp(pan, -1.0f, 1.0f);
     voices_[static_cast<std::size_t>(channel)] = Voice{id, std::clamp(gain, 0.0f, 1.0f)};
-    Mix_Volume(channel, mixerVolume(effectsVolume_ * voices_[static_cast<std::size_t>(channel)].gain));
+    mix().volume(channel, mixerVolume(effectsVolume_ * voices_[static_cast<std::size_t>(channel)].gain));
     // Full on both sides at the centre, the far side fading out towards either edge.
     auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - pan)));
     auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + pan)));
-    Mix_SetPanning(channel, left, right);
+    mix().setPanning(channel, left, right);
     return id;
 }
 
 void SdlAudioEngine::stopEffect(unsigned id) {
     int channel = channelOf(id);
-    if (channel >= 0) Mix_HaltChannel(channel);
+    if (channel >= 0) mix().haltChannel(channel);
 }
 
-void SdlAudioEngine::stopAllEffects() { Mix_HaltChannel(-1); }
+void SdlAudioEngine::stopAllEffects() { mix().haltChannel(-1); }
 
 void SdlAudioEngine::applyEffectsVolume(float volume) {
     effectsVolume_ = volume;
     for (std::size_t channel = 0; channel < voices_.size(); ++channel)
-        Mix_Volume(static_cast<int>(channel), mixerVolume(volume * voices_[channel].gain));
+        mix().volume(static_cast<int>(channel), mixerVolume(volume * voices_[channel].gain));
 }
 
 }  // namespace eng
