@@ -443,7 +443,7 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
             noteDrawn(box);
             return;
         }
-        if (!asMask && placed->degrees == 0.0 && placed->flip == SDL_FLIP_NONE && drawUnscaled(*quad.texture, src, dst, color)) {
+        if (!asMask && placed->degrees == 0.0 && placed->flip == SDL_FLIP_NONE && drawDirect(*quad.texture, src, dst, color)) {
             counted(picture);
             noteDrawn(box);
             return;
@@ -559,17 +559,30 @@ SoftwareCanvas::Picture SdlRenderer::pictureOf(const SdlTextureCopies::Copy& cop
     return {copy.argb.data(), copy.width, copy.width, copy.height, false};
 }
 
-// SDL takes a float rectangle's corner and size each cut to whole pixels; only when that gives
-// the picture's own size does it blit without scaling, which is what our loop does too.
-bool SdlRenderer::drawUnscaled(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color) {
+// SDL takes a float rectangle's corner and size each cut to whole pixels and blits the picture
+// unscaled when that gives its own size. Otherwise it stretches it: into a picture of its own
+// first when the rectangle reaches past the output's edge, straight onto the output when not.
+// Our loops follow it in each case; only a stretch that a smaller clip cuts, whose edges SDL
+// works out in floating point, is left to SDL.
+bool SdlRenderer::drawDirect(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color) {
     auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
-    if (whole(dst.w) != src.w || whole(dst.h) != src.h) return false;
+    const int x = whole(dst.x), y = whole(dst.y), w = whole(dst.w), h = whole(dst.h);
     const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
     if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > tw || src.y + src.h > th) return false;
+    if (w <= 0 || h <= 0 || !canvas_.pixels) return false;
+    const SoftwareCanvas::Box to{x, y, x + w, y + h};
+    const SoftwareCanvas::Box clip = canvasClip();
+    const bool unscaled = w == src.w && h == src.h;
+    const bool pastEdge = to.x0 < 0 || to.y0 < 0 || to.x1 > canvas_.width || to.y1 > canvas_.height;
+    const bool insideClip = to.x0 >= clip.x0 && to.y0 >= clip.y0 && to.x1 <= clip.x1 && to.y1 <= clip.y1;
+    if (!unscaled && !pastEdge && !insideClip) return false;
     if (!onCanvas()) return false;
     SoftwareCanvas::Picture picture{reinterpret_cast<const uint32_t*>(texture.getPixels().data()), tw, tw, th, true};
-    canvas_.blend(picture, src.x, src.y, src.w, src.h, whole(dst.x), whole(dst.y),
-                  SoftwareCanvas::Modulation{color.r, color.g, color.b, color.a}, canvasClip());
+    const SoftwareCanvas::Modulation mod{color.r, color.g, color.b, color.a};
+    if (unscaled)
+        canvas_.blend(picture, src.x, src.y, src.w, src.h, x, y, mod, clip);
+    else
+        canvas_.blendScaled(picture, src.x, src.y, src.w, src.h, to, mod, !pastEdge, clip);
     return true;
 }
 

@@ -152,9 +152,9 @@ private:
     bool fillsOutput(const AffineTransform& m, Size size, Color4B color, bool asMask) const;
     bool drawTurnedCopy(const TexturedQuad& quad, const void* source, SDL_Texture* picture, const SDL_Rect& src,
                         const SDL_FRect& dst, const Placement& placed);
-    // An upright picture at its own size blended by our own loop, where SDL would blit it
-    // unscaled; false when that is not the case and SDL is to draw it.
-    bool drawUnscaled(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color);
+    // An upright, unmirrored picture blended onto the off-screen output by our own loops, as SDL
+    // would blit or stretch it; false when SDL is to draw it.
+    bool drawDirect(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color color);
 
     // the off-screen output drawn on directly
     bool onCanvas();  // drawing goes to the off-screen output, which our own loops reach

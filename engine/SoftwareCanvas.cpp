@@ -135,6 +135,45 @@ void blendRows(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, i
     }
 }
 
+// Which of `from` source pixels output pixel `i` of `to` shows: the one under its centre.
+inline int sampleAt(int i, int from, int to) {
+    const int64_t step = (int64_t{from} << 16) / to;
+    return static_cast<int>((step / 2 + step * i) >> 16);
+}
+
+template <bool Rgba, bool Modulated>
+void blendSampledRows(const SoftwareCanvas::Picture& picture, int sy, int sh, int toH, int firstRow, const int* columns,
+                      uint32_t* dst, int dstPitch, int w, int h, SoftwareCanvas::Modulation mod) {
+#if defined(__SSE2__)
+    const __m128i mod16 = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    for (int y = 0; y < h; ++y, dst += dstPitch) {
+        const uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(sy + sampleAt(firstRow + y, sh, toH)) * picture.pitch;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= w; x += 4) {
+            __m128i s = _mm_set_epi32(static_cast<int>(row[columns[x + 3]]), static_cast<int>(row[columns[x + 2]]),
+                                      static_cast<int>(row[columns[x + 1]]), static_cast<int>(row[columns[x]]));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xffff) continue;
+            if (Rgba) s = argbOf4(s);
+            __m128i* at = reinterpret_cast<__m128i*>(dst + x);
+            if constexpr (Modulated)
+                _mm_storeu_si128(at, blendModulated4(s, _mm_loadu_si128(at), mod16));
+            else
+                _mm_storeu_si128(at, blendPlain4(s, _mm_loadu_si128(at)));
+        }
+#endif
+        for (; x < w; ++x) {
+            uint32_t s = Rgba ? argbOf(row[columns[x]]) : row[columns[x]];
+            if constexpr (Modulated)
+                dst[x] = blendModulated(s, dst[x], mod.r, mod.g, mod.b, mod.a);
+            else
+                dst[x] = blendPlain(s, dst[x]);
+        }
+    }
+}
+
 }  // namespace
 
 SoftwareCanvas::Box SoftwareCanvas::filledBy(float x, float y, float w, float h) {
@@ -175,6 +214,33 @@ void SoftwareCanvas::blend(const Picture& picture, int sx, int sy, int w, int h,
             blendRows<false, false>(src, picture.pitch, dst, pitch, cw, ch, mod);
         else
             blendRows<false, true>(src, picture.pitch, dst, pitch, cw, ch, mod);
+    }
+}
+
+void SoftwareCanvas::blendScaled(const Picture& picture, int sx, int sy, int sw, int sh, Box to, Modulation mod,
+                                 bool asStretched, Box clip) const {
+    const int toW = to.x1 - to.x0, toH = to.y1 - to.y0;
+    if (toW <= 0 || toH <= 0 || sw <= 0 || sh <= 0) return;
+    if (sx < 0 || sy < 0 || sx + sw > picture.width || sy + sh > picture.height) return;
+    Box shown = cut(to, clip);
+    if (shown.x1 <= shown.x0) return;
+    const int w = shown.x1 - shown.x0, h = shown.y1 - shown.y0;
+    columns_.resize(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) columns_[static_cast<std::size_t>(x)] = sx + sampleAt(shown.x0 - to.x0 + x, sw, toW);
+    uint32_t* dst = pixels + static_cast<std::ptrdiff_t>(shown.y0) * pitch + shown.x0;
+    const int firstRow = shown.y0 - to.y0;
+    const bool modulated = asStretched || !mod.none();
+    const int* columns = columns_.data();
+    if (picture.rgba) {
+        if (modulated)
+            blendSampledRows<true, true>(picture, sy, sh, toH, firstRow, columns, dst, pitch, w, h, mod);
+        else
+            blendSampledRows<true, false>(picture, sy, sh, toH, firstRow, columns, dst, pitch, w, h, mod);
+    } else {
+        if (modulated)
+            blendSampledRows<false, true>(picture, sy, sh, toH, firstRow, columns, dst, pitch, w, h, mod);
+        else
+            blendSampledRows<false, false>(picture, sy, sh, toH, firstRow, columns, dst, pitch, w, h, mod);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 
@@ -41,11 +42,20 @@ public:
     // drawing
     // The part (sx, sy, w, h) of `picture` blended source-over with its top left at (x, y).
     void blend(const Picture& picture, int sx, int sy, int w, int h, int x, int y, Modulation mod, Box clip) const;
+    // The part (sx, sy, sw, sh) of `picture` stretched over `to`, each pixel taking the picture's
+    // pixel under its centre (stepped in 16.16 fixed point, as SDL steps). SDL blends while it
+    // stretches with its tinting arithmetic, tint or not; stretching first into a picture of its
+    // own (as it does for one reaching past the output's edge) it blends as `blend` does:
+    // `asStretched` picks the first.
+    void blendScaled(const Picture& picture, int sx, int sy, int sw, int sh, Box to, Modulation mod,
+                     bool asStretched, Box clip) const;
     // The box filled with a colour: replacing what is there when opaque, blended otherwise.
     void fill(Box box, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Box clip) const;
 
 private:
     Box cut(Box box, Box clip) const;
+
+    mutable std::vector<int> columns_;  // scratch: the picture's column for each output column
 };
 
 }  // namespace eng

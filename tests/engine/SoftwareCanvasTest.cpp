@@ -112,6 +112,59 @@ TEST_F(SoftwareCanvasTest, BlendsLeaveWhatSdlsBlitLeaves) {
             }
 }
 
+TEST_F(SoftwareCanvasTest, StretchesLeaveWhatSdlsStretchLeaves) {
+    // Swelling and shrinking: SDL blends straight onto the output while it stretches a picture
+    // that lies inside it, and stretches one reaching past an edge into a picture of its own
+    // first; the two blend with different arithmetic and both must come out the same.
+    const SoftwareCanvas::Modulation mods[] = {{255, 255, 255, 255}, {255, 80, 80, 255}, {255, 255, 255, 97}, {0, 200, 200, 13}};
+    int cases = 0;
+    for (const SoftwareCanvas::Modulation& mod : mods)
+        for (bool pastEdge : {false, true})
+            for (int k = 0; k < 40; ++k, ++cases) {
+                const int pw = 1 + static_cast<int>(rng() % 45), ph = 1 + static_cast<int>(rng() % 45);
+                std::vector<uint32_t> argb = randomPixels(static_cast<std::size_t>(pw * ph));
+                const int sx = static_cast<int>(rng() % static_cast<unsigned>(pw)), sy = static_cast<int>(rng() % static_cast<unsigned>(ph));
+                const int sw = 1 + static_cast<int>(rng() % static_cast<unsigned>(pw - sx)), sh = 1 + static_cast<int>(rng() % static_cast<unsigned>(ph - sy));
+                int w = 1 + static_cast<int>(rng() % 90), h = 1 + static_cast<int>(rng() % 90);
+                if (w == sw && h == sh) ++w;
+                int x = 0, y = 0;
+                if (pastEdge) {
+                    x = static_cast<int>(rng() % (kSize + 40)) - 40, y = static_cast<int>(rng() % (kSize + 40)) - 40;
+                    if (x >= 0 && y >= 0 && x + w <= kSize && y + h <= kSize) x = -1;
+                } else {
+                    w = std::min(w, kSize), h = std::min(h, kSize);
+                    x = static_cast<int>(rng() % static_cast<unsigned>(kSize - w + 1));
+                    y = static_cast<int>(rng() % static_cast<unsigned>(kSize - h + 1));
+                }
+                // Inside the output the clip holds the whole of it; past an edge the clip may cut it.
+                SDL_Rect clipRect{x, y, w, h};
+                if (pastEdge && k % 2) randomClip(clipRect);
+                if (!pastEdge && k % 2) clipRect = SDL_Rect{std::max(0, x - 3), std::max(0, y - 2), w + 5, h + 4};
+                const bool whole = !pastEdge && k % 2 == 0;
+                SoftwareCanvas::Box clip = whole ? SoftwareCanvas::Box{0, 0, kSize, kSize}
+                                                 : SoftwareCanvas::Box{clipRect.x, clipRect.y, clipRect.x + clipRect.w, clipRect.y + clipRect.h};
+                SCOPED_TRACE(testing::Message() << "case " << cases << ": " << sw << "x" << sh << " to " << w << "x" << h
+                                                << " at " << x << "," << y);
+                layFloor();
+                SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
+                ASSERT_NE(texture, nullptr);
+                SDL_UpdateTexture(texture, nullptr, argb.data(), pw * 4);
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+                SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
+                SDL_SetTextureAlphaMod(texture, mod.a);
+                SDL_RenderSetClipRect(renderer, whole ? nullptr : &clipRect);
+                const SDL_Rect src{sx, sy, sw, sh}, dst{x, y, w, h};
+                SDL_RenderCopy(renderer, texture, &src, &dst);
+                SDL_RenderFlush(renderer);
+                SDL_DestroyTexture(texture);
+
+                SoftwareCanvas::Picture picture{argb.data(), pw, pw, ph, false};
+                canvas.blendScaled(picture, sx, sy, sw, sh, {x, y, x + w, y + h}, mod, !pastEdge, clip);
+                ASSERT_EQ(differing(), 0);
+            }
+}
+
 TEST_F(SoftwareCanvasTest, FillsLeaveWhatSdlsFillLeaves) {
     // Opaque fills replace (SDL without blending, as the renderer asks for them), translucent
     // ones blend; rectangles at fractions of pixels, some wider than the canvas, some thinner
