@@ -267,27 +267,44 @@ void SdlRenderer::present() {
 
 // ---------------------------------------------------------------- textures
 
+// On the software rasteriser a picture goes up only when SDL is to draw it (turned, mirrored,
+// into a stencil's target): our own loops read the texture's pixels where they are. Atlas pages
+// never go up there whole; each picture of a page that SDL draws goes up on its own.
 SdlRenderer::Uploaded* SdlRenderer::uploadedFor(const Texture& texture) {
     if (auto* uploaded = static_cast<Uploaded*>(texture.getBackendHandle(this))) return uploaded;
-    SDL_Texture* picture = makePicture(renderer_, texture.getPixelsWide(), texture.getPixelsHigh(),
-                                       texture.getPixels().data(), smoothPictures_);
-    if (!picture) {
-        ENG_LOG("SdlRenderer: cannot upload \"%s\" (%d x %d): %s", texture.getKey().c_str(), texture.getPixelsWide(),
-                texture.getPixelsHigh(), SDL_GetError());
+    auto* uploaded = new Uploaded{nullptr, {}, smoothPictures_};
+    if (!copies_ && !pictureFor(*uploaded, texture)) {
+        delete uploaded;
         return nullptr;
     }
-    auto* uploaded = new Uploaded{picture, {}, smoothPictures_};
     // The slot belongs to the texture, which the engine treats as immutable once made; the
     // backend only caches its own copy there.
     const_cast<Texture&>(texture).setBackendHandle(this, uploaded, [copies = copies_.get(), turned = turnedCopies_.get()](void* handle) {
         auto* dead = static_cast<Uploaded*>(handle);
         if (copies) copies->releaseCopiesOf(dead);
         if (turned) turned->releaseCopiesOf(dead);
-        SDL_DestroyTexture(dead->picture);
+        if (dead->picture) SDL_DestroyTexture(dead->picture);
         for (const Uploaded::Mask& mask : dead->masks) SDL_DestroyTexture(mask.texture);
         delete dead;
     });
     return uploaded;
+}
+
+SDL_Texture* SdlRenderer::pictureFor(Uploaded& uploaded, const Texture& texture) {
+    if (uploaded.picture) return uploaded.picture;
+    uploaded.picture = makePicture(renderer_, texture.getPixelsWide(), texture.getPixelsHigh(),
+                                   texture.getPixels().data(), smoothPictures_);
+    if (!uploaded.picture)
+        ENG_LOG("SdlRenderer: cannot upload \"%s\" (%d x %d): %s", texture.getKey().c_str(), texture.getPixelsWide(),
+                texture.getPixelsHigh(), SDL_GetError());
+    return uploaded.picture;
+}
+
+SoftwareCanvas::Picture SdlRenderer::canvasPictureOf(const Texture& texture) {
+    const Texture& page = texture.getPage();
+    const auto* pixels = reinterpret_cast<const uint32_t*>(page.getPixels().data());
+    return {pixels + static_cast<std::ptrdiff_t>(texture.getPageY()) * page.getPixelsWide() + texture.getPageX(),
+            page.getPixelsWide(), texture.getPixelsWide(), texture.getPixelsHigh(), true};
 }
 
 // Only the part of the texture the stencil shows is cut: on an atlas page that is one picture
@@ -349,7 +366,7 @@ std::optional<SdlRenderer::Placement> SdlRenderer::placementOf(const AffineTrans
 
 void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     if (!quad.texture || !inFrame_) return;
-    if (quad.texture->isRegion()) {
+    if (quad.texture->isRegion() && !copies_) {
         // A picture on an atlas page is drawn from the page, so that its neighbours there can
         // go out with it.
         TexturedQuad onPage = quad;
@@ -403,6 +420,7 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
         part.w = std::clamp(static_cast<int>(std::ceil(quad.source.getMaxX())), part.x, quad.texture->getPixelsWide()) - part.x;
         part.h = std::clamp(static_cast<int>(std::ceil(quad.source.getMaxY())), part.y, quad.texture->getPixelsHigh()) - part.y;
         picture = maskPictureFor(*uploaded, *quad.texture, part, cut);
+        if (!picture) return;
         source.origin = Vec2(quad.source.getMinX() - static_cast<float>(part.x), quad.source.getMinY() - static_cast<float>(part.y));
         tw = static_cast<float>(part.w);
         th = static_cast<float>(part.h);
@@ -411,7 +429,7 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
         if (!uploaded) return;
         picture = uploaded->picture;
     }
-    if (!picture) return;
+    if (!picture && !copies_) return;
 
     // A graphics card draws every quad, turned or skewed, as two triangles of one batch.
     if (!copies_) {
@@ -439,12 +457,15 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
         }
         SDL_FRect dst{placed->centreX - placed->width * 0.5f, placed->centreY - placed->height * 0.5f, placed->width,
                       placed->height};
-        if (turnedCopies_ && !asMask && placed->degrees != 0.0 && drawTurnedCopy(quad, uploaded, picture, src, dst, *placed)) {
+        if (!asMask && placed->degrees == 0.0 && placed->flip == SDL_FLIP_NONE && drawDirect(*quad.texture, src, dst, color)) {
+            counted(&quad.texture->getPage());
             noteDrawn(box);
             return;
         }
-        if (!asMask && placed->degrees == 0.0 && placed->flip == SDL_FLIP_NONE && drawDirect(*quad.texture, src, dst, color)) {
-            counted(picture);
+        // What is left is SDL's to draw, from the picture itself.
+        if (!picture) picture = pictureFor(*uploaded, *quad.texture);
+        if (!picture) return;
+        if (turnedCopies_ && !asMask && placed->degrees != 0.0 && drawTurnedCopy(quad, uploaded, picture, src, dst, *placed)) {
             noteDrawn(box);
             return;
         }
@@ -459,6 +480,8 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
         return;
     }
 
+    if (!picture) picture = pictureFor(*uploaded, *quad.texture);
+    if (!picture) return;
     SDL_Vertex vertices[4];
     quadVertices(xs, ys, source, tw, th, quad.flippedX, color, vertices);
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -577,7 +600,7 @@ bool SdlRenderer::drawDirect(const Texture& texture, const SDL_Rect& src, const 
     const bool insideClip = to.x0 >= clip.x0 && to.y0 >= clip.y0 && to.x1 <= clip.x1 && to.y1 <= clip.y1;
     if (!unscaled && !pastEdge && !insideClip) return false;
     if (!onCanvas()) return false;
-    SoftwareCanvas::Picture picture{reinterpret_cast<const uint32_t*>(texture.getPixels().data()), tw, tw, th, true};
+    const SoftwareCanvas::Picture picture = canvasPictureOf(texture);
     const SoftwareCanvas::Modulation mod{color.r, color.g, color.b, color.a};
     if (unscaled)
         canvas_.blend(picture, src.x, src.y, src.w, src.h, x, y, mod, clip);

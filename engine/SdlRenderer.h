@@ -163,6 +163,8 @@ private:
 
     // textures
     Uploaded* uploadedFor(const Texture& texture);
+    SDL_Texture* pictureFor(Uploaded& uploaded, const Texture& texture);  // uploaded on first use
+    static SoftwareCanvas::Picture canvasPictureOf(const Texture& texture);  // its pixels where they lie (on its page)
     SDL_Texture* maskPictureFor(Uploaded& uploaded, const Texture& texture, const SDL_Rect& src, float threshold);
 
     // batches and counting

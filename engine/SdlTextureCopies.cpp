@@ -187,8 +187,11 @@ void SdlTextureCopies::clear() {
 // Each output pixel takes the picture's pixel under its centre, times the tint and the
 // opacity as SDL's own colour and alpha modulation computes them.
 SdlTextureCopies::Copy SdlTextureCopies::make(const Texture& texture, const Key& key) const {
+    // A picture on an atlas page is read where it lies on the page.
     const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
     if (tw <= 0 || th <= 0) return {};
+    const Texture& page = texture.getPage();
+    const std::size_t pageRow = static_cast<std::size_t>(page.getPixelsWide()) * 4;
     std::vector<int> columns(static_cast<std::size_t>(key.width));
     for (int i = 0; i < key.width; ++i) {
         int at = key.flipX ? key.width - 1 - i : i;
@@ -200,14 +203,15 @@ SdlTextureCopies::Copy SdlTextureCopies::make(const Texture& texture, const Key&
     copy.height = key.height;
     copy.shown = SDL_Rect{0, 0, key.width, key.height};
     copy.argb.resize(static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height));
-    const uint8_t* pixels = texture.getPixels().data();
+    const uint8_t* pixels = page.getPixels().data() + static_cast<std::size_t>(texture.getPageY()) * pageRow +
+                            static_cast<std::size_t>(texture.getPageX()) * 4;
     const Uint32 tr = key.tint.r, tg = key.tint.g, tb = key.tint.b, op = key.opacity;
     uint32_t* out = copy.argb.data();
     for (int j = 0; j < key.height; ++j) {
         int at = key.flipY ? key.height - 1 - j : j;
         int64_t y = key.srcY + sampleAt(at, key.srcH, key.height);
         const uint8_t* row =
-            pixels + static_cast<std::size_t>(std::clamp<int64_t>(y, 0, th - 1)) * static_cast<std::size_t>(tw) * 4;
+            pixels + static_cast<std::size_t>(std::clamp<int64_t>(y, 0, th - 1)) * pageRow;
         for (int i = 0; i < key.width; ++i) {
             const uint8_t* p = row + static_cast<std::size_t>(columns[static_cast<std::size_t>(i)]) * 4;
             Uint32 r = p[0] * tr / 255, g = p[1] * tg / 255, b = p[2] * tb / 255, a = p[3] * op / 255;
