@@ -130,6 +130,9 @@ Texture* Label::getTexture() {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    // Nothing reads the text's picture in a walk that shows nothing: it is not rendered for it
+    // (a headless run's score and timer labels change every few frames).
+    if (renderer.showsNothing()) return;
     uint8_t opacity = static_cast<uint8_t>(displayedOpacity_ * textColor_.a / 255);
     if (opacity == 0) return;
     Texture* texture = getTexture();
