@@ -60,24 +60,17 @@ public:
     static constexpr int kEffectTagsBegin = 6000;   // effect nodes 6000 … 6139
     static constexpr int kEffectTagsEnd = 6140;
 
-    SaveRecord record;  // the player's progress: read from the save file, written back at the battle's ends
-
-    StageSetUp setUp;  // what the stage number made of this battle; chosen as it is set up, then read
-
-    StageRun run;  // the stage's clock, counts and flags: where the run of the stage stands
-
-    ArsenalState arsenal;  // the player's side: effects under way, boosts, the turret, the pac-man's quarry
-
-    DragControl drag;  // the finger's drag of the ship: changed by the touch handlers only
-
-    FrameState frame;  // the frame count, the ship's places and the circles it is touched by
-
+    // the battle's state, in parts; each part's header says who changes it
+    SaveRecord record;          // the player's progress: read from the save file, written back at the ends
+    StageSetUp setUp;           // what the stage number made of this battle; chosen as it is set up, then read
+    StageRun run;               // the stage's clock, counts and flags: where the run of the stage stands
+    ArsenalState arsenal;       // the player's side: effects under way, boosts, the turret, the pac-man's quarry
+    DragControl drag;           // the finger's drag of the ship: changed by the touch handlers only
+    FrameState frame;           // the frame count, the ship's places and the circles it is touched by
     FieldObjects field{*this};  // what is on the field: bullets, emitters, weapons, pickups, bosses
-
-    BattleNodes nodes;  // the doors, the border, the HUD's labels, the emoticon bubble, the pause button
-
-    eng::RefPtr<Ship> ship;  // the player's ship; kept after it leaves the field
-    eng::Size visibleSize;   // 1242 × 2208 under the design policy
+    BattleNodes nodes;          // the doors, the border, the HUD's labels, the emoticon bubble, the pause button
+    eng::RefPtr<Ship> ship;     // the player's ship; kept after it leaves the field
+    eng::Size visibleSize;      // 1242 × 2208 under the design policy
 
     // creation
     static eng::Scene* createScene();  // a scene holding one new battle
