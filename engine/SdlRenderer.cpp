@@ -1,5 +1,6 @@
 #include "engine/SdlRenderer.h"
 
+#include "engine/CanvasBands.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/SdlTextureCopies.h"
@@ -129,6 +130,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Windo
         canvas_.pitch = surface_->pitch / 4;
         canvas_.width = surface_->w;
         canvas_.height = surface_->h;
+        bands_ = std::make_unique<CanvasBands>(canvas_);
     }
     SDL_RendererInfo info;
     // The software rasteriser filters a scaled, blended picture through scratch surfaces, one
@@ -215,7 +217,12 @@ void SdlRenderer::gather(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
     for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(first + i);
 }
 
+void SdlRenderer::settleCanvas() {
+    if (bands_) bands_->flush();
+}
+
 void SdlRenderer::flushBatch() {
+    settleCanvas();  // what our own loops gathered lands before anything SDL draws or reads
     if (batchVertices_.empty()) return;
     SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
                        batchIndices_.data(), static_cast<int>(batchIndices_.size()));
@@ -471,6 +478,7 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
         }
         SDL_SetTextureColorMod(picture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(picture, color.a);
+        settleCanvas();
         if (placed->degrees == 0.0 && placed->flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(renderer_, picture, &src, &dst);
         else
@@ -485,6 +493,7 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
     SDL_Vertex vertices[4];
     quadVertices(xs, ys, source, tw, th, quad.flippedX, color, vertices);
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    settleCanvas();
     SDL_RenderGeometry(renderer_, picture, vertices, 4, kIndices, 6);
     counted(picture);
     noteDrawn(box);
@@ -521,11 +530,12 @@ bool SdlRenderer::drawPreparedCopy(const TexturedQuad& quad, const void* source,
     };
     const int x = firstPixel(placed.centreX, key.width), y = firstPixel(placed.centreY, key.height);
     if (onCanvas()) {
-        canvas_.blend(pictureOf(*copy), 0, 0, copy->width, copy->height, x, y, {}, canvasClip());
+        bands_->blend(pictureOf(*copy), nullptr, 0, 0, copy->width, copy->height, x, y, {}, canvasClip());
     } else {
         SDL_Texture* texture = copies_->textureOf(*copy);
         if (!texture) return false;
         SDL_Rect dst{x, y, key.width, key.height};
+        settleCanvas();
         SDL_RenderCopy(renderer_, texture, nullptr, &dst);
     }
     counted(copy);
@@ -553,12 +563,13 @@ bool SdlRenderer::drawTurnedCopy(const TexturedQuad& quad, const void* source, S
     SDL_Rect at{corner(dst.x) + shown.x, corner(dst.y) + shown.y, shown.w, shown.h};
     if (onCanvas()) {
         SoftwareCanvas::Modulation mod{quad.tint.r, quad.tint.g, quad.tint.b, quad.opacity};
-        canvas_.blend(pictureOf(*copy), 0, 0, copy->width, copy->height, at.x, at.y, mod, canvasClip());
+        bands_->blend(pictureOf(*copy), nullptr, 0, 0, copy->width, copy->height, at.x, at.y, mod, canvasClip());
     } else {
         SDL_Texture* texture = turnedCopies_->textureOf(*copy);
         if (!texture) return false;
         SDL_SetTextureColorMod(texture, quad.tint.r, quad.tint.g, quad.tint.b);
         SDL_SetTextureAlphaMod(texture, quad.opacity);
+        settleCanvas();
         SDL_RenderCopy(renderer_, texture, nullptr, &at);
     }
     counted(copy);
@@ -603,9 +614,9 @@ bool SdlRenderer::drawDirect(const Texture& texture, const SDL_Rect& src, const 
     const SoftwareCanvas::Picture picture = canvasPictureOf(texture);
     const SoftwareCanvas::Modulation mod{color.r, color.g, color.b, color.a};
     if (unscaled)
-        canvas_.blend(picture, src.x, src.y, src.w, src.h, x, y, mod, clip);
+        bands_->blend(picture, &texture, src.x, src.y, src.w, src.h, x, y, mod, clip);
     else
-        canvas_.blendScaled(picture, src.x, src.y, src.w, src.h, to, mod, !pastEdge, clip);
+        bands_->blendScaled(picture, &texture, src.x, src.y, src.w, src.h, to, mod, !pastEdge, clip);
     return true;
 }
 
@@ -628,11 +639,12 @@ void SdlRenderer::drawShape(const AffineTransform& m, Size size, const float (&x
         // and a screen's opaque backdrop is the largest thing a frame draws.
         const bool opaque = color.a == 255;
         if (onCanvas()) {
-            canvas_.fill(SoftwareCanvas::filledBy(rect.x, rect.y, rect.w, rect.h), color.r, color.g, color.b, color.a,
+            bands_->fill(SoftwareCanvas::filledBy(rect.x, rect.y, rect.w, rect.h), color.r, color.g, color.b, color.a,
                          canvasClip());
             counted(nullptr);
             return;
         }
+        settleCanvas();
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(renderer_, &rect);
@@ -640,6 +652,7 @@ void SdlRenderer::drawShape(const AffineTransform& m, Size size, const float (&x
         if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
+    settleCanvas();
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_Vertex vertices[4];
     for (int i = 0; i < 4; ++i) vertices[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color, SDL_FPoint{0, 0}};
@@ -657,7 +670,7 @@ void SdlRenderer::settleClear() {
     flushBatch();
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     if (!target && onCanvas()) {
-        canvas_.fill({0, 0, canvas_.width, canvas_.height}, 0, 0, 0, 255, {0, 0, canvas_.width, canvas_.height});
+        bands_->fill({0, 0, canvas_.width, canvas_.height}, 0, 0, 0, 255, {0, 0, canvas_.width, canvas_.height});
         counted(nullptr);
         return;
     }

@@ -29,6 +29,8 @@ namespace eng {
 // they are drawn and kept in the texture's backend slot. On the software rasteriser, upright
 // pictures that are scaled, tinted, faded or mirrored are drawn from ready-made copies, and a
 // turned picture seen again at the same turn and size from a kept copy of SDL's own turn.
+class CanvasBands;
+
 class SdlRenderer : public Renderer {
 public:
     // The design area's pixels as drawn, rows from the top, RGBA.
@@ -158,6 +160,7 @@ private:
 
     // the off-screen output drawn on directly
     bool onCanvas();  // drawing goes to the off-screen output, which our own loops reach
+    void settleCanvas();  // draws what our own loops gathered, before SDL draws or reads
     SoftwareCanvas::Box canvasClip() const;
     static SoftwareCanvas::Picture pictureOf(const SdlTextureCopies::Copy& copy);
 
@@ -189,6 +192,7 @@ private:
     SDL_Surface* surface_ = nullptr;    // owned: the off-screen output, or null for a window
     SDL_Window* window_ = nullptr;      // not owned; null off-screen
     SoftwareCanvas canvas_;             // surface_'s pixels; empty for a window
+    std::unique_ptr<CanvasBands> bands_;  // draws on canvas_, gathered and shared among threads
     int outputWidth_ = 0;               // output pixels across
     int outputHeight_ = 0;              // output pixels down
     Rect viewport_;                     // the design area on the output, origin top left

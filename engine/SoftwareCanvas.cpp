@@ -1,6 +1,7 @@
 #include "engine/SoftwareCanvas.h"
 
 #include <algorithm>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -225,12 +226,13 @@ void SoftwareCanvas::blendScaled(const Picture& picture, int sx, int sy, int sw,
     Box shown = cut(to, clip);
     if (shown.x1 <= shown.x0) return;
     const int w = shown.x1 - shown.x0, h = shown.y1 - shown.y0;
-    columns_.resize(static_cast<std::size_t>(w));
-    for (int x = 0; x < w; ++x) columns_[static_cast<std::size_t>(x)] = sx + sampleAt(shown.x0 - to.x0 + x, sw, toW);
+    thread_local std::vector<int> columnsOf;  // the picture's column for each output column
+    columnsOf.resize(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) columnsOf[static_cast<std::size_t>(x)] = sx + sampleAt(shown.x0 - to.x0 + x, sw, toW);
     uint32_t* dst = pixels + static_cast<std::ptrdiff_t>(shown.y0) * pitch + shown.x0;
     const int firstRow = shown.y0 - to.y0;
     const bool modulated = asStretched || !mod.none();
-    const int* columns = columns_.data();
+    const int* columns = columnsOf.data();
     if (picture.rgba) {
         if (modulated)
             blendSampledRows<true, true>(picture, sy, sh, toH, firstRow, columns, dst, pitch, w, h, mod);

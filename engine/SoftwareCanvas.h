@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace eng {
 
@@ -12,7 +11,7 @@ namespace eng {
 // SDL's own blit or fill would, so a frame looks the same whichever of the two drew a sprite.
 //
 // Every operation is cut to a clip box as well as to the canvas, so that the same list of
-// draws can be run on separate bands of rows with the same result.
+// draws can be run on separate bands of rows, by separate threads, with the same result.
 class SoftwareCanvas {
 public:
     struct Box {  // pixels, half-open
@@ -54,8 +53,6 @@ public:
 
 private:
     Box cut(Box box, Box clip) const;
-
-    mutable std::vector<int> columns_;  // scratch: the picture's column for each output column
 };
 
 }  // namespace eng
