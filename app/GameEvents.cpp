@@ -30,8 +30,8 @@ void GameEvents::record(const char* name) { add(name, std::nullopt); }
 void GameEvents::record(const char* name, int detail) { add(name, detail); }
 
 void GameEvents::recordSceneChange(eng::Scene* in, eng::Scene* out) {
-    list().push_back(
-        GameEvent{kSceneReplaced, eng::Director::instance().getTotalFrames() + 1, std::nullopt, sceneName(in), sceneName(out)});
+    list().push_back(GameEvent{kSceneReplaced, eng::Director::instance().getTotalFrames() + 1, std::nullopt,
+                               sceneName(in), sceneName(out)});
 }
 
 std::string GameEvents::sceneName(eng::Scene* scene) {

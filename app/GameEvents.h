@@ -30,26 +30,28 @@ class GameEvents {
 public:
     // the names: every event recorded is one of these texts, so that reports and tests can match
     // them exactly
-    static constexpr const char* kStartGame = "StartGame";              // a battle began; detail = stage
-    static constexpr const char* kClockOut = "clock out";              // the stage clock reached 0; detail = stage
-    static constexpr const char* kTopDoorOpened = "top door opened";    // the way to the next stage is open; detail = stage
-    static constexpr const char* kStageCleared = "stage cleared";      // the ship left through the top door; detail = stage
-    static constexpr const char* kGameOver = "game over";              // the ship was hit; detail = stage
-    static constexpr const char* kBossCreated = "boss created";        // a boss joined the fight; detail = its number
-    static constexpr const char* kBossSplit = "boss split";            // a boss began to burst into two; detail = its number
-    static constexpr const char* kBossKilled = "boss killed";          // a boss fell; detail = the fight's boss number
-    static constexpr const char* kBossRewardPaid = "boss reward paid";  // a first-time kill paid; detail = the fight's boss number
-    static constexpr const char* kPatternStarted = "pattern started";  // a firing pattern began; detail = pattern number
-    static constexpr const char* kItemDropped = "item dropped";        // a counted item appeared; detail = kind
-    static constexpr const char* kItemCollected = "item collected";    // the ship took an item; detail = kind
-    static constexpr const char* kCoinsGained = "coins gained";        // coins earned in battle; detail = amount
-    static constexpr const char* kShopOpened = "shop opened";          // the ship entered the shop; detail = stage
-    static constexpr const char* kAssistantCalled = "assistant called";  // an assistant's dialogue began; detail = 1 Alpha, 2 Bravo, 3 Zelbrin
-    static constexpr const char* kEndLayerShown = "end layer shown";    // the game-over layer appeared; detail = stage
-    static constexpr const char* kSceneReplaced = "scene replaced";     // another scene took over; names in `in` and `out`
-    static constexpr const char* kBootHandedOver = "boot handed over";  // the splash gave way to the title scene
-    static constexpr const char* kPromotionExposed = "promotion exposed";  // a promotion view was made and its exposure reported; detail = its rid
-    static constexpr const char* kPromotionShown = "promotion shown";    // its pictures arrived and it opened; detail = pages
+    static constexpr auto kStartGame = "StartGame";                 // a battle began; detail = stage
+    static constexpr auto kClockOut = "clock out";                  // the stage clock reached 0; detail = stage
+    static constexpr auto kTopDoorOpened = "top door opened";       // the way to the next stage is open; detail = stage
+    static constexpr auto kStageCleared = "stage cleared";          // the ship left by the top door; detail = stage
+    static constexpr auto kGameOver = "game over";                  // the ship was hit; detail = stage
+    static constexpr auto kBossCreated = "boss created";            // a boss joined the fight; detail = its number
+    static constexpr auto kBossSplit = "boss split";                // a boss began to burst in two; detail = its number
+    static constexpr auto kBossKilled = "boss killed";              // a boss fell; detail = the fight's boss number
+    static constexpr auto kBossRewardPaid = "boss reward paid";     // first kill paid; detail = the fight's boss number
+    static constexpr auto kPatternStarted = "pattern started";      // a firing pattern began; detail = pattern number
+    static constexpr auto kItemDropped = "item dropped";            // a counted item appeared; detail = kind
+    static constexpr auto kItemCollected = "item collected";        // the ship took an item; detail = kind
+    static constexpr auto kCoinsGained = "coins gained";            // coins earned in battle; detail = amount
+    static constexpr auto kShopOpened = "shop opened";              // the ship entered the shop; detail = stage
+    static constexpr auto kAssistantCalled = "assistant called";    // an assistant's dialogue began; detail = 1 Alpha,
+                                                                    // 2 Bravo, 3 Zelbrin
+    static constexpr auto kEndLayerShown = "end layer shown";       // the game-over layer appeared; detail = stage
+    static constexpr auto kSceneReplaced = "scene replaced";        // another scene took over; names in `in` and `out`
+    static constexpr auto kBootHandedOver = "boot handed over";     // the splash gave way to the title scene
+    static constexpr auto kPromotionExposed = "promotion exposed";  // a promotion view was made and its exposure
+                                                                    // reported; detail = its rid
+    static constexpr auto kPromotionShown = "promotion shown";      // its pictures came and it opened; detail = pages
 
     // recording
     static void record(const char* name);

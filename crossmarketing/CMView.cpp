@@ -132,7 +132,8 @@ void CMView::settingNavigaters() {
     if (!showDots) return;
     // 84 pixels apart, centred on the middle of the screen
     float first = 42.0f - 42.0f * static_cast<float>(n % 2) - kDotSpacing * static_cast<float>(n / 2);
-    for (int k = 0; k < n; ++k) dots[static_cast<std::size_t>(k)]->setPositionX(first + kDotSpacing * static_cast<float>(k));
+    for (int k = 0; k < n; ++k)
+        dots[static_cast<std::size_t>(k)]->setPositionX(first + kDotSpacing * static_cast<float>(k));
 }
 
 // ---------------------------------------------------------------- showing and closing
@@ -148,7 +149,8 @@ void CMView::onView() {
     if (background) background->runAction(eng::FadeTo::create(kShowSeconds, kBackgroundOpacity));
     listener_ = eng::EventListenerTouchOneByOne::createFor(this, true, &CMView::onTouchBegan, &CMView::onTouchMoved,
                                                            &CMView::onTouchEnded, &CMView::onTouchEnded);
-    if (listener_) eng::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener_.get(), this);
+    if (listener_)
+        eng::Director::instance().eventDispatcher().addEventListenerWithSceneGraphPriority(listener_.get(), this);
     touchActive = true;
     for (CMWebSprite* page : pages) page->setVisible(true);
     if (showDots)

@@ -82,7 +82,8 @@ bool CMWebSpriteManager::decodeFor(const std::string& tag, const std::string& ur
         // Only a picture is kept; without a copy it is downloaded again next time.
         eng::FileUtils& files = eng::FileUtils::instance();
         if (decoded && !copyPath.empty() &&
-            (!files.createDirectory(copyPath.substr(0, copyPath.rfind('/'))) || !files.writeDataToFile(bytes, copyPath)))
+            (!files.createDirectory(copyPath.substr(0, copyPath.rfind('/'))) ||
+             !files.writeDataToFile(bytes, copyPath)))
             ENG_LOG("CMWebSpriteManager: no local copy of %s", url.c_str());
         // The texture is made where textures live: on the main thread, at its next frame.
         auto result = std::make_shared<std::optional<eng::ImageDecoder::Pixels>>(std::move(decoded));

@@ -287,7 +287,8 @@ void Autopilot::onUpgrade(eng::Node& layer, int64_t frame) {
         for (int kind = 1; kind <= UpgradeScene::kItemKinds; ++kind) {
             const int level = shop.items[static_cast<std::size_t>(kind - 1)];
             const int price = (level + 1) * UpgradeScene::kItemPriceStep;
-            if (level >= UpgradeScene::kItemMaxLevel || price > coins || UpgradeScene::UnlockStage(kind) > shop.top_stage)
+            if (level >= UpgradeScene::kItemMaxLevel || price > coins ||
+                UpgradeScene::UnlockStage(kind) > shop.top_stage)
                 continue;
             eng::MenuItem* button = shop.itemButton(kind);
             if (!button || (best && price >= bestPrice)) continue;

@@ -60,14 +60,15 @@ uint64_t BattleStateHash::ofBattle(const GameScene& battle) {
 
 void BattleStateHash::addBattle(const GameScene& b) {
     // progress and the clock
-    add(b.record.nowStage), add(b.record.topStage), add(b.record.coin), add(b.record.gainedCoin), add(b.record.bossRecord);
+    add(b.record.nowStage), add(b.record.topStage), add(b.record.coin), add(b.record.gainedCoin);
+    add(b.record.bossRecord);
     add(b.run.timeLeft), add(b.frame.frameCount), add(b.run.itemCount), add(b.run.gameOverCount);
     add(b.run.notStarted), add(b.run.isOver), add(b.run.isPaused), add(b.drag.isTouching), add(b.run.topDoorOpen);
     add(b.run.isExiting), add(b.run.isStealth), add(b.run.bossKilled), add(b.run.isImmortal), add(b.run.shipFrozen);
-    add(b.arsenal.assistantActive), add(b.arsenal.splitScreenOn), add(b.arsenal.slowActive), add(b.arsenal.blackholeActive);
-    add(b.arsenal.pacmanActive), add(b.arsenal.fireActive), add(b.run.shopVisited);
-    add(b.arsenal.frontBoost), add(b.arsenal.middleBoost), add(b.arsenal.backBoost), add(b.arsenal.allBoost), add(b.arsenal.ironMode);
-    add(b.arsenal.machineShotCount), add(b.arsenal.fireCount), add(b.arsenal.stormCount);
+    add(b.arsenal.assistantActive), add(b.arsenal.splitScreenOn), add(b.arsenal.slowActive);
+    add(b.arsenal.blackholeActive), add(b.arsenal.pacmanActive), add(b.arsenal.fireActive), add(b.run.shopVisited);
+    add(b.arsenal.frontBoost), add(b.arsenal.middleBoost), add(b.arsenal.backBoost), add(b.arsenal.allBoost);
+    add(b.arsenal.ironMode), add(b.arsenal.machineShotCount), add(b.arsenal.fireCount), add(b.arsenal.stormCount);
 
     // the ship and the drag
     add(b.frame.shipPos), add(b.frame.prevShipPos), add(b.drag.shipAnchor), add(b.drag.touchAnchor),

@@ -232,7 +232,8 @@ void DemoScript::runEnded() {
     int left = kMargin;
     for (const auto& image : images_) {
         for (int y = 0; y < image.height; ++y)
-            std::copy_n(&image.rgba[static_cast<std::size_t>(y) * image.width * 4], static_cast<std::size_t>(image.width) * 4,
+            std::copy_n(&image.rgba[static_cast<std::size_t>(y) * image.width * 4],
+                        static_cast<std::size_t>(image.width) * 4,
                         &sheet.rgba[(static_cast<std::size_t>(y + kMargin) * sheet.width + left) * 4]);
         left += image.width + kMargin;
     }

@@ -10,10 +10,11 @@
 
 // The headless demo of `./run`: the game from its first launch, played as a player shows it to
 // a friend. It waits on the title, presses GO and lets the autopilot fly stage 1 through the
-// door into stage 2 (the ship waits under the open door a moment, to be seen); a few seconds in, the back key pauses the battle and HOME leads back to
-// the title, where the arrows step to stage 10 (the demo's save has reached it before) and GO
-// starts its boss fight. Pictures are taken at the moments worth showing (the title, the
-// field at its fullest, the open door, the boss), then put side by side on one sheet.
+// door into stage 2 (the ship waits under the open door a moment, to be seen); a few seconds in,
+// the back key pauses the battle and HOME leads back to the title, where the arrows step to
+// stage 10 (the demo's save has reached it before) and GO starts its boss fight. Pictures are
+// taken at the moments worth showing (the title, the field at its fullest, the open door, the
+// boss), then put side by side on one sheet.
 class DemoScript : public FrameDriver {
 public:
     static constexpr int kBossStage = 10;            // the second boss: a fight that fills the field

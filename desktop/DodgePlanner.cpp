@@ -44,7 +44,8 @@ void DodgePlanner::step(const GameScene& battle, const Bullet& bullet, eng::Vec2
         backAway = own && (own->superShieldOn || own->machineGunMode);
     }
     const BulletState& s = bullet.state();
-    if (s.slowed || battle.arsenal.slowActive) pace = Bullet::slowedStep(pace, battle.record.itemLevel[ItemKind::kSlow]);
+    if (s.slowed || battle.arsenal.slowActive)
+        pace = Bullet::slowedStep(pace, battle.record.itemLevel[ItemKind::kSlow]);
     flight.position = Bullet::stepFrom(flight.position, flight.angle, backAway ? -pace : pace);
     flight.angle += s.angleSpeed;
     flight.speed += s.accel;
@@ -114,8 +115,9 @@ void DodgePlanner::predict(const GameScene& battle, int64_t frame) {
         track.reach = battle.frame.shipHitRadius + boss->contactRadius + 30;
         eng::Vec2 p = boss->position;
         const float turn = boss->heading * kTwoPi;
-        const eng::Vec2 step = boss->getMovingState() ? eng::Vec2(boss->speed * std::cos(turn), -boss->speed * std::sin(turn))
-                                                      : eng::Vec2();
+        const eng::Vec2 step = boss->getMovingState()
+                                   ? eng::Vec2(boss->speed * std::cos(turn), -boss->speed * std::sin(turn))
+                                   : eng::Vec2();
         track.low = track.high = p;
         for (int k = 1; k <= kHorizon; ++k) {
             p = clampToField(p + step);

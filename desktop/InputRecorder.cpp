@@ -36,7 +36,8 @@ std::unique_ptr<InputRecorder> InputRecorder::create(Options& options, std::stri
     launch.freshSave = saveIsFresh(options);
     // The origin is asked for again in a replay, so the run's own goes with it.
     launch.promotion = options.promoServer ? *options.promoServer : DeploymentSettings::promotionServerUrl(false);
-    if (launch.promotion.rfind("http://", 0) != 0 && launch.promotion.rfind("https://", 0) != 0) launch.promotion.clear();
+    if (launch.promotion.rfind("http://", 0) != 0 && launch.promotion.rfind("https://", 0) != 0)
+        launch.promotion.clear();
     for (char c : launch.promotion)
         if (static_cast<unsigned char>(c) <= 0x20) launch.promotion.clear();
 

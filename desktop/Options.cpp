@@ -151,7 +151,8 @@ const OptionRow kOptionRows[] = {
          return std::string();
      }},
     {"--net-latency", nullptr, "FRAMES",
-     "hand every HTTP answer to the game FRAMES frames late\n(headless, an answer comes in the frame after its request)",
+     "hand every HTTP answer to the game FRAMES frames late\n"
+     "(headless, an answer comes in the frame after its request)",
      [](Options& o, const std::string& v) {
          int n = 0;
          if (!parseInteger(v, n) || n < 0 || n > kMaxNetLatency)

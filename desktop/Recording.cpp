@@ -231,9 +231,11 @@ private:
             Recording::HttpRequest r;
             r.frame = frame;
             std::optional<std::string> url = w.size() == 4 ? urlOf(w[3]) : std::nullopt;
-            if (!url || !integer(w[2], r.id) || r.id == 0) return fail("'request' wants a frame, a request number and an address");
+            if (!url || !integer(w[2], r.id) || r.id == 0)
+                return fail("'request' wants a frame, a request number and an address");
             if (!recording_.requests.empty() && r.id <= recording_.requests.back().id)
-                return fail("request " + w[2] + " comes after request " + std::to_string(recording_.requests.back().id));
+                return fail("request " + w[2] + " comes after request " +
+                            std::to_string(recording_.requests.back().id));
             r.url = *url;
             recording_.requests.push_back(std::move(r));
         } else if (key == "answer") {

@@ -178,8 +178,8 @@ void ReplayPlayer::httpRequested(uint64_t id, const std::string& url) {
     }
     const Recording::HttpRequest& r = requests[nextRequest_++];
     if (r.url != url || r.frame != frame) {
-        differs(frame, "the game asked for " + url + " at frame " + std::to_string(frame) + "; the recording asked for " +
-                           r.url + " at frame " + std::to_string(r.frame));
+        differs(frame, "the game asked for " + url + " at frame " + std::to_string(frame) +
+                           "; the recording asked for " + r.url + " at frame " + std::to_string(r.frame));
         return;
     }
     liveIds_[r.id] = id;
@@ -230,7 +230,8 @@ void ReplayPlayer::afterFrame(int64_t frame) {
     differsAt_ = frame;
     expected_ = expected;
     found_ = found;
-    std::fprintf(stderr, "zelbrin: the replay differs from the recording at frame %lld (after %lld matching checkpoints)\n",
+    std::fprintf(stderr,
+                 "zelbrin: the replay differs from the recording at frame %lld (after %lld matching checkpoints)\n",
                  static_cast<long long>(frame), static_cast<long long>(matched_));
 }
 
@@ -246,7 +247,8 @@ void ReplayPlayer::addToReport(RunReport& report) const {
     if (verify_) {
         json += ", \"checkpoints\": " + std::to_string(total) + ", \"matched\": " + std::to_string(matched_);
         if (differsAt_ && !why_.empty()) {
-            json += ", \"result\": \"differs\", \"frame\": " + std::to_string(*differsAt_) + ", \"reason\": " + quoted(why_);
+            json += ", \"result\": \"differs\", \"frame\": " + std::to_string(*differsAt_) +
+                    ", \"reason\": " + quoted(why_);
         } else if (differsAt_) {
             json += ", \"result\": \"differs\", \"frame\": " + std::to_string(*differsAt_) + ", \"expected\": \"" +
                     hex(expected_) + "\", \"found\": \"" + hex(found_) + "\"";

@@ -100,7 +100,8 @@ bool CollectScene::init() {
         addChild(border, kBorderZ);
     }
 
-    backButton = eng::MenuItemImage::create("btn_back.png", "btn_back_prs.png", [this](eng::Ref*) { backToReadyScene(); });
+    backButton =
+        eng::MenuItemImage::create("btn_back.png", "btn_back_prs.png", [this](eng::Ref*) { backToReadyScene(); });
     menu = backButton ? eng::Menu::create(backButton) : eng::Menu::create();
     if (backButton) backButton->setPosition(150, h - 100);
     menu->setAnchorPoint({0, 0});

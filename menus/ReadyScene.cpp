@@ -219,7 +219,8 @@ void ReadyScene::buildButtons() {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     auto button = [this](const char* normal, const char* pressed, void (ReadyScene::*action)(eng::Ref*)) {
-        return eng::MenuItemImage::create(normal, pressed, [this, action](eng::Ref* sender) { (this->*action)(sender); });
+        return eng::MenuItemImage::create(normal, pressed,
+                                          [this, action](eng::Ref* sender) { (this->*action)(sender); });
     };
 
     collectionButton = button("btn_collection.png", "btn_collection_prs.png", &ReadyScene::GoToCollection);
@@ -293,9 +294,10 @@ void ReadyScene::buildDots() {
         dot->setOpacity(0);
         dot->setColor(kDots[i].tint);
         addChild(dot, kDotZ);
-        dot->runAction(eng::Sequence::create(
-            eng::DelayTime::create(0.7f + 0.05f * i),
-            eng::Spawn::create(eng::FadeIn::create(0.3f), eng::Ease::backOut(eng::MoveTo::create(0.3f, {x, h / 2 + 530})))));
+        dot->runAction(
+            eng::Sequence::create(eng::DelayTime::create(0.7f + 0.05f * i),
+                                  eng::Spawn::create(eng::FadeIn::create(0.3f),
+                                                     eng::Ease::backOut(eng::MoveTo::create(0.3f, {x, h / 2 + 530})))));
     }
 }
 

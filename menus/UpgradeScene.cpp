@@ -198,8 +198,9 @@ void UpgradeScene::buildFrame() {
         eng::MenuItemImage* item;
         eng::Vec2 at;
     };
-    for (const Place& place : {Place {charTabButton, {w / 2 - 275, h - 380}}, Place {itemTabButton, {w / 2 + 275, h - 380}},
-                               Place {backButton, {150, h - 100}}, Place {playButton, {w / 2, 380}}}) {
+    for (const Place& place :
+         {Place{charTabButton, {w / 2 - 275, h - 380}}, Place{itemTabButton, {w / 2 + 275, h - 380}},
+          Place{backButton, {150, h - 100}}, Place{playButton, {w / 2, 380}}}) {
         if (!place.item) continue;
         place.item->setPosition(place.at);
         menu->addChild(place.item, static_cast<int>(menu->getChildrenCount()));
@@ -218,8 +219,8 @@ void UpgradeScene::buildCharacterTab() {
         eng::Vec2 anchor;
         float dy;
     };
-    for (const Line& line : {Line {"upgrade_line_top.png", {1, 1}, 450}, Line {"upgrade_line_middle.png", {1, 0.5f}, 250},
-                             Line {"upgrade_line_under.png", {1, 0}, 50}})
+    for (const Line& line : {Line{"upgrade_line_top.png", {1, 1}, 450}, Line{"upgrade_line_middle.png", {1, 0.5f}, 250},
+                             Line{"upgrade_line_under.png", {1, 0}, 50}})
         if (eng::Sprite* sprite = addSprite(charLayer, line.file, {w / 2 - 50, h / 2 + line.dy}, 11))
             sprite->setAnchorPoint(line.anchor);
 
@@ -345,7 +346,8 @@ void UpgradeScene::UpdateCoinDisplay() {
     if (!coinLabel) return;
     coinLabel->setString(CoinText::format(DecodeCoin(coin)));
     if (coinIcon)
-        coinIcon->setPosition(coinLabel->getPositionX() - coinLabel->getContentSize().width - 10, visibleSize.height - 100);
+        coinIcon->setPosition(coinLabel->getPositionX() - coinLabel->getContentSize().width - 10,
+                              visibleSize.height - 100);
 }
 
 // ---------------------------------------------------------------- tabs and leaving
@@ -518,8 +520,9 @@ void UpgradeScene::buildItemTab() {
 
     for (int n = 1; n <= kItemKinds; ++n) {
         const float y = kListHeight - 400 - 220 * (n - 1);
-        eng::MenuItemImage* button = eng::MenuItemImage::create(
-            "btn_item_upgrade.png", "btn_item_upgrade_prs.png", [this, n](eng::Ref* sender) { ItemUpgrade(sender, n - 1); });
+        eng::MenuItemImage* button =
+            eng::MenuItemImage::create("btn_item_upgrade.png", "btn_item_upgrade_prs.png",
+                                       [this, n](eng::Ref* sender) { ItemUpgrade(sender, n - 1); });
         if (button) {
             button->setPosition(visibleSize.width / 2, y);
             itemMenu->addChild(button, static_cast<int>(itemMenu->getChildrenCount()), n);
@@ -641,8 +644,8 @@ bool UpgradeScene::UpdateCharacterToDB() {
 
 bool UpgradeScene::UpdateUpgradeToDB() {
     const auto& i = items;
-    return SaveDatabase::write(SaveStatements::kUpdateUpgrade, shop, i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9],
-                        i[10], i[11], i[12], i[13], i[14], i[15], i[16], i[17], i[18]);
+    return SaveDatabase::write(SaveStatements::kUpdateUpgrade, shop, i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7],
+                               i[8], i[9], i[10], i[11], i[12], i[13], i[14], i[15], i[16], i[17], i[18]);
 }
 
 bool UpgradeScene::UpdateCoinToDB() {

@@ -33,7 +33,8 @@ public:
     static constexpr std::array<int, kPartCount> kPartTags = {2, 3, 4};        // head, body, booster pictures
     static constexpr std::array<int, kPartCount> kArrowTags = {101, 102, 103}; // "from → to" arrow of a row
     static constexpr int kPartMaxLevel = 5;
-    static constexpr std::array<int, kPartMaxLevel> kPartPrices = {5000, 10000, 50000, 100000, 200000};  // by the level now
+    // what a part's next level costs, by the level it has now
+    static constexpr std::array<int, kPartMaxLevel> kPartPrices = {5000, 10000, 50000, 100000, 200000};
     static constexpr int kSkillCount = 4;
     static constexpr int kSkillPrice = 100000;  // each skill, bought once
 

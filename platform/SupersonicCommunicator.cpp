@@ -68,7 +68,8 @@ bool SupersonicCommunicator::hasPendingCallback() const {
 }
 
 // The host's reports.
-ENG_JNI_EXPORT void Java_com_vornic_zelbrin2_SupersonicCommunicator_successVideo(eng::JniEnvHandle, eng::JniObjectHandle) {
+ENG_JNI_EXPORT void Java_com_vornic_zelbrin2_SupersonicCommunicator_successVideo(eng::JniEnvHandle,
+                                                                                 eng::JniObjectHandle) {
     SupersonicCommunicator::getInstance()->reportShown(SupersonicCommunicator::kVideoReport);
 }
 

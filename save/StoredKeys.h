@@ -20,7 +20,8 @@ struct StoredKeys {
         return StoredRanges::key(key, eng::KeyValueStore::instance().getIntegerForKey(key, 0));
     }
     static int lessCost() {
-        return StoredRanges::key(kLessCost, eng::KeyValueStore::instance().getIntegerForKey(kLessCost, kDefaultLessCost));
+        return StoredRanges::key(kLessCost,
+                                 eng::KeyValueStore::instance().getIntegerForKey(kLessCost, kDefaultLessCost));
     }
 
     // writing: stored and flushed together; false when the disk refused it (the value is still

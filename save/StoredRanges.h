@@ -9,11 +9,11 @@
 // instead of asking for more bullets than memory holds; the file keeps its value until the game
 // writes that field again. Sums of coins and counters stop at the largest value the save holds.
 struct StoredRanges {
-    static constexpr int kMaxStage = 100000;           // bullets per volley grow with the stage; ~400 MB of play here
-    static constexpr int kMaxBoss = kMaxStage / 5;      // a boss every fifth stage
-    static constexpr int kMaxPartLevel = 6;             // front, middle and back parts: the iron frame's, above the shop's
-    static constexpr int kMaxItemLevel = 20;            // item upgrades
-    static constexpr int kMaxAmount = INT_MAX;          // coins and counters: what a save column holds
+    static constexpr int kMaxStage = 100000;        // bullets per volley grow with the stage; ~400 MB of play here
+    static constexpr int kMaxBoss = kMaxStage / 5;  // a boss every fifth stage
+    static constexpr int kMaxPartLevel = 6;         // front, middle and back parts: the iron frame's, above the shop's
+    static constexpr int kMaxItemLevel = 20;        // item upgrades
+    static constexpr int kMaxAmount = INT_MAX;      // coins and counters: what a save column holds
 
     struct Range {
         int low, high;

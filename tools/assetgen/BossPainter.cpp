@@ -27,7 +27,8 @@ void eye(Canvas& c, float x, float y, float r, bool angry, bool left) {
     c.circle(x - r * 0.05f, y - r * 0.15f, r * 0.14f, Color::white());
     if (angry) {
         float s = left ? 1.f : -1.f;
-        c.line({x - r * 1.1f, y - r * (1.1f + 0.45f * s)}, {x + r * 1.1f, y - r * (1.1f - 0.45f * s)}, r * 0.35f, palette::kInk);
+        c.line({x - r * 1.1f, y - r * (1.1f + 0.45f * s)}, {x + r * 1.1f, y - r * (1.1f - 0.45f * s)}, r * 0.35f,
+               palette::kInk);
     }
 }
 
@@ -110,21 +111,29 @@ void BossPainter::boss(PaintJob& j, int n) {
     int mouth = (n / 2) % 3;
     float my = cy + r * 0.38f, mw = r * 0.36f;
     if (mouth == 0) {
-        c.fill(0, 0, w, h, [=](float x, float y) { return shapes::arc(x, y, cx, my - mw * 0.6f, mw, 6.f, 0.5f, kPi - 0.5f); },
-               palette::kInk);
+        c.fill(
+            0, 0, w, h,
+            [=](float x, float y) { return shapes::arc(x, y, cx, my - mw * 0.6f, mw, 6.f, 0.5f, kPi - 0.5f); },
+            palette::kInk);
     } else if (mouth == 1) {
-        c.fill(0, 0, w, h, [=](float x, float y) { return shapes::arc(x, y, cx, my + mw * 0.8f, mw, 6.f, kPi + 0.6f, 2 * kPi - 0.6f); },
-               palette::kInk);
+        c.fill(
+            0, 0, w, h,
+            [=](float x, float y) {
+                return shapes::arc(x, y, cx, my + mw * 0.8f, mw, 6.f, kPi + 0.6f, 2 * kPi - 0.6f);
+            },
+            palette::kInk);
     } else {
         c.roundRect(cx - mw, my - mw * 0.3f, cx + mw, my + mw * 0.3f, mw * 0.2f, palette::kInk);
         for (int t = 0; t < 4; ++t) {
             float tx = cx - mw + (t + 0.5f) * mw * 0.5f;
-            c.polygon({{tx - mw * 0.18f, my - mw * 0.28f}, {tx + mw * 0.18f, my - mw * 0.28f}, {tx, my}}, Color::white());
+            c.polygon({{tx - mw * 0.18f, my - mw * 0.28f}, {tx + mw * 0.18f, my - mw * 0.28f}, {tx, my}},
+                      Color::white());
         }
     }
     if (last) {
-        std::vector<Pt> crown = {{cx - r * 0.5f, cy - r * 0.75f}, {cx - r * 0.55f, cy - r * 1.2f}, {cx - r * 0.25f, cy - r * 0.95f},
-                                 {cx, cy - r * 1.28f},           {cx + r * 0.25f, cy - r * 0.95f}, {cx + r * 0.55f, cy - r * 1.2f},
+        std::vector<Pt> crown = {{cx - r * 0.5f, cy - r * 0.75f},  {cx - r * 0.55f, cy - r * 1.2f},
+                                 {cx - r * 0.25f, cy - r * 0.95f}, {cx, cy - r * 1.28f},
+                                 {cx + r * 0.25f, cy - r * 0.95f}, {cx + r * 0.55f, cy - r * 1.2f},
                                  {cx + r * 0.5f, cy - r * 0.75f}};
         draw::outlined(c, 0, 0, w, h, [&](float x, float y) { return shapes::polygon(x, y, crown); },
                        Color::rgb(255, 204, 40), palette::kInk, 4.f);

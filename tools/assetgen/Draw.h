@@ -21,8 +21,9 @@ template <class Distance>
 void outlinedShaded(Canvas& c, float x0, float y0, float x1, float y1, Distance d, Color top, Color bottom,
                     Color outline, float width) {
     c.fill(x0, y0, x1, y1, d, outline);
-    c.fillWith(x0, y0, x1, y1, [&](float x, float y) { return d(x, y) + width; },
-               [=](float, float y) { return top.mix(bottom, std::clamp((y - y0) / std::max(1.f, y1 - y0), 0.f, 1.f)); });
+    c.fillWith(
+        x0, y0, x1, y1, [&](float x, float y) { return d(x, y) + width; },
+        [=](float, float y) { return top.mix(bottom, std::clamp((y - y0) / std::max(1.f, y1 - y0), 0.f, 1.f)); });
 }
 
 // A value in [0, 1) that depends only on (a, b).

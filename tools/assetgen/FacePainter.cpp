@@ -63,7 +63,9 @@ void FacePainter::face(Canvas& c, float cx, float cy, float r, const std::string
     c.radialCircle(cx, cy, r - 3.f, skin.shade(1.25f), skin, -0.25f, -0.3f);
     float ex = r * 0.36f, ey = cy - r * 0.18f, er = r * 0.13f, lw = r * 0.1f;
     auto arcAt = [&](float x, float y, float rr, float a0, float a1) {
-        c.fill(cx - r, cy - r, cx + r, cy + r, [=](float px, float py) { return shapes::arc(px, py, x, y, rr, lw, a0, a1); }, ink);
+        c.fill(
+            cx - r, cy - r, cx + r, cy + r,
+            [=](float px, float py) { return shapes::arc(px, py, x, y, rr, lw, a0, a1); }, ink);
     };
     // eyes
     if (mood == "cool") {
@@ -103,15 +105,21 @@ void FacePainter::face(Canvas& c, float cx, float cy, float r, const std::string
         c.fill(cx - r, cy - r, cx + r, cy + r, [=](float x, float y) {
             return std::max(shapes::circle(x, y, cx, my - r * 0.1f, r * 0.4f), (my - r * 0.1f) - y);
         }, ink);
-        c.fill(cx - r, cy - r, cx + r, cy + r, [=](float x, float y) {
-            return std::max(shapes::circle(x, y, cx, my + r * 0.12f, r * 0.2f), shapes::circle(x, y, cx, my - r * 0.1f, r * 0.35f));
-        }, palette::kAlert);
+        c.fill(
+            cx - r, cy - r, cx + r, cy + r,
+            [=](float x, float y) {
+                return std::max(shapes::circle(x, y, cx, my + r * 0.12f, r * 0.2f),
+                                shapes::circle(x, y, cx, my - r * 0.1f, r * 0.35f));
+            },
+            palette::kAlert);
     } else {
         arcAt(cx, my - r * 0.15f, r * 0.38f, 0.5f, kPi - 0.5f);
     }
     if (mood == "sweat" || mood == "sad") {
         c.circle(cx + r * 0.72f, cy - r * 0.2f, r * 0.12f, Color::rgb(90, 170, 240));
-        c.polygon({{cx + r * 0.62f, cy - r * 0.24f}, {cx + r * 0.82f, cy - r * 0.24f}, {cx + r * 0.72f, cy - r * 0.48f}},
+        c.polygon({{cx + r * 0.62f, cy - r * 0.24f},
+                   {cx + r * 0.82f, cy - r * 0.24f},
+                   {cx + r * 0.72f, cy - r * 0.48f}},
                   Color::rgb(90, 170, 240));
     }
 }

@@ -29,7 +29,8 @@ bool IconPainter::paint(PaintJob& j) {
         float a = 6.2831853f * static_cast<float>(i) / 10.f - 1.5707963f;
         float x = cx + ring * std::cos(a), y = cy + s * 0.02f + ring * std::sin(a);
         c.circle(x, y, dot, palette::kInk);
-        c.radialCircle(x, y, dot - s * 0.012f, palette::kBulletTints[i].shade(1.3f), palette::kBulletTints[i], -0.3f, -0.3f);
+        c.radialCircle(x, y, dot - s * 0.012f, palette::kBulletTints[i].shade(1.3f), palette::kBulletTints[i], -0.3f,
+                       -0.3f);
     }
 
     // The ship in the middle, pointing up: swept wings, a long hull, the blue canopy, the flame.
@@ -41,7 +42,9 @@ bool IconPainter::paint(PaintJob& j) {
                          Color::white(), Color::grey(205), palette::kLabel, 3.f * u);
     draw::outlinedShaded(
         c, 0, 0, w, h,
-        [&](float x, float y) { return shapes::roundRect(x, y, cx - 17 * u, cy - 66 * u, cx + 17 * u, cy + 38 * u, 17 * u); },
+        [&](float x, float y) {
+            return shapes::roundRect(x, y, cx - 17 * u, cy - 66 * u, cx + 17 * u, cy + 38 * u, 17 * u);
+        },
         Color::white(), Color::grey(210), palette::kLabel, 3.f * u);
     c.ellipse(cx, cy - 38 * u, 9 * u, 15 * u, palette::kCharge);
     c.ellipse(cx - 3 * u, cy - 44 * u, 3 * u, 5 * u, Color::white(0.8f));

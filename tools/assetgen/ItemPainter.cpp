@@ -66,8 +66,10 @@ void ItemPainter::tile(Canvas& c, int kind, float cx, float cy, float side) {
         float d = shapes::length(x - cx, y - cy) / h;
         return face.mix(base.shade(1.5f), 0.45f * std::max(0.f, 1.f - d) * std::max(0.f, 1.f - d));
     });
-    c.fill(x0, y0, x1, y1, [&](float x, float y) { return std::max(box(x, y) + rim + side * 0.03f, y - (y0 + side * 0.3f)); },
-           Color::white(0.16f));
+    c.fill(
+        x0, y0, x1, y1,
+        [&](float x, float y) { return std::max(box(x, y) + rim + side * 0.03f, y - (y0 + side * 0.3f)); },
+        Color::white(0.16f));
     // the pictogram, with a soft shadow under it so it stands off the face
     int gs = static_cast<int>(std::lround(side * 0.78f));
     Canvas glyph(gs, gs);
@@ -88,9 +90,12 @@ bool ItemPainter::shopGlyph(Canvas& c, const std::string& name, float cx, float 
     }
     if (name != "mines" && name != "storm" && name != "door") return false;
     const Color base = name == "door" ? Color::rgb(44, 150, 84) : Color::rgb(118, 70, 196);
-    auto box = [=](float x, float y) { return shapes::roundRect(x, y, cx - 46 * u, cy - 46 * u, cx + 46 * u, cy + 46 * u, 16 * u); };
+    auto box = [=](float x, float y) {
+        return shapes::roundRect(x, y, cx - 46 * u, cy - 46 * u, cx + 46 * u, cy + 46 * u, 16 * u);
+    };
     c.fill(cx - 48 * u, cy - 48 * u, cx + 48 * u, cy + 48 * u, box, Color::rgb(250, 252, 255));
-    c.fill(cx - 48 * u, cy - 48 * u, cx + 48 * u, cy + 48 * u, [&](float x, float y) { return box(x, y) + 4 * u; }, base);
+    c.fill(
+        cx - 48 * u, cy - 48 * u, cx + 48 * u, cy + 48 * u, [&](float x, float y) { return box(x, y) + 4 * u; }, base);
     if (name == "mines") {  // a spiked mine with its red light
         c.polygon(shapes::regular(cx, cy + 4 * u, 34 * u, 8, 0.f, 0.72f), kDeep);
         c.circle(cx, cy + 4 * u, 22 * u, Color::rgb(70, 70, 86));
@@ -126,7 +131,8 @@ void ItemPainter::pictogram(Canvas& g, int kind, float s) {
         case 2: {  // stop: everything freezes - a snowflake
             for (int i = 0; i < 3; ++i) {
                 float a = i * kPi / 3.f + kPi / 2.f;
-                Pt p{m + std::cos(a) * 40 * u, m + std::sin(a) * 40 * u}, q{m - std::cos(a) * 40 * u, m - std::sin(a) * 40 * u};
+                Pt p{m + std::cos(a) * 40 * u, m + std::sin(a) * 40 * u},
+                    q{m - std::cos(a) * 40 * u, m - std::sin(a) * 40 * u};
                 g.line(p, q, 8 * u, kWhite);
                 for (float end : {1.f, -1.f}) {
                     Pt at{m + end * std::cos(a) * 24 * u, m + end * std::sin(a) * 24 * u};
@@ -144,7 +150,8 @@ void ItemPainter::pictogram(Canvas& g, int kind, float s) {
             g.circle(m - 13 * u, m - 4 * u, 10 * u, tileColour.shade(0.5f));
             g.circle(m + 13 * u, m - 4 * u, 10 * u, tileColour.shade(0.5f));
             g.polygon({{m, m + 6 * u}, {m + 5 * u, m + 15 * u}, {m - 5 * u, m + 15 * u}}, tileColour.shade(0.5f));
-            for (float x : {-9.f, 0.f, 9.f}) g.line({m + x * u, m + 26 * u}, {m + x * u, m + 37 * u}, 3.5f * u, tileColour.shade(0.5f));
+            for (float x : {-9.f, 0.f, 9.f})
+                g.line({m + x * u, m + 26 * u}, {m + x * u, m + 37 * u}, 3.5f * u, tileColour.shade(0.5f));
             break;
         }
         case 4: {  // the charged big missile
@@ -157,18 +164,31 @@ void ItemPainter::pictogram(Canvas& g, int kind, float s) {
             break;
         }
         case 5: {  // shield
-            std::vector<Pt> crest = {{m - 32 * u, m - 36 * u}, {m + 32 * u, m - 36 * u}, {m + 32 * u, m}, {m, m + 42 * u}, {m - 32 * u, m}};
+            std::vector<Pt> crest = {{m - 32 * u, m - 36 * u},
+                                     {m + 32 * u, m - 36 * u},
+                                     {m + 32 * u, m},
+                                     {m, m + 42 * u},
+                                     {m - 32 * u, m}};
             g.polygon(crest, kWhite);
-            std::vector<Pt> inner = {{m - 22 * u, m - 27 * u}, {m + 22 * u, m - 27 * u}, {m + 22 * u, m - 3 * u}, {m, m + 28 * u}, {m - 22 * u, m - 3 * u}};
+            std::vector<Pt> inner = {{m - 22 * u, m - 27 * u},
+                                     {m + 22 * u, m - 27 * u},
+                                     {m + 22 * u, m - 3 * u},
+                                     {m, m + 28 * u},
+                                     {m - 22 * u, m - 3 * u}};
             g.polygon(inner, tileColour);
-            g.polygon({{m - 4 * u, m - 27 * u}, {m + 4 * u, m - 27 * u}, {m + 4 * u, m + 24 * u}, {m - 4 * u, m + 24 * u}}, kWhite);
+            g.polygon({{m - 4 * u, m - 27 * u},
+                       {m + 4 * u, m - 27 * u},
+                       {m + 4 * u, m + 24 * u},
+                       {m - 4 * u, m + 24 * u}},
+                      kWhite);
             break;
         }
         case 6: {  // multishot: darts that lock on - a target
             g.ring(m, m, 30 * u, 7 * u, kWhite);
             for (int i = 0; i < 4; ++i) {
                 float a = i * kPi / 2.f;
-                g.line({m + std::cos(a) * 22 * u, m + std::sin(a) * 22 * u}, {m + std::cos(a) * 46 * u, m + std::sin(a) * 46 * u}, 7 * u, kWhite);
+                g.line({m + std::cos(a) * 22 * u, m + std::sin(a) * 22 * u},
+                       {m + std::cos(a) * 46 * u, m + std::sin(a) * 46 * u}, 7 * u, kWhite);
             }
             g.circle(m, m, 9 * u, palette::kAlert);
             break;
@@ -197,7 +217,12 @@ void ItemPainter::pictogram(Canvas& g, int kind, float s) {
         case 9: {  // turret machine gun
             g.roundRect(m - 6 * u, m - 44 * u, m + 6 * u, m, 3 * u, kWhite);
             for (float y : {-40.f, -30.f}) g.line({m - 10 * u, m + y * u}, {m + 10 * u, m + y * u}, 3 * u, kGold);
-            g.fill(0, 0, s, s, [=](float x, float y) { return std::max(shapes::circle(x, y, m, m + 16 * u, 26 * u), (m + 16 * u) - y); }, kWhite);
+            g.fill(
+                0, 0, s, s,
+                [=](float x, float y) {
+                    return std::max(shapes::circle(x, y, m, m + 16 * u, 26 * u), (m + 16 * u) - y);
+                },
+                kWhite);
             g.roundRect(m - 38 * u, m + 18 * u, m + 38 * u, m + 32 * u, 4 * u, kWhite);
             g.line({m - 24 * u, m + 32 * u}, {m - 32 * u, m + 44 * u}, 6 * u, kWhite);
             g.line({m + 24 * u, m + 32 * u}, {m + 32 * u, m + 44 * u}, 6 * u, kWhite);
@@ -207,7 +232,10 @@ void ItemPainter::pictogram(Canvas& g, int kind, float s) {
             auto flame = [&](float r, float top, Color colour) {
                 g.fill(0, 0, s, s, [=](float x, float y) {
                     float drop = shapes::circle(x, y, m, m + 14 * u, r);
-                    float tip = shapes::polygon(x, y, {{m - r * 0.96f, m + 14 * u - r * 0.3f}, {m + r * 0.96f, m + 14 * u - r * 0.3f}, {m + 4 * u, m - top}});
+                    float tip = shapes::polygon(x, y,
+                                                {{m - r * 0.96f, m + 14 * u - r * 0.3f},
+                                                 {m + r * 0.96f, m + 14 * u - r * 0.3f},
+                                                 {m + 4 * u, m - top}});
                     return std::min(drop, tip);
                 }, colour);
             };
@@ -226,11 +254,20 @@ void ItemPainter::pictogram(Canvas& g, int kind, float s) {
             break;
         }
         case 12: {  // call Zelbrin: the helper ship flies in
-            g.polygon({{m + 8 * u, m - 40 * u}, {m + 26 * u, m + 20 * u}, {m + 8 * u, m + 10 * u}, {m - 10 * u, m + 20 * u}}, kWhite);
-            g.polygon({{m + 8 * u, m - 10 * u}, {m + 40 * u, m + 26 * u}, {m + 8 * u, m + 18 * u}, {m - 24 * u, m + 26 * u}}, kWhite);
+            g.polygon({{m + 8 * u, m - 40 * u},
+                       {m + 26 * u, m + 20 * u},
+                       {m + 8 * u, m + 10 * u},
+                       {m - 10 * u, m + 20 * u}},
+                      kWhite);
+            g.polygon({{m + 8 * u, m - 10 * u},
+                       {m + 40 * u, m + 26 * u},
+                       {m + 8 * u, m + 18 * u},
+                       {m - 24 * u, m + 26 * u}},
+                      kWhite);
             g.circle(m + 8 * u, m - 12 * u, 6 * u, tileColour);
             for (float k : {0.f, 1.f, 2.f})
-                g.line({m - 44 * u + k * 6 * u, m - 10 * u + k * 16 * u}, {m - 22 * u + k * 6 * u, m - 10 * u + k * 16 * u}, 5 * u, kGold);
+                g.line({m - 44 * u + k * 6 * u, m - 10 * u + k * 16 * u},
+                       {m - 22 * u + k * 6 * u, m - 10 * u + k * 16 * u}, 5 * u, kGold);
             break;
         }
         case 13: {  // knives circling the ship
@@ -246,7 +283,8 @@ void ItemPainter::pictogram(Canvas& g, int kind, float s) {
         }
         case 14: {  // swiper: a blade of light wiping across
             for (float k : {0.f, 1.f, 2.f, 3.f})
-                g.line({m - 44 * u, m - 30 * u + k * 20 * u}, {m - 4 * u - k * 4 * u, m - 30 * u + k * 20 * u}, 5 * u, Color::white(0.75f));
+                g.line({m - 44 * u, m - 30 * u + k * 20 * u}, {m - 4 * u - k * 4 * u, m - 30 * u + k * 20 * u}, 5 * u,
+                       Color::white(0.75f));
             g.roundRect(m + 2 * u, m - 46 * u, m + 20 * u, m + 46 * u, 9 * u, kWhite);
             g.polygon({{m + 20 * u, m - 30 * u}, {m + 40 * u, m}, {m + 20 * u, m + 30 * u}}, kGold);
             break;
@@ -254,8 +292,13 @@ void ItemPainter::pictogram(Canvas& g, int kind, float s) {
         case 15: {  // black hole
             for (int i = 0; i < 3; ++i) {
                 float a0 = i * 2.f * kPi / 3.f;
-                g.fill(0, 0, s, s, [=](float x, float y) { return shapes::arc(x, y, m, m, 26 * u, 8 * u, a0, a0 + 1.7f); }, kWhite);
-                g.fill(0, 0, s, s, [=](float x, float y) { return shapes::arc(x, y, m, m, 40 * u, 5 * u, a0 + 0.6f, a0 + 1.9f); }, Color::white(0.8f));
+                g.fill(
+                    0, 0, s, s, [=](float x, float y) { return shapes::arc(x, y, m, m, 26 * u, 8 * u, a0, a0 + 1.7f); },
+                    kWhite);
+                g.fill(
+                    0, 0, s, s,
+                    [=](float x, float y) { return shapes::arc(x, y, m, m, 40 * u, 5 * u, a0 + 0.6f, a0 + 1.9f); },
+                    Color::white(0.8f));
             }
             g.circle(m, m, 15 * u, kDeep);
             g.ring(m, m, 15 * u, 3 * u, Color::rgb(190, 140, 255));

@@ -26,7 +26,8 @@ bool Look::parse(const std::string& text, Look& look, std::string& error) {
         skipBlanks(text, i);
         if (i >= text.size()) return true;
         std::string key;
-        while (i < text.size() && text[i] != '=' && !std::isspace(static_cast<unsigned char>(text[i]))) key += text[i++];
+        while (i < text.size() && text[i] != '=' && !std::isspace(static_cast<unsigned char>(text[i])))
+            key += text[i++];
         if (i >= text.size() || text[i] != '=' || key.empty()) {
             error = "parameter \"" + key + "\" has no value";
             return false;

@@ -94,7 +94,8 @@ bool Manifest::parse(const std::string& text, std::vector<std::string>& errors) 
             errors.push_back(where + "\"" + row.name + "\" must be written as \"" + fileForName(row.name) + "\"");
             continue;
         }
-        if (!parseSize(cols[2], row.width) || !parseSize(cols[3], row.height) || (row.width == 0) != (row.height == 0)) {
+        if (!parseSize(cols[2], row.width) || !parseSize(cols[3], row.height) ||
+            (row.width == 0) != (row.height == 0)) {
             errors.push_back(where + "bad size " + cols[2] + " x " + cols[3]);
             continue;
         }

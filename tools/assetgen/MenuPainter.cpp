@@ -67,9 +67,12 @@ void MenuPainter::button(PaintJob& j) {
         if (shape == "round") return shapes::circle(x, y, cx, cy + dy, std::min(bw, bh) * 0.5f);
         return shapes::roundRect(x, y, x0, y0 + dy, x1, y1 + dy, radius);
     };
-    c.fill(0, 0, j.w, j.h, [&](float x, float y) { return body(x, y, pressed ? 2.f : drop); }, palette::kInk.withAlpha(0.28f));
+    c.fill(
+        0, 0, j.w, j.h, [&](float x, float y) { return body(x, y, pressed ? 2.f : drop); },
+        palette::kInk.withAlpha(0.28f));
     if (t.fill.r > 0.95f && t.fill.g > 0.95f) {
-        draw::outlined(c, 0, 0, j.w, j.h, [&](float x, float y) { return body(x, y, 0.f); }, face, palette::kLabelPale, 4.f);
+        draw::outlined(
+            c, 0, 0, j.w, j.h, [&](float x, float y) { return body(x, y, 0.f); }, face, palette::kLabelPale, 4.f);
     } else {
         c.fill(0, 0, j.w, j.h, [&](float x, float y) { return body(x, y, 0.f); }, face);
     }
@@ -203,7 +206,8 @@ void MenuPainter::splash(PaintJob& j) {
 void MenuPainter::logo(PaintJob& j) {
     Canvas& c = j.canvas;
     std::string word = j.look.text("word");
-    j.text.drawCentred(c, word, j.w * 0.5f + 5.f, j.h * 0.42f + 6.f, j.h * 0.55f, j.w * 0.92f, palette::kInk.withAlpha(0.18f));
+    j.text.drawCentred(c, word, j.w * 0.5f + 5.f, j.h * 0.42f + 6.f, j.h * 0.55f, j.w * 0.92f,
+                       palette::kInk.withAlpha(0.18f));
     j.text.drawCentred(c, word, j.w * 0.5f, j.h * 0.42f, j.h * 0.55f, j.w * 0.92f, palette::kLabel);
     c.roundRect(j.w * 0.2f, j.h * 0.8f, j.w * 0.8f, j.h * 0.8f + 14.f, 7.f, palette::kCoin);
 }
@@ -217,12 +221,14 @@ void MenuPainter::panel(PaintJob& j) {
     float radius = std::min(40.f, h * 0.5f);
     if (dark) {
         c.roundRect(1, 1, w - 1, h - 1, radius, palette::kInk.withAlpha(0.85f));
-        j.text.drawLeft(c, j.look.text("word"), h * 0.45f, h * 0.5f, h * 0.4f, w * 0.35f, Color::white(0.9f), Weight::Bold);
+        j.text.drawLeft(c, j.look.text("word"), h * 0.45f, h * 0.5f, h * 0.4f, w * 0.35f, Color::white(0.9f),
+                        Weight::Bold);
         return;
     }
     c.roundRect(2, 10, w - 2, h - 2, radius, palette::kInk.withAlpha(0.2f));
-    draw::outlined(c, 0, 0, w, h, [=](float x, float y) { return shapes::roundRect(x, y, 2, 2, w - 2, h - 10, radius); },
-                   Color::white(), palette::kLabel, 6.f);
+    draw::outlined(
+        c, 0, 0, w, h, [=](float x, float y) { return shapes::roundRect(x, y, 2, 2, w - 2, h - 10, radius); },
+        Color::white(), palette::kLabel, 6.f);
     float titleY = std::min(h * 0.14f, 90.f);
     j.text.drawCentred(c, j.look.text("word"), w * 0.5f, titleY, std::min(64.f, h * 0.1f), w * 0.7f, palette::kLabel);
     auto sub = j.look.lines("sub");
@@ -277,16 +283,18 @@ void MenuPainter::info(PaintJob& j) {
     ItemPainter::tile(c, j.look.integer("n", 1), 14.f + r, bh * 0.5f, 2.f * r);
     float left = 28.f + 2.f * r;
     j.text.drawLeft(c, "NEW ITEM", left, bh * 0.3f, bh * 0.18f, w - left - 14.f, palette::kCoin, Weight::Bold);
-    j.text.drawLeft(c, j.look.text("word"), left, bh * 0.64f, bh * 0.32f, w - left - 14.f, palette::kLabel, Weight::Bold);
+    j.text.drawLeft(c, j.look.text("word"), left, bh * 0.64f, bh * 0.32f, w - left - 14.f, palette::kLabel,
+                    Weight::Bold);
 }
 
 // A small pill with a word: NEW, x2, x3 …
 void MenuPainter::badge(PaintJob& j) {
     Canvas& c = j.canvas;
     Tone t = tone(j.look.text("tone", "alert"));
-    draw::outlined(c, 0, 0, j.w, j.h,
-                   [&](float x, float y) { return shapes::roundRect(x, y, 1, 1, j.w - 1, j.h - 1, j.h * 0.5f); }, t.fill,
-                   Color::white(), 4.f);
+    draw::outlined(
+        c, 0, 0, j.w, j.h,
+        [&](float x, float y) { return shapes::roundRect(x, y, 1, 1, j.w - 1, j.h - 1, j.h * 0.5f); }, t.fill,
+        Color::white(), 4.f);
     j.text.drawCentred(c, j.look.text("word"), j.w * 0.5f, j.h * 0.5f, j.h * 0.5f, j.w * 0.78f, t.ink);
 }
 

@@ -338,7 +338,8 @@ void harmony(Score& s, double start, const std::array<int, 8>& chords, int bars,
     }
 }
 
-void melody(Score& s, double start, const std::vector<Note>& notes, Shape shape, double gain, int octave, double stretch) {
+void melody(Score& s, double start, const std::vector<Note>& notes, Shape shape, double gain, int octave,
+            double stretch) {
     const double eighth = s.beat() * 0.5 * stretch;
     for (const Note& n : notes) {
         double at = start + n.at * eighth, len = n.length * eighth;
@@ -411,7 +412,8 @@ bool MusicComposer::compose(const Look& look, std::vector<float>& out, std::stri
                 drums(score, t, at, n, 'D', true);
                 // the first theme's opening, slowed to half speed, over the breakdown
                 std::vector<Note> half = phrase(themeA, t.chordsD, 0, dice);
-                half.erase(std::remove_if(half.begin(), half.end(), [](const Note& x) { return x.at >= 32; }), half.end());
+                half.erase(std::remove_if(half.begin(), half.end(), [](const Note& x) { return x.at >= 32; }),
+                           half.end());
                 melody(score, at, half, Shape::Triangle, 0.2, 1, 2.0);
                 break;
             }

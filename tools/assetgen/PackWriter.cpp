@@ -153,7 +153,8 @@ bool PackWriter::writeAtlas(const std::vector<ManifestRow>& rows, std::vector<Ou
             for (std::size_t k : onPage[p]) {
                 const ManifestRow& row = rows[packed[k]];
                 const AtlasPacker::Placement& at = packer.placements()[k];
-                placeOnPage(page, size.width, size.height, outcomes[packed[k]].pixels, row.width, row.height, at.x, at.y);
+                placeOnPage(page, size.width, size.height, outcomes[packed[k]].pixels, row.width, row.height, at.x,
+                            at.y);
             }
             PngFile::save(page, size.width, size.height, (fs::path(options_.outDir) / pages[p]).string(), errors[p]);
         }

@@ -13,8 +13,9 @@ namespace assetgen {
 bool PicturePainter::paint(const ManifestRow& row, TextPainter& text, Canvas& canvas, std::string& error) {
     error.clear();
     PaintJob job{row.look, canvas, text, error, static_cast<float>(row.width), static_cast<float>(row.height)};
-    bool known = SpritePainter::paint(job) || ShipPainter::paint(job) || BossPainter::paint(job) || ItemPainter::paint(job) ||
-                 MenuPainter::paint(job) || FacePainter::paint(job) || IconPainter::paint(job);
+    bool known = SpritePainter::paint(job) || ShipPainter::paint(job) || BossPainter::paint(job) ||
+                 ItemPainter::paint(job) || MenuPainter::paint(job) || FacePainter::paint(job) ||
+                 IconPainter::paint(job);
     if (!known) error = "no painter knows the look \"" + row.look.keyword() + "\"";
     return error.empty();
 }

@@ -70,9 +70,10 @@ void ShipPainter::hull(PaintJob& j, bool small) {
     std::vector<Pt> fins = mirrored(w, {P(74, 222), P(40, 272), P(76, 262)});
     c.polygon({fins[0], fins[1], fins[2]}, outline);
     c.polygon({fins[3], fins[4], fins[5]}, outline);
-    draw::outlinedShaded(c, 0, 0, w, h,
-                         [&](float x, float y) { return shapes::roundRect(x, y, 66 * sx, 14 * sy, 134 * sx, 264 * sy, 34 * sx); },
-                         kHullWhite, kHullShade, outline, line);
+    draw::outlinedShaded(
+        c, 0, 0, w, h,
+        [&](float x, float y) { return shapes::roundRect(x, y, 66 * sx, 14 * sy, 134 * sx, 264 * sy, 34 * sx); },
+        kHullWhite, kHullShade, outline, line);
     c.roundRect(cx - 14 * sx, 250 * sy, cx + 14 * sx, 266 * sy, 6 * sx, Color::rgb(255, 170, 50));
     if (small) {
         glass(c, cx, 92 * sy, 20 * sx, 34 * sy);
@@ -96,9 +97,12 @@ void ShipPainter::head(PaintJob& j, int level) {
         float gw = level >= 3 ? 16.f : 12.f;
         for (float side : {-1.f, 1.f}) {
             float x = cx + side * (w * 0.5f - gw * 0.5f - 3.f);
-            draw::outlined(c, 0, 0, w, h,
-                           [=](float px, float py) { return shapes::roundRect(px, py, x - gw * 0.5f, h * 0.3f, x + gw * 0.5f, h * 0.92f, gw * 0.4f); },
-                           Color::grey(200), dark, 3.f);
+            draw::outlined(
+                c, 0, 0, w, h,
+                [=](float px, float py) {
+                    return shapes::roundRect(px, py, x - gw * 0.5f, h * 0.3f, x + gw * 0.5f, h * 0.92f, gw * 0.4f);
+                },
+                Color::grey(200), dark, 3.f);
         }
     }
     if (level >= 4) c.polygon({{cx, 2.f}, {cx + 8.f, h * 0.4f}, {cx - 8.f, h * 0.4f}}, dark);
@@ -127,14 +131,20 @@ void ShipPainter::body(PaintJob& j, int level) {
     if (level >= 3) {
         for (float side : {-1.f, 1.f}) {
             float x = cx + side * w * (reach - 0.02f);
-            draw::outlined(c, 0, 0, w, h,
-                           [=](float px, float py) { return shapes::roundRect(px, py, x - 7.f, h * 0.45f, x + 7.f, h * 0.88f, 6.f); },
-                           Color::grey(210), dark, 3.f);
+            draw::outlined(
+                c, 0, 0, w, h,
+                [=](float px, float py) {
+                    return shapes::roundRect(px, py, x - 7.f, h * 0.45f, x + 7.f, h * 0.88f, 6.f);
+                },
+                Color::grey(210), dark, 3.f);
         }
     }
-    draw::outlinedShaded(c, 0, 0, w, h,
-                         [&](float x, float y) { return shapes::roundRect(x, y, cx - w * 0.2f, h * 0.08f, cx + w * 0.2f, h * 0.94f, w * 0.16f); },
-                         tone.shade(1.45f), tone.shade(1.1f), dark, 4.f);
+    draw::outlinedShaded(
+        c, 0, 0, w, h,
+        [&](float x, float y) {
+            return shapes::roundRect(x, y, cx - w * 0.2f, h * 0.08f, cx + w * 0.2f, h * 0.94f, w * 0.16f);
+        },
+        tone.shade(1.45f), tone.shade(1.1f), dark, 4.f);
     for (int k = 0; k < std::min(level, 5); ++k) {
         float y = h * (0.3f + 0.12f * k);
         c.line({cx - w * 0.1f, y}, {cx + w * 0.1f, y}, 4.f, dark.withAlpha(0.7f));
@@ -152,17 +162,20 @@ void ShipPainter::booster(PaintJob& j, int level) {
     float gap = w * 0.28f;
     if (level >= 3) {
         float span = (nozzles - 1) * 0.5f * gap + nw * 0.6f;
-        draw::outlined(c, 0, 0, w, h,
-                       [=](float px, float py) { return shapes::roundRect(px, py, cx - span, 2.f, cx + span, h * 0.2f, 8.f); },
-                       tone, dark, 3.f);
+        draw::outlined(
+            c, 0, 0, w, h,
+            [=](float px, float py) { return shapes::roundRect(px, py, cx - span, 2.f, cx + span, h * 0.2f, 8.f); },
+            tone, dark, 3.f);
     }
     for (int i = 0; i < nozzles; ++i) {
         float x = cx + (i - (nozzles - 1) * 0.5f) * gap;
-        c.fillWith(0, 0, w, h, [=](float px, float py) { return shapes::ellipse(px, py, x, h * 0.78f, nw * 0.45f, h * 0.22f); },
-                   [=](float, float py) {
-                       float t = std::clamp((py - h * 0.56f) / (h * 0.44f), 0.f, 1.f);
-                       return Color::rgb(255, 240, 180).mix(Color::rgb(255, 120, 30), t).withAlpha(1.f - t * 0.8f);
-                   });
+        c.fillWith(
+            0, 0, w, h,
+            [=](float px, float py) { return shapes::ellipse(px, py, x, h * 0.78f, nw * 0.45f, h * 0.22f); },
+            [=](float, float py) {
+                float t = std::clamp((py - h * 0.56f) / (h * 0.44f), 0.f, 1.f);
+                return Color::rgb(255, 240, 180).mix(Color::rgb(255, 120, 30), t).withAlpha(1.f - t * 0.8f);
+            });
         std::vector<Pt> bell = {{x - nw * 0.35f, h * 0.08f}, {x + nw * 0.35f, h * 0.08f}, {x + nw * 0.5f, h * 0.6f},
                                 {x - nw * 0.5f, h * 0.6f}};
         draw::outlinedShaded(c, 0, 0, w, h, [&](float px, float py) { return shapes::polygon(px, py, bell) + 3.f; },
@@ -179,25 +192,34 @@ void ShipPainter::iron(PaintJob& j, bool docked) {
     Color steel = Color::rgb(120, 128, 142), red = Color::rgb(200, 40, 44);
     for (float side : {-1.f, 1.f}) {
         float x = cx + side * w * 0.33f;
-        draw::outlined(c, 0, 0, w, h, [=](float px, float py) { return shapes::circle(px, py, x, h * 0.36f, w * 0.15f); },
-                       red, palette::kInk, 4.f);
-        draw::outlined(c, 0, 0, w, h,
-                       [=](float px, float py) { return shapes::roundRect(px, py, x - w * 0.07f, h * 0.4f, x + w * 0.07f, h * 0.8f, 10.f); },
-                       steel, palette::kInk, 4.f);
+        draw::outlined(
+            c, 0, 0, w, h, [=](float px, float py) { return shapes::circle(px, py, x, h * 0.36f, w * 0.15f); }, red,
+            palette::kInk, 4.f);
+        draw::outlined(
+            c, 0, 0, w, h,
+            [=](float px, float py) {
+                return shapes::roundRect(px, py, x - w * 0.07f, h * 0.4f, x + w * 0.07f, h * 0.8f, 10.f);
+            },
+            steel, palette::kInk, 4.f);
     }
     std::vector<Pt> chest = mirrored(w, {{cx - w * 0.08f, h * 0.16f}, {cx - w * 0.26f, h * 0.3f},
                                          {cx - w * 0.22f, h * 0.78f}, {cx - w * 0.1f, h * 0.94f}});
     draw::outlinedShaded(c, 0, 0, w, h, [&](float x, float y) { return shapes::polygon(x, y, chest) + 4.f; },
                          steel.shade(1.35f), steel, palette::kInk, 5.f);
-    draw::outlined(c, 0, 0, w, h,
-                   [=](float x, float y) { return shapes::roundRect(x, y, cx - w * 0.13f, h * 0.02f, cx + w * 0.13f, h * 0.2f, 18.f); },
-                   red, palette::kInk, 4.f);
+    draw::outlined(
+        c, 0, 0, w, h,
+        [=](float x, float y) {
+            return shapes::roundRect(x, y, cx - w * 0.13f, h * 0.02f, cx + w * 0.13f, h * 0.2f, 18.f);
+        },
+        red, palette::kInk, 4.f);
     c.roundRect(cx - w * 0.1f, h * 0.09f, cx + w * 0.1f, h * 0.13f, 4.f, Color::rgb(255, 220, 60));
     if (docked) {
         c.circle(cx, h * 0.48f, w * 0.08f, palette::kInk);
         c.circle(cx, h * 0.48f, w * 0.06f, Color::rgb(140, 220, 255));
     } else {
-        c.erase(0, 0, w, h, [=](float x, float y) { return shapes::roundRect(x, y, cx - w * 0.12f, h * 0.34f, cx + w * 0.12f, h * 0.7f, 16.f); });
+        c.erase(0, 0, w, h, [=](float x, float y) {
+            return shapes::roundRect(x, y, cx - w * 0.12f, h * 0.34f, cx + w * 0.12f, h * 0.7f, 16.f);
+        });
     }
 }
 
@@ -214,8 +236,9 @@ void ShipPainter::shield(PaintJob& j) {
                });
     c.ring(cx, cy, r - 2.f, 3.f, cyan.shade(0.85f));
     float a0 = -2.4f + 0.7f * (n - 1);
-    c.fill(0, 0, j.w, j.h, [=](float x, float y) { return shapes::arc(x, y, cx, cy, r * 0.74f, r * 0.1f, a0, a0 + 0.9f); },
-           Color::white(0.85f));
+    c.fill(
+        0, 0, j.w, j.h, [=](float x, float y) { return shapes::arc(x, y, cx, cy, r * 0.74f, r * 0.1f, a0, a0 + 0.9f); },
+        Color::white(0.85f));
 }
 
 // The turret's pieces: a dome over the hull, legs at its feet and the long barrel on its nose.
@@ -234,13 +257,17 @@ void ShipPainter::turret(PaintJob& j) {
         draw::outlined(c, 0, 0, w, h, [&](float x, float y) { return shapes::polygon(x, y, strut); }, Color::grey(160),
                        palette::kInk, 3.f);
     } else if (part == "barrel") {
-        draw::outlined(c, 0, 0, w, h,
-                       [=](float x, float y) { return shapes::roundRect(x, y, cx - w * 0.25f, 2.f, cx + w * 0.25f, h - 2.f, 4.f); },
-                       Color::grey(150), palette::kInk, 3.f);
+        draw::outlined(
+            c, 0, 0, w, h,
+            [=](float x, float y) {
+                return shapes::roundRect(x, y, cx - w * 0.25f, 2.f, cx + w * 0.25f, h - 2.f, 4.f);
+            },
+            Color::grey(150), palette::kInk, 3.f);
         draw::outlined(c, 0, 0, w, h,
                        [=](float x, float y) { return shapes::roundRect(x, y, 2.f, h * 0.8f, w - 2.f, h - 2.f, 6.f); },
                        kSteel, palette::kInk, 3.f);
-        for (int k = 1; k <= 3; ++k) c.line({cx - w * 0.22f, h * 0.18f * k}, {cx + w * 0.22f, h * 0.18f * k}, 4.f, palette::kInk);
+        for (int k = 1; k <= 3; ++k)
+            c.line({cx - w * 0.22f, h * 0.18f * k}, {cx + w * 0.22f, h * 0.18f * k}, 4.f, palette::kInk);
         c.roundRect(cx - w * 0.34f, 1.f, cx + w * 0.34f, 10.f, 3.f, palette::kInk);
     } else {
         j.error = "unknown turret part \"" + part + "\"";

@@ -120,7 +120,8 @@ bool SoundSynth::effect(const Look& look, uint32_t seed, std::vector<float>& out
             float noteLength = static_cast<float>(out.size() - n * each) / kRate;
             for (std::size_t i = n * each; i < out.size(); ++i) {
                 float t = static_cast<float>(i - n * each) / kRate;
-                out[i] += (wave(shape, f * t) + 0.3f * wave("sine", 2.f * f * t)) * envelope(t, noteLength, 0.003f, 7.f);
+                out[i] +=
+                    (wave(shape, f * t) + 0.3f * wave("sine", 2.f * f * t)) * envelope(t, noteLength, 0.003f, 7.f);
             }
         }
     } else if (kind == "noise" || kind == "boom" || kind == "whoosh") {

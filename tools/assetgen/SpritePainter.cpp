@@ -84,7 +84,8 @@ void SpritePainter::splash(PaintJob& j) {
         float a = (i + draw::hash01(n, i) * 0.6f) * 2.f * kPi / drops;
         float d = r * (0.55f + 0.3f * draw::hash01(i, n + 7));
         float rr = r * (0.09f + 0.08f * draw::hash01(n + 3, i));
-        c.line({cx, cy}, {cx + std::cos(a) * d * 0.8f, cy + std::sin(a) * d * 0.8f}, rr * 1.3f, Color::grey(235, 0.95f));
+        c.line({cx, cy}, {cx + std::cos(a) * d * 0.8f, cy + std::sin(a) * d * 0.8f}, rr * 1.3f,
+               Color::grey(235, 0.95f));
         c.circle(cx + std::cos(a) * d, cy + std::sin(a) * d, rr, Color::grey(235, 0.95f));
     }
     c.circle(cx, cy, r * 0.38f, Color::grey(235, 0.95f));
@@ -163,7 +164,8 @@ void SpritePainter::skull(PaintJob& j) {
     Color bone = Color::rgb(246, 244, 236), ink = palette::kInk;
     auto head = [=](float x, float yy) {
         float cranium = shapes::circle(x, yy, cx, top + s * 0.42f, s * 0.38f);
-        float jaw = shapes::roundRect(x, yy, cx - s * 0.22f, top + s * 0.55f, cx + s * 0.22f, top + s * 0.9f, s * 0.08f);
+        float jaw =
+            shapes::roundRect(x, yy, cx - s * 0.22f, top + s * 0.55f, cx + s * 0.22f, top + s * 0.9f, s * 0.08f);
         return std::min(cranium, jaw);
     };
     draw::outlined(c, 0, 0, j.w, j.h, head, bone, ink, s * 0.03f);
@@ -238,7 +240,8 @@ void SpritePainter::guide(PaintJob& j) {
     Color tone = palette::kLabel.withAlpha(0.8f);
     for (int k = 0; k < 24; ++k) {
         float a0 = k * 2.f * kPi / 24.f, a1 = a0 + kPi / 24.f;
-        c.fill(0, 0, j.w, j.h, [=](float x, float y) { return shapes::arc(x, y, cx, cy, r * 0.78f, 5.f, a0, a1); }, tone);
+        c.fill(
+            0, 0, j.w, j.h, [=](float x, float y) { return shapes::arc(x, y, cx, cy, r * 0.78f, 5.f, a0, a1); }, tone);
     }
     for (int i = 0; i < 4; ++i) {
         float a = i * kPi * 0.5f, ca = std::cos(a), sa = std::sin(a);
@@ -308,7 +311,10 @@ void SpritePainter::flame(PaintJob& j) {
         float cx = j.w * 0.5f;
         c.fill(0, 0, j.w, j.h, [=](float x, float y) {
             float body = shapes::circle(x, y, cx, base, r);
-            std::vector<Pt> cone = {{cx - r * 0.97f, base - r * 0.2f}, tip, {cx + r * 0.97f, base - r * 0.2f}, {cx, base}};
+            std::vector<Pt> cone = {{cx - r * 0.97f, base - r * 0.2f},
+                                    tip,
+                                    {cx + r * 0.97f, base - r * 0.2f},
+                                    {cx, base}};
             return std::min(body, shapes::polygon(x, y, cone));
         }, color);
     };
@@ -376,9 +382,12 @@ void SpritePainter::missile(PaintJob& j) {
         // fins, body, nose, window, exhaust
         c.polygon({{cx - bw * 0.5f, h * 0.55f}, {cx - w * finSpread, h * 0.85f}, {cx - bw * 0.5f, h * 0.8f}}, nose);
         c.polygon({{cx + bw * 0.5f, h * 0.55f}, {cx + w * finSpread, h * 0.85f}, {cx + bw * 0.5f, h * 0.8f}}, nose);
-        draw::outlined(c, 0, 0, w, h,
-                       [=](float x, float y) { return shapes::roundRect(x, y, cx - bw * 0.5f, h * 0.18f, cx + bw * 0.5f, h * 0.86f, bw * 0.3f); },
-                       body, body.shade(0.6f), 2.f);
+        draw::outlined(
+            c, 0, 0, w, h,
+            [=](float x, float y) {
+                return shapes::roundRect(x, y, cx - bw * 0.5f, h * 0.18f, cx + bw * 0.5f, h * 0.86f, bw * 0.3f);
+            },
+            body, body.shade(0.6f), 2.f);
         c.polygon({{cx, 2.f}, {cx + bw * 0.5f, h * 0.22f}, {cx - bw * 0.5f, h * 0.22f}}, nose);
         glow(c, cx, h * 0.92f, w * 0.3f, Color::rgb(255, 170, 50), 0.9f);
     };
@@ -424,7 +433,9 @@ void SpritePainter::knives(PaintJob& j) {
     for (int k = 0; k < blades; ++k) {
         float a = k * 2.f * kPi / blades;
         float ca = std::cos(a), sa = std::sin(a);
-        auto at = [&](float radial, float side) { return Pt{cx + ca * radial - sa * side, cy + sa * radial + ca * side}; };
+        auto at = [&](float radial, float side) {
+            return Pt{cx + ca * radial - sa * side, cy + sa * radial + ca * side};
+        };
         std::vector<Pt> blade = {at(r * 0.55f, -r * 0.06f), at(r, r * 0.22f), at(r * 0.62f, r * 0.12f)};
         c.polygon(blade, steel.shade(0.55f));
         std::vector<Pt> edge = {at(r * 0.58f, -r * 0.03f), at(r * 0.95f, r * 0.19f), at(r * 0.63f, r * 0.08f)};
@@ -439,11 +450,12 @@ void SpritePainter::swiper(PaintJob& j) {
     Color cyan = Color::rgb(90, 220, 255);
     if (j.look.text("part", "head") == "head") {
         float cx = j.w * 0.5f;
-        c.fillWith(0, 0, j.w, j.h, [=](float x, float y) { return shapes::roundRect(x, y, 0, 0, j.w, j.h, j.w * 0.5f); },
-                   [=](float x, float) {
-                       float t = std::fabs(x - cx) / (j.w * 0.5f);
-                       return cyan.mix(Color::white(), std::max(0.f, 1.f - t * 3.f)).withAlpha((1.f - t) * (1.f - t));
-                   });
+        c.fillWith(
+            0, 0, j.w, j.h, [=](float x, float y) { return shapes::roundRect(x, y, 0, 0, j.w, j.h, j.w * 0.5f); },
+            [=](float x, float) {
+                float t = std::fabs(x - cx) / (j.w * 0.5f);
+                return cyan.mix(Color::white(), std::max(0.f, 1.f - t * 3.f)).withAlpha((1.f - t) * (1.f - t));
+            });
         c.roundRect(cx - 3.f, 6.f, cx + 3.f, j.h - 6.f, 3.f, Color::white());
     } else {
         c.fillWith(0, 0, j.w, j.h, [=](float x, float y) { return shapes::roundRect(x, y, 0, 0, j.w, j.h, 0.f); },

@@ -76,7 +76,8 @@ void TextPainter::drawLine(Canvas& canvas, _TTF_Font* face, int size, const std:
     Canvas mask(argb->w, argb->h);
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
         for (int x = 0; x < argb->w; ++x) {
             float a = static_cast<float>(row[x] >> 24) / 255.f;
             if (a > 0.f) mask.blendPixel(x, y, Color::white(), a);

@@ -77,7 +77,8 @@ struct Round {
     int level(int i) const { return static_cast<int>((r + i) % 6); }
 };
 
-bool dbStep(long step, const char* statement, std::initializer_list<int> values, bool (*write)(std::initializer_list<int>)) {
+bool dbStep(long step, const char* statement, std::initializer_list<int> values,
+            bool (*write)(std::initializer_list<int>)) {
     announce("begin " + std::to_string(step) + " db " + sqlOf(statement, values));
     return write(values);
 }
@@ -106,9 +107,10 @@ bool perform(long step) {
                           return SaveDatabase::write(SaveStatements::kUpdateCoinAndGain, at(v, 0), at(v, 1));
                       });
     case 3:
-        return dbStep(step, SaveStatements::kUpdateStages, {k.stage() + 1, k.stage()}, [](std::initializer_list<int> v) {
-            return SaveDatabase::write(SaveStatements::kUpdateStages, at(v, 0), at(v, 1));
-        });
+        return dbStep(step, SaveStatements::kUpdateStages, {k.stage() + 1, k.stage()},
+                      [](std::initializer_list<int> v) {
+                          return SaveDatabase::write(SaveStatements::kUpdateStages, at(v, 0), at(v, 1));
+                      });
     case 4:
         return kvStep(step, StoredKeys::kGameOver, 0);
     case 5:
@@ -139,7 +141,8 @@ bool perform(long step) {
     case 10:
         return dbStep(step, SaveStatements::kUpdateCharacter,
                       {k.level(0) % 4, k.level(1) % 4, k.level(2) % 4, static_cast<int>(k.r % 2),
-                       static_cast<int>((k.r / 2) % 2), static_cast<int>((k.r / 3) % 2), static_cast<int>((k.r / 5) % 2)},
+                       static_cast<int>((k.r / 2) % 2), static_cast<int>((k.r / 3) % 2),
+                       static_cast<int>((k.r / 5) % 2)},
                       [](std::initializer_list<int> v) {
                           return SaveDatabase::write(SaveStatements::kUpdateCharacter, at(v, 0), at(v, 1), at(v, 2),
                                                      at(v, 3), at(v, 4), at(v, 5), at(v, 6));
