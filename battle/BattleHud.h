@@ -18,10 +18,10 @@ class BattleHud {
 public:
     // what the HUD reaches of the battle
     struct View {
-        BattleNodes& nodes;      // the labels, the badge and the pause button it builds and changes
-        SaveRecord& record;      // the coin balance it adds to and shows, the stage it names
-        eng::Node& layer;        // the battle, which its pictures are children of
-        eng::Size visibleSize;   // the field it lays them out in
+        BattleNodes& nodes;     // the labels, the badge and the pause button it builds and changes
+        SaveRecord& record;     // the coin balance it adds to and shows, the stage it names
+        eng::Node& layer;       // the battle, which its pictures are children of
+        eng::Size visibleSize;  // the field it lays them out in
     };
 
     // The labels, the badge and the pause button; the button calls `pause`.
