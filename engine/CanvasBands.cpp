@@ -1,6 +1,7 @@
 #include "engine/CanvasBands.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -75,6 +76,31 @@ void CanvasBands::fill(SoftwareCanvas::Box box, uint8_t r, uint8_t g, uint8_t b,
     note(box, clip);
 }
 
+bool CanvasBands::blendTurned(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int sw, int sh,
+                              float x, float y, float w, float h, double degrees, bool flipX, bool flipY,
+                              SoftwareCanvas::Modulation mod, SoftwareCanvas::Box clip) {
+    if (SoftwareCanvas::turnsByQuarters(degrees)) return false;
+    if (sx < 0 || sy < 0 || sx + sw > picture.width || sy + sh > picture.height || !(w <= 16384.0f) || !(h <= 16384.0f))
+        return false;
+    if (threads_ <= 1) return canvas_.blendTurned(picture, sx, sy, sw, sh, x, y, w, h, degrees, flipX, flipY, mod, clip);
+    Draw& d = draws_.emplace_back();
+    d.kind = Draw::Kind::Turned;
+    d.picture = picture;
+    d.sx = sx, d.sy = sy, d.sw = sw, d.sh = sh;
+    // Turned, the picture stays within its diagonal's reach of its middle.
+    const float reach = std::hypot(w, h) * 0.5f + 2.0f, mx = x + w * 0.5f, my = y + h * 0.5f;
+    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
+    d.to = {whole(mx - reach) - 1, whole(my - reach) - 1, whole(mx + reach) + 1, whole(my + reach) + 1};
+    d.x = x, d.y = y, d.w = w, d.h = h;
+    d.degrees = degrees;
+    d.flipX = flipX, d.flipY = flipY;
+    d.mod = mod;
+    d.clip = clip;
+    d.keep = const_cast<Texture*>(keep);
+    note(d.to, clip);
+    return true;
+}
+
 // ---------------------------------------------------------------- drawing
 
 void CanvasBands::drawBand(int band, int bands) const {
@@ -93,6 +119,10 @@ void CanvasBands::drawBand(int band, int bands) const {
                 break;
             case Draw::Kind::Fill:
                 canvas_.fill(d.to, d.mod.r, d.mod.g, d.mod.b, d.mod.a, clip);
+                break;
+            case Draw::Kind::Turned:
+                canvas_.blendTurned(d.picture, d.sx, d.sy, d.sw, d.sh, d.x, d.y, d.w, d.h, d.degrees, d.flipX, d.flipY,
+                                    d.mod, clip);
                 break;
         }
     }

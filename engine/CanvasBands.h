@@ -41,6 +41,10 @@ public:
     void blendScaled(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int sw, int sh,
                      SoftwareCanvas::Box to, SoftwareCanvas::Modulation mod, bool asStretched, SoftwareCanvas::Box clip);
     void fill(SoftwareCanvas::Box box, uint8_t r, uint8_t g, uint8_t b, uint8_t a, SoftwareCanvas::Box clip);
+    // false (and nothing gathered) for a turn SoftwareCanvas leaves to SDL
+    bool blendTurned(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int sw, int sh,
+                     float x, float y, float w, float h, double degrees, bool flipX, bool flipY,
+                     SoftwareCanvas::Modulation mod, SoftwareCanvas::Box clip);
 
     // drawing
     void flush();  // draws everything gathered, in order
@@ -49,12 +53,15 @@ public:
 
 private:
     struct Draw {
-        enum class Kind : uint8_t { Blend, BlendScaled, Fill } kind = Kind::Blend;
+        enum class Kind : uint8_t { Blend, BlendScaled, Fill, Turned } kind = Kind::Blend;
         SoftwareCanvas::Picture picture;
         int sx = 0, sy = 0, sw = 0, sh = 0;  // the part of the picture
         SoftwareCanvas::Box to;              // where it lands (a blend's top left, or the whole box)
         SoftwareCanvas::Modulation mod;      // a fill's colour
         bool asStretched = false;
+        float x = 0, y = 0, w = 0, h = 0;    // a turned picture's rectangle before turning
+        double degrees = 0;
+        bool flipX = false, flipY = false;
         SoftwareCanvas::Box clip;
         RefPtr<Texture> keep;                // the texture whose pixels are read
     };

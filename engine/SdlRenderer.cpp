@@ -476,6 +476,17 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
             noteDrawn(box);
             return;
         }
+        // A picture turned by other than quarters, seen at this turn and size for the first
+        // time (a splash growing), is turned by our own loop, to SDL's pixels.
+        if (!asMask && placed->degrees != 0.0 && onCanvas() &&
+            bands_->blendTurned(canvasPictureOf(*quad.texture), quad.texture, src.x, src.y, src.w, src.h, dst.x, dst.y,
+                                dst.w, dst.h, placed->degrees, (placed->flip & SDL_FLIP_HORIZONTAL) != 0,
+                                (placed->flip & SDL_FLIP_VERTICAL) != 0,
+                                SoftwareCanvas::Modulation{color.r, color.g, color.b, color.a}, canvasClip())) {
+            counted(&quad.texture->getPage());
+            noteDrawn(box);
+            return;
+        }
         SDL_SetTextureColorMod(picture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(picture, color.a);
         settleCanvas();

@@ -1,6 +1,7 @@
 #include "engine/SoftwareCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -244,6 +245,69 @@ void SoftwareCanvas::blendScaled(const Picture& picture, int sx, int sy, int sw,
         else
             blendSampledRows<false, false>(picture, sy, sh, toH, firstRow, columns, dst, pitch, w, h, mod);
     }
+}
+
+bool SoftwareCanvas::turnsByQuarters(double degrees) {
+    return static_cast<double>(static_cast<int>(degrees / 90)) == degrees / 90;
+}
+
+// The turned picture's box is found by turning the centres of the stretched picture's corner
+// pixels about the middle; each of its pixels then steps through the stretched picture in 16.16
+// fixed point from its own centre, and takes the pixel it lands in, if any.
+bool SoftwareCanvas::blendTurned(const Picture& picture, int sx, int sy, int sw, int sh, float x, float y, float w,
+                                 float h, double degrees, bool flipX, bool flipY, Modulation mod, Box clip) const {
+    if (turnsByQuarters(degrees)) return false;
+    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
+    const int fx = whole(x), fy = whole(y), fw = whole(w), fh = whole(h);
+    if (fw <= 0 || fh <= 0 || sw <= 0 || sh <= 0) return true;
+    if (sx < 0 || sy < 0 || sx + sw > picture.width || sy + sh > picture.height) return false;
+    if (fw > 16384 || fh > 16384) return false;
+    const double cx = static_cast<double>(w / 2.0f), cy = static_cast<double>(h / 2.0f);
+    const double radians = degrees * (3.14159265358979323846 / 180.0);
+    const double sine = std::sin(radians), cosine = std::cos(radians);
+    const double cornersX[4] = {0.5 - cx, fw - 0.5 - cx, fw - 0.5 - cx, 0.5 - cx};
+    const double cornersY[4] = {0.5 - cy, 0.5 - cy, fh - 0.5 - cy, fh - 0.5 - cy};
+    double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+    for (int i = 0; i < 4; ++i) {
+        const double tx = cornersX[i] * cosine - cornersY[i] * sine, ty = cornersX[i] * sine + cornersY[i] * cosine;
+        minX = std::min(minX, tx), maxX = std::max(maxX, tx), minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+    }
+    const int boxX = static_cast<int>(std::floor(minX + cx)), boxY = static_cast<int>(std::floor(minY + cy));
+    const int boxW = static_cast<int>(std::ceil(maxX + cx)) - boxX, boxH = static_cast<int>(std::ceil(maxY + cy)) - boxY;
+    const Box shown = cut(Box{fx + boxX, fy + boxY, fx + boxX + boxW, fy + boxY + boxH}, clip);
+    if (shown.x1 <= shown.x0) return true;
+
+    // Which picture pixel each stretched column and row shows.
+    thread_local std::vector<int> columnsOf, rowsOf;
+    columnsOf.resize(static_cast<std::size_t>(fw));
+    rowsOf.resize(static_cast<std::size_t>(fh));
+    for (int i = 0; i < fw; ++i) columnsOf[static_cast<std::size_t>(i)] = sx + sampleAt(flipX ? fw - 1 - i : i, sw, fw);
+    for (int j = 0; j < fh; ++j) rowsOf[static_cast<std::size_t>(j)] = sy + sampleAt(flipY ? fh - 1 - j : j, sh, fh);
+
+    const int isin = static_cast<int>(-sine * 65536.0), icos = static_cast<int>(cosine * 65536.0);
+    const int fixedX = static_cast<int>(cx * 65536.0), fixedY = static_cast<int>(cy * 65536.0);
+    const int half = 1 << 15;
+    const bool modulated = !mod.none();
+    for (int oy = shown.y0; oy < shown.y1; ++oy) {
+        const double fromX = static_cast<double>(boxX) + 0.5 - cx;
+        const double fromY = static_cast<double>(boxY + (oy - fy - boxY)) + 0.5 - cy;
+        int stepX = static_cast<int>((icos * fromX - isin * fromY) + fixedX - half);
+        int stepY = static_cast<int>((isin * fromX + icos * fromY) + fixedY - half);
+        const int skip = shown.x0 - (fx + boxX);
+        stepX += skip * icos;
+        stepY += skip * isin;
+        uint32_t* row = pixels + static_cast<std::ptrdiff_t>(oy) * pitch;
+        for (int ox = shown.x0; ox < shown.x1; ++ox, stepX += icos, stepY += isin) {
+            const int dx = stepX >> 16, dy = stepY >> 16;
+            if (static_cast<unsigned>(dx) >= static_cast<unsigned>(fw) || static_cast<unsigned>(dy) >= static_cast<unsigned>(fh))
+                continue;
+            uint32_t s = picture.pixels[static_cast<std::ptrdiff_t>(rowsOf[static_cast<std::size_t>(dy)]) * picture.pitch +
+                                        columnsOf[static_cast<std::size_t>(dx)]];
+            if (picture.rgba) s = argbOf(s);
+            row[ox] = modulated ? blendModulated(s, row[ox], mod.r, mod.g, mod.b, mod.a) : blendPlain(s, row[ox]);
+        }
+    }
+    return true;
 }
 
 void SoftwareCanvas::fill(Box box, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Box clip) const {

@@ -48,6 +48,15 @@ public:
     // `asStretched` picks the first.
     void blendScaled(const Picture& picture, int sx, int sy, int sw, int sh, Box to, Modulation mod,
                      bool asStretched, Box clip) const;
+    // The part (sx, sy, sw, sh) of `picture` turned `degrees` clockwise about the middle of the
+    // rectangle (x, y, w, h) it is shown in, mirrored first if asked, and blended as `blend`
+    // does. The picture is stretched to the rectangle's whole pixels and turned pixel by pixel
+    // the way SDL's software rasteriser turns it, so the same pixels land; turns by a multiple
+    // of a quarter, which SDL takes a path of its own for, are not drawn here (false).
+    bool blendTurned(const Picture& picture, int sx, int sy, int sw, int sh, float x, float y, float w, float h,
+                     double degrees, bool flipX, bool flipY, Modulation mod, Box clip) const;
+    static bool turnsByQuarters(double degrees);  // SDL's own test
+
     // The box filled with a colour: replacing what is there when opaque, blended otherwise.
     void fill(Box box, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Box clip) const;
 

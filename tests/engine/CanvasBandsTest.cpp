@@ -39,7 +39,7 @@ SoftwareCanvas::Picture pictureOf(const eng::Texture& t) {
 }
 
 TEST(CanvasBands, ManyThreadsLeaveThePixelsOneThreadLeaves) {
-    // A crowded frame's worth of overlapping blends, stretches and fills, far past the size
+    // A crowded frame's worth of overlapping blends, stretches, turns and fills, far past the size
     // that is shared among threads, drawn once by one thread and once by four in bands.
     std::mt19937 rng(7);
     eng::RefPtr<eng::Texture> small = randomPicture(rng, 37, 29), large = randomPicture(rng, 300, 260);
@@ -55,7 +55,7 @@ TEST(CanvasBands, ManyThreadsLeaveThePixelsOneThreadLeaves) {
                                                  static_cast<uint8_t>(k % 3 ? 255 : rng())};
             const SoftwareCanvas::Box clip = k % 5 ? all : SoftwareCanvas::Box{20, 30, 250, 400};
             for (CanvasBands* bands : {&single, &shared}) {
-                switch (k % 4) {
+                switch (k % 5) {
                     case 0: bands->blend(pictureOf(*small), small.get(), 0, 0, 37, 29, x, y, mod, clip); break;
                     case 1: bands->blend(pictureOf(*large), large.get(), 10, 20, 200, 150, x, y, mod, clip); break;
                     case 2:
@@ -63,6 +63,10 @@ TEST(CanvasBands, ManyThreadsLeaveThePixelsOneThreadLeaves) {
                                            k % 8 == 2, clip);
                         break;
                     case 3: bands->fill({x, y, x + 90, y + 33}, mod.r, mod.g, mod.b, mod.a, clip); break;
+                    case 4:
+                        bands->blendTurned(pictureOf(*small), small.get(), 0, 0, 37, 29, x + 0.3f, y + 0.6f, 60.5f, 47.2f,
+                                           k * 7.5 + 1, k % 3 == 0, false, mod, clip);
+                        break;
                 }
             }
         }

@@ -165,6 +165,52 @@ TEST_F(SoftwareCanvasTest, StretchesLeaveWhatSdlsStretchLeaves) {
             }
 }
 
+TEST_F(SoftwareCanvasTest, TurnsLeaveWhatSdlsTurnLeaves) {
+    // Splashes at any turn but quarters, stretched, mirrored, tinted, faded, between pixels,
+    // past the edges and under a clip.
+    int cases = 0;
+    for (int k = 0; k < 600; ++k, ++cases) {
+        const int pw = 2 + static_cast<int>(rng() % 50), ph = 2 + static_cast<int>(rng() % 50);
+        std::vector<uint32_t> argb = randomPixels(static_cast<std::size_t>(pw * ph));
+        SDL_Rect src{static_cast<int>(rng() % static_cast<unsigned>(pw / 2 + 1)),
+                     static_cast<int>(rng() % static_cast<unsigned>(ph / 2 + 1)), 0, 0};
+        src.w = 1 + static_cast<int>(rng() % static_cast<unsigned>(pw - src.x));
+        src.h = 1 + static_cast<int>(rng() % static_cast<unsigned>(ph - src.y));
+        std::uniform_real_distribution<float> at(-40.0f, 120.0f), extent(1.0f, 90.0f);
+        SDL_FRect dst{at(rng), at(rng), extent(rng), extent(rng)};
+        if (k % 4 == 0) dst.w = static_cast<float>(src.w), dst.h = static_cast<float>(src.h);
+        double degrees = k % 2 ? static_cast<double>(static_cast<int>(rng() % 720) - 360) : (rng() % 72000) / 100.0 - 360.0;
+        if (SoftwareCanvas::turnsByQuarters(degrees)) degrees += 1;
+        const auto flip = static_cast<SDL_RendererFlip>(k % 5 == 0 ? rng() % 4 : 0);
+        SoftwareCanvas::Modulation mod;
+        if (k % 3 == 1) mod = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), 255};
+        if (k % 3 == 2) mod.a = static_cast<uint8_t>(rng());
+        SDL_Rect clipRect;
+        SoftwareCanvas::Box clip = k % 3 == 0 ? randomClip(clipRect) : SoftwareCanvas::Box{0, 0, kSize, kSize};
+        SCOPED_TRACE(testing::Message() << "case " << cases << ": " << src.w << "x" << src.h << " to " << dst.w << "x"
+                                        << dst.h << " at " << dst.x << "," << dst.y << " turned " << degrees);
+        layFloor();
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
+        ASSERT_NE(texture, nullptr);
+        SDL_UpdateTexture(texture, nullptr, argb.data(), pw * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(texture, mod.a);
+        SDL_RenderSetClipRect(renderer, k % 3 == 0 ? &clipRect : nullptr);
+        SDL_RenderCopyExF(renderer, texture, &src, &dst, degrees, nullptr, flip);
+        SDL_RenderFlush(renderer);
+        SDL_DestroyTexture(texture);
+
+        SoftwareCanvas::Picture picture{argb.data(), pw, pw, ph, false};
+        ASSERT_TRUE(canvas.blendTurned(picture, src.x, src.y, src.w, src.h, dst.x, dst.y, dst.w, dst.h, degrees,
+                                       (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, mod, clip));
+        ASSERT_EQ(differing(), 0);
+    }
+    EXPECT_FALSE(SoftwareCanvas().blendTurned({}, 0, 0, 1, 1, 0, 0, 1, 1, -270.0, false, false, {}, {}))
+        << "quarter turns are SDL's";
+}
+
 TEST_F(SoftwareCanvasTest, FillsLeaveWhatSdlsFillLeaves) {
     // Opaque fills replace (SDL without blending, as the renderer asks for them), translucent
     // ones blend; rectangles at fractions of pixels, some wider than the canvas, some thinner
