@@ -193,22 +193,29 @@ Texture* ImageDecoder::decodeFile(const std::string& path) {
     return textureFromSurface(decoded, path);
 }
 
-Texture* ImageDecoder::decodeMemory(const void* bytes, std::size_t size, const std::string& key) {
+std::optional<ImageDecoder::Pixels> ImageDecoder::decodePixels(const void* bytes, std::size_t size,
+                                                               const std::string& key) {
     if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
         ENG_LOG("ImageDecoder: \"%s\" has no picture data (%zu bytes)", key.c_str(), size);
-        return nullptr;
+        return std::nullopt;
     }
     SDL_RWops* memory = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!memory) {
         ENG_LOG("ImageDecoder: cannot read \"%s\": %s", key.c_str(), SDL_GetError());
-        return nullptr;
+        return std::nullopt;
     }
     SDL_Surface* decoded = IMG_Load_RW(memory, 1);
     if (!decoded) {
         ENG_LOG("ImageDecoder: \"%s\" is not a picture: %s", key.c_str(), IMG_GetError());
-        return nullptr;
+        return std::nullopt;
     }
-    return textureFromSurface(decoded, key);
+    return pixelsFromSurface(decoded, key);
+}
+
+Texture* ImageDecoder::decodeMemory(const void* bytes, std::size_t size, const std::string& key) {
+    std::optional<Pixels> pixels = decodePixels(bytes, size, key);
+    if (!pixels) return nullptr;
+    return Texture::create(pixels->width, pixels->height, std::move(pixels->rgba), key);
 }
 
 }  // namespace eng

@@ -30,6 +30,11 @@ public:
         return decodeMemory(bytes.data(), bytes.size(), key);
     }
 
+    // The pixels of an image file's bytes in any format the decoder knows, without a texture:
+    // safe on any thread, so that several pictures can be unpacked at once. Nothing (and a log
+    // line) when the bytes are no picture.
+    static std::optional<Pixels> decodePixels(const void* bytes, std::size_t size, const std::string& key);
+
     // pictures from outside (downloads)
     // The size a PNG or JPEG file's header declares, read without decoding; false for other
     // formats and for damaged or zero-sized headers.

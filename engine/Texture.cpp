@@ -4,6 +4,8 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace eng {
@@ -103,18 +105,52 @@ const std::vector<uint8_t>& Texture::getPixels() const {
         return pixels_;
     }
     if (!fileBytes_.empty()) {
-        std::vector<uint8_t> bytes = std::move(fileBytes_);
-        fileBytes_.clear();
-        RefPtr<Texture> decoded = ImageDecoder::decodeMemory(bytes, key_);
-        if (decoded && decoded->width_ == width_ && decoded->height_ == height_) {
-            pixels_ = std::move(decoded->pixels_);
-        } else {
-            // Shown as clear pixels of the size it promised, so no reader goes past the end.
-            if (decoded) ENG_LOG("Texture: \"%s\" decodes to another size than its header says", key_.c_str());
-            pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
-        }
+        std::optional<ImageDecoder::Pixels> decoded = ImageDecoder::decodePixels(fileBytes_.data(), fileBytes_.size(), key_);
+        if (decoded) adoptDecoded(std::move(decoded->rgba), decoded->width, decoded->height);
+        else adoptDecoded(std::nullopt, 0, 0);
     }
     return pixels_;
+}
+
+void Texture::adoptDecoded(std::optional<std::vector<uint8_t>> rgba, int width, int height) const {
+    std::vector<uint8_t>().swap(fileBytes_);
+    if (rgba && width == width_ && height == height_) {
+        pixels_ = std::move(*rgba);
+        return;
+    }
+    // Shown as clear pixels of the size it promised, so no reader goes past the end.
+    if (rgba) ENG_LOG("Texture: \"%s\" decodes to another size than its header says", key_.c_str());
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+}
+
+void Texture::decodeTogether(const std::vector<const Texture*>& pictures) {
+    std::vector<const Texture*> waiting;
+    for (const Texture* picture : pictures)
+        if (picture && !picture->page_ && !picture->fileBytes_.empty() &&
+            std::find(waiting.begin(), waiting.end(), picture) == waiting.end())
+            waiting.push_back(picture);
+    if (waiting.empty()) return;
+    // Only the bytes are read on the other threads; each result is taken over here, in order.
+    std::vector<std::optional<ImageDecoder::Pixels>> decoded(waiting.size());
+    auto decode = [&](std::size_t i) {
+        const Texture& t = *waiting[i];
+        decoded[i] = ImageDecoder::decodePixels(t.fileBytes_.data(), t.fileBytes_.size(), t.key_);
+    };
+    std::vector<std::thread> helpers;
+    std::vector<std::size_t> here{0};  // what this thread decodes itself
+    for (std::size_t i = 1; i < waiting.size(); ++i) {
+        try {
+            helpers.emplace_back(decode, i);
+        } catch (const std::system_error&) {  // no thread to be had: decoded here instead
+            here.push_back(i);
+        }
+    }
+    for (std::size_t i : here) decode(i);
+    for (std::thread& helper : helpers) helper.join();
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        if (decoded[i]) waiting[i]->adoptDecoded(std::move(decoded[i]->rgba), decoded[i]->width, decoded[i]->height);
+        else waiting[i]->adoptDecoded(std::nullopt, 0, 0);
+    }
 }
 
 Texture::~Texture() { releaseBackendHandle(); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     bool isRegion() const { return static_cast<bool>(page_); }
     bool isDecoded() const { return fileBytes_.empty(); }  // false for a deferred picture not yet read
     void decodeNow() const { getPixels(); }
+    // Decodes every deferred picture among them at once, each on a thread of its own (this one
+    // takes the first): what each then holds is what decodeNow would have given it.
+    static void decodeTogether(const std::vector<const Texture*>& pictures);
 
     // backend slot
     // The handle the backend `owner` stored here, or null when there is none or another
@@ -75,6 +79,10 @@ protected:
     ~Texture() override;
 
 private:
+    // A deferred picture takes what its bytes decoded to; the size its header promised, clear,
+    // when they were no picture of that size.
+    void adoptDecoded(std::optional<std::vector<uint8_t>> rgba, int width, int height) const;
+
     int width_ = 0;                // pixels across
     int height_ = 0;               // pixels down
     mutable std::vector<uint8_t> pixels_;     // width_ * height_ * 4 bytes, RGBA

@@ -86,6 +86,7 @@ Texture* TextureCache::pageAt(const std::string& path, const Index& index) {
         if (std::find(all.begin(), all.end(), listed.page) == all.end()) all.push_back(listed.page);
     std::sort(all.begin() + 1, all.end());
     FileUtils& files = FileUtils::instance();
+    std::vector<const Texture*> read;
     for (const std::string& file : all) {
         if (pages_.count(file)) continue;
         std::optional<std::vector<uint8_t>> bytes = files.getDataFromFile(file);
@@ -94,9 +95,11 @@ Texture* TextureCache::pageAt(const std::string& path, const Index& index) {
             ENG_LOG("TextureCache: the atlas page %s cannot be read", file.c_str());
             continue;
         }
-        if (!deferDecoding_) page->decodeNow();
+        read.push_back(page);
         pages_[file] = page;
     }
+    // Pages take tens of milliseconds each to unpack: side by side, the wait is the largest one's.
+    if (!deferDecoding_) Texture::decodeTogether(read);
     auto it = pages_.find(path);
     return it == pages_.end() ? nullptr : it->second.get();
 }
