@@ -16,6 +16,27 @@ namespace {
 
 // Converts whatever layout the file had into rows of RGBA bytes; takes the surface.
 std::optional<ImageDecoder::Pixels> pixelsFromSurface(SDL_Surface* decoded, const std::string& key) {
+    // A decoder that already gave rows of RGBA bytes (as PNG's does for pictures with alpha) is
+    // copied from once, without a converted copy in between: the conversion of such a surface
+    // is a plain copy too, and a page of 2048 x 2048 pixels is 16 MB.
+    if (decoded->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_HasColorKey(decoded) && decoded->w > 0 &&
+        decoded->h > 0 && !SDL_MUSTLOCK(decoded)) {
+        const std::size_t rowBytes = static_cast<std::size_t>(decoded->w) * 4;
+        const auto* src = static_cast<const uint8_t*>(decoded->pixels);
+        std::vector<uint8_t> pixels;
+        if (static_cast<std::size_t>(decoded->pitch) == rowBytes) {
+            pixels.assign(src, src + rowBytes * static_cast<std::size_t>(decoded->h));
+        } else {
+            pixels.reserve(rowBytes * static_cast<std::size_t>(decoded->h));
+            for (int y = 0; y < decoded->h; ++y) {
+                const uint8_t* row = src + static_cast<std::size_t>(decoded->pitch) * static_cast<std::size_t>(y);
+                pixels.insert(pixels.end(), row, row + rowBytes);
+            }
+        }
+        ImageDecoder::Pixels out{decoded->w, decoded->h, std::move(pixels)};
+        SDL_FreeSurface(decoded);
+        return out;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
     if (!rgba) {
