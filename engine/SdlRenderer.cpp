@@ -27,6 +27,7 @@ struct SdlRenderer::Uploaded {
     SDL_Texture* picture = nullptr;
     std::vector<Mask> masks;          // made on first use as a stencil; an atlas page has one per picture
     bool smooth = true;               // the picture is filtered when scaled
+    std::unique_ptr<SoftwareCanvas::RowRuns> runs;  // a large picture's clear stretches, found on first use
 };
 
 namespace {
@@ -279,7 +280,7 @@ void SdlRenderer::present() {
 // never go up there whole; each picture of a page that SDL draws goes up on its own.
 SdlRenderer::Uploaded* SdlRenderer::uploadedFor(const Texture& texture) {
     if (auto* uploaded = static_cast<Uploaded*>(texture.getBackendHandle(this))) return uploaded;
-    auto* uploaded = new Uploaded{nullptr, {}, smoothPictures_};
+    auto* uploaded = new Uploaded{nullptr, {}, smoothPictures_, nullptr};
     if (!copies_ && !pictureFor(*uploaded, texture)) {
         delete uploaded;
         return nullptr;
@@ -622,8 +623,15 @@ bool SdlRenderer::drawDirect(const Texture& texture, const SDL_Rect& src, const 
     const bool insideClip = to.x0 >= clip.x0 && to.y0 >= clip.y0 && to.x1 <= clip.x1 && to.y1 <= clip.y1;
     if (!unscaled && !pastEdge && !insideClip) return false;
     if (!onCanvas()) return false;
-    const SoftwareCanvas::Picture picture = canvasPictureOf(texture);
+    SoftwareCanvas::Picture picture = canvasPictureOf(texture);
     const SoftwareCanvas::Modulation mod{color.r, color.g, color.b, color.a};
+    // A large picture drawn at its own size (a frame around the screen) skips its clear middle.
+    constexpr int kRunsFrom = 256 * 256;
+    if (unscaled && tw * th >= kRunsFrom)
+        if (auto* uploaded = static_cast<Uploaded*>(texture.getBackendHandle(this))) {
+            if (!uploaded->runs) uploaded->runs = std::make_unique<SoftwareCanvas::RowRuns>(SoftwareCanvas::runsOf(picture));
+            picture.runs = uploaded->runs.get();
+        }
     if (unscaled)
         bands_->blend(picture, &texture, src.x, src.y, src.w, src.h, x, y, mod, clip);
     else

@@ -184,6 +184,30 @@ SoftwareCanvas::Box SoftwareCanvas::filledBy(float x, float y, float w, float h)
     return Box{x0, y0, x0 + std::max(whole(w), 1), y0 + std::max(whole(h), 1)};
 }
 
+SoftwareCanvas::RowRuns SoftwareCanvas::runsOf(const Picture& picture) {
+    constexpr int kGap = 8;  // a clear stretch shorter than this is blended through
+    RowRuns out;
+    out.first.reserve(static_cast<std::size_t>(picture.height) + 1);
+    for (int y = 0; y < picture.height; ++y) {
+        out.first.push_back(static_cast<uint32_t>(out.runs.size()));
+        const uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.pitch;
+        int x = 0;
+        while (x < picture.width) {
+            while (x < picture.width && (row[x] >> 24) == 0) ++x;
+            if (x == picture.width) break;
+            const int start = x;
+            int lastSet = x;
+            for (; x < picture.width && x - lastSet < kGap; ++x)
+                if (row[x] >> 24) lastSet = x;
+            out.runs.push_back(static_cast<uint16_t>(start));
+            out.runs.push_back(static_cast<uint16_t>(lastSet + 1));
+            x = lastSet + 1;
+        }
+    }
+    out.first.push_back(static_cast<uint32_t>(out.runs.size()));
+    return out;
+}
+
 SoftwareCanvas::Box SoftwareCanvas::cut(Box box, Box clip) const {
     Box r{std::max({box.x0, clip.x0, 0}), std::max({box.y0, clip.y0, 0}), std::min({box.x1, clip.x1, width}),
           std::min({box.y1, clip.y1, height})};
@@ -206,6 +230,33 @@ void SoftwareCanvas::blend(const Picture& picture, int sx, int sy, int w, int h,
     uint32_t* dst = pixels + static_cast<std::ptrdiff_t>(shown.y0) * pitch + shown.x0;
     const int cw = shown.x1 - shown.x0, ch = shown.y1 - shown.y0;
     const bool plain = mod.none();
+    if (picture.runs) {
+        // Row by row, only the runs that are not clear, cut to the columns shown.
+        const int from = sx + shown.x0 - x, to = from + cw;
+        for (int row = 0; row < ch; ++row) {
+            const int py = sy + shown.y0 - y + row;
+            const uint32_t* srcRow = picture.pixels + static_cast<std::ptrdiff_t>(py) * picture.pitch;
+            uint32_t* dstRow = dst + static_cast<std::ptrdiff_t>(row) * pitch - from;
+            const uint16_t* run = picture.runs->runs.data() + picture.runs->first[static_cast<std::size_t>(py)];
+            const uint16_t* end = picture.runs->runs.data() + picture.runs->first[static_cast<std::size_t>(py) + 1];
+            for (; run != end; run += 2) {
+                const int a = std::max<int>(run[0], from), b = std::min<int>(run[1], to);
+                if (a >= b) continue;
+                if (picture.rgba) {
+                    if (plain)
+                        blendRows<true, false>(srcRow + a, 0, dstRow + a, 0, b - a, 1, mod);
+                    else
+                        blendRows<true, true>(srcRow + a, 0, dstRow + a, 0, b - a, 1, mod);
+                } else {
+                    if (plain)
+                        blendRows<false, false>(srcRow + a, 0, dstRow + a, 0, b - a, 1, mod);
+                    else
+                        blendRows<false, true>(srcRow + a, 0, dstRow + a, 0, b - a, 1, mod);
+                }
+            }
+        }
+        return;
+    }
     if (picture.rgba) {
         if (plain)
             blendRows<true, false>(src, picture.pitch, dst, pitch, cw, ch, mod);

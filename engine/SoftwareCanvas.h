@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 
@@ -17,12 +18,19 @@ public:
     struct Box {  // pixels, half-open
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
+    // Where each row of a picture is not fully transparent: a frame around the screen or a ring
+    // is mostly clear inside, and a blend need not even read the clear stretches.
+    struct RowRuns {
+        std::vector<uint32_t> first;  // per row, where its runs start in `runs`; one more at the end
+        std::vector<uint16_t> runs;   // pairs of columns, from and past, of pixels to blend
+    };
     // A picture to blend: rows of 32-bit pixels, `pitch` pixels apart.
     struct Picture {
         const uint32_t* pixels = nullptr;
         int pitch = 0;       // pixels from one row to the next
         int width = 0, height = 0;
         bool rgba = false;   // bytes R, G, B, A (the engine's own pictures) rather than ARGB words
+        const RowRuns* runs = nullptr;  // when known: blends of it at its own size skip the clear stretches
     };
     // What a blend multiplies the picture by, as SDL's colour and alpha modulation does.
     struct Modulation {
@@ -37,6 +45,9 @@ public:
     // The pixels SDL's software rasteriser fills for a rectangle given in floats: its corner
     // and its size each cut to whole pixels, at least one pixel across.
     static Box filledBy(float x, float y, float w, float h);
+
+    // The runs of a picture's rows; clear stretches shorter than a few pixels are kept in.
+    static RowRuns runsOf(const Picture& picture);
 
     // drawing
     // The part (sx, sy, w, h) of `picture` blended source-over with its top left at (x, y).

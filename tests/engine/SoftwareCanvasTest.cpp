@@ -112,6 +112,36 @@ TEST_F(SoftwareCanvasTest, BlendsLeaveWhatSdlsBlitLeaves) {
             }
 }
 
+TEST_F(SoftwareCanvasTest, SkippingClearStretchesChangesNoPixel) {
+    // A frame-like picture: clear in the middle, with specks and short gaps near its edges.
+    const int pw = 80, ph = 70;
+    std::vector<uint32_t> px = randomPixels(static_cast<std::size_t>(pw * ph));
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            bool edge = x < 9 || x >= pw - 7 || y < 5 || y >= ph - 6 || (x == 40 && y % 9 == 0);
+            if (!edge || (x + y) % 11 == 0) px[static_cast<std::size_t>(y * pw + x)] &= 0x00ffffffu;
+        }
+    SoftwareCanvas::Picture plain{px.data(), pw, pw, ph, false};
+    SoftwareCanvas::RowRuns runs = SoftwareCanvas::runsOf(plain);
+    SoftwareCanvas::Picture skipping = plain;
+    skipping.runs = &runs;
+    const SoftwareCanvas::Modulation mods[] = {{255, 255, 255, 255}, {200, 100, 50, 180}};
+    for (int k = 0; k < 60; ++k) {
+        const int sx = static_cast<int>(rng() % 30), sy = static_cast<int>(rng() % 30);
+        const int w = 1 + static_cast<int>(rng() % static_cast<unsigned>(pw - sx)), h = 1 + static_cast<int>(rng() % static_cast<unsigned>(ph - sy));
+        const int x = static_cast<int>(rng() % 120) - 30, y = static_cast<int>(rng() % 120) - 30;
+        SDL_Rect clipRect;
+        SoftwareCanvas::Box clip = k % 2 ? randomClip(clipRect) : SoftwareCanvas::Box{0, 0, kSize, kSize};
+        layFloor();
+        std::vector<uint32_t> expected = ours;
+        SoftwareCanvas other = canvas;
+        other.pixels = expected.data();
+        other.blend(plain, sx, sy, w, h, x, y, mods[k % 2], clip);
+        canvas.blend(skipping, sx, sy, w, h, x, y, mods[k % 2], clip);
+        ASSERT_EQ(ours, expected) << "case " << k;
+    }
+}
+
 TEST_F(SoftwareCanvasTest, StretchesLeaveWhatSdlsStretchLeaves) {
     // Swelling and shrinking: SDL blends straight onto the output while it stretches a picture
     // that lies inside it, and stretches one reaching past an edge into a picture of its own
