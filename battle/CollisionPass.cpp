@@ -66,9 +66,16 @@ void CollisionPass::run(GameScene& battle) {
         --unexamined;
         bullets.swap(next, unexamined);
         bullets.swap(unexamined, bullets.size() - 1);
-        eng::RefPtr<Bullet> gone = bullets.takeLast();  // alive until it has left the scene too
-        if (gone->getParent() == &battle) battle.removeChild(gone.get());
+        leaving_.push_back(bullets.takeLast());  // alive until it has left the scene too
     }
+    // The bullets that left the list leave the battle's children together, in the order they
+    // left: hundreds of them among thousands of children close the list up once.
+    std::vector<eng::Node*> children;
+    children.reserve(leaving_.size());
+    for (const eng::RefPtr<Bullet>& gone : leaving_)
+        if (gone->getParent() == &battle) children.push_back(gone.get());
+    battle.removeChildren(children);
+    leaving_.clear();
 
     moon_ = nullptr;
     // A bigger bullet than the grid allowed for met every weapon; the next grid allows for it.

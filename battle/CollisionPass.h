@@ -2,6 +2,7 @@
 
 #include "battle/enemies/Bullet.h"
 #include "engine/Rect.h"
+#include "engine/RefPtr.h"
 #include "engine/Vec2.h"
 
 #include <cstdint>
@@ -76,6 +77,7 @@ private:
     float reachSeen_ = 0;                 // the largest finite outer radius beyond it seen in this pass
     bool gridOn_ = false;                 // this pass uses the grid
 
+    std::vector<eng::RefPtr<Bullet>> leaving_;  // the bullets this pass took off the list, until they leave the battle
     Bullet::Surroundings around_;         // what the bullets' steps read of the battle, taken again after every event
     const eng::Node* moon_ = nullptr;     // the moon as the pass found it at the start
     eng::Rect moonBox_;                   // its box, measured again after every event of the pass

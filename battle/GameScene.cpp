@@ -583,10 +583,13 @@ void GameScene::removeAllBullet() {
     if (arsenal.machineGuideShown) removeEveryChildTagged(this, kMachineGuideTag);
 
     std::vector<eng::RefPtr<Bullet>> doomed = field.bullets.takeAll();
+    std::vector<eng::Node*> leaving;
+    leaving.reserve(doomed.size());
     for (auto& bullet : doomed) {
         burstBullet(bullet.get());
-        if (bullet->getParent() == this) removeChild(bullet.get());
+        if (bullet->getParent() == this) leaving.push_back(bullet.get());
     }
+    removeChildren(leaving);  // together: among thousands of bullets, not one search and shift each
 }
 
 void GameScene::burstBullet(Bullet* bullet) {

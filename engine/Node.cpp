@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Prefetch.h"
+#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ namespace eng {
 namespace {
 uint64_t nextArrival = 1;
 constexpr std::size_t kChildrenAhead = 8;      // the walk asks for the child this many places ahead ...
-constexpr std::size_t kChildBytesAhead = 256;  // ... as far into it as a sprite's drawing reads  // global so that reordering puts a node after its equals
+constexpr std::size_t kChildBytesAhead = 256;  // ... as far into it as a sprite's drawing reads
+constexpr std::size_t kChildBytesAheadUnseen = 64;  // ... or its first line, in a walk that shows nothing
 }
 
 Node::Node() = default;
@@ -95,6 +97,13 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChild(std::size_t index, bool cleanup) {
     Node* child = children_[index];
+    letGo(child, cleanup);
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < sortedChildren_) --sortedChildren_;  // what is left of a sorted stretch stays sorted
+    child->release();
+}
+
+void Node::letGo(Node* child, bool cleanup) {
     // Keep the child alive through its own exit and clean-up; the pool lets go of it at the end
     // of the frame, so a node removed from inside its own callback is still valid afterwards.
     child->retain();
@@ -103,9 +112,52 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
     countTag(child->tag_, -1);
-    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (index < sortedChildren_) --sortedChildren_;  // what is left of a sorted stretch stays sorted
-    child->release();
+}
+
+void Node::removeChildren(const std::vector<Node*>& leaving, bool cleanup) {
+    // Each leaving child is found by halving in the sorted list, and keeps its place in it while
+    // the others' exits run; then the list is closed up in one pass. An exit that changes this
+    // node's children makes the places unsure: those let go so far leave by a search each, and
+    // the rest as removeChild takes them.
+    sortAllChildren();
+    const std::size_t listed = children_.size();
+    std::vector<std::size_t> places;  // in the list, of the children let go
+    std::vector<Node*> gone;          // those children, in the order given
+    places.reserve(leaving.size());
+    gone.reserve(leaving.size());
+    std::size_t next = 0;
+    bool intact = true;
+    while (next < leaving.size() && intact) {
+        Node* child = leaving[next++];
+        if (!child || child->parent_ != this) continue;  // a child named twice is no child here the second time
+        auto at = std::lower_bound(children_.begin(), children_.end(), child, drawnBefore);
+        if (at == children_.end() || *at != child) continue;
+        places.push_back(static_cast<std::size_t>(at - children_.begin()));
+        gone.push_back(child);
+        letGo(child, cleanup);
+        intact = children_.size() == listed && !reorderDirty_;
+    }
+    if (!intact) {
+        for (Node* child : gone) {
+            auto it = std::find(children_.begin(), children_.end(), child);
+            if (it == children_.end()) continue;
+            const auto index = static_cast<std::size_t>(it - children_.begin());
+            children_.erase(it);
+            if (index < sortedChildren_) --sortedChildren_;
+            child->release();
+        }
+        for (; next < leaving.size(); ++next) removeChild(leaving[next], cleanup);
+        return;
+    }
+    std::sort(places.begin(), places.end());
+    std::size_t out = places.empty() ? listed : places.front();
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const std::size_t to = k + 1 < places.size() ? places[k + 1] : listed;
+        for (std::size_t i = places[k] + 1; i < to; ++i) children_[out++] = children_[i];
+    }
+    children_.resize(out);
+    sortedChildren_ = children_.size();
+    for (Node* child : gone) child->release();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -435,8 +487,10 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     AffineTransform toWorld = getNodeToParentTransform().then(parentToWorld);
     // A battle's thousands of children lie apart in memory: a hint a few children ahead lets
     // the walk wait less on them (nothing is read through it).
-    auto ahead = [this](std::size_t i) {
-        if (i + kChildrenAhead < children_.size()) prefetchObject(children_[i + kChildrenAhead], kChildBytesAhead);
+    // A walk that shows nothing reads little more than the first line of most nodes.
+    const std::size_t bytesAhead = renderer.showsNothing() ? kChildBytesAheadUnseen : kChildBytesAhead;
+    auto ahead = [this, bytesAhead](std::size_t i) {
+        if (i + kChildrenAhead < children_.size()) prefetchObject(children_[i + kChildrenAhead], bytesAhead);
     };
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {

@@ -34,6 +34,11 @@ public:
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void removeChild(Node* child, bool cleanup = true);
+    // Children that leave together, as removeChild one after the other (their exits in the order
+    // given), with the list of children closed up once at the end: among thousands of children,
+    // hundreds leaving at once cost one pass instead of one shift each. Null entries and nodes
+    // that are not children here are passed over.
+    void removeChildren(const std::vector<Node*>& leaving, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);
     void removeFromParent(bool cleanup = true);
@@ -177,6 +182,7 @@ protected:
 private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
+    void letGo(Node* child, bool cleanup);  // a leaving child's exit, clean-up and parting; still listed
     void countTag(int tag, int change);  // a child with that tag joined (+1) or left (-1)
     bool hasChildTagged(int tag) const;
 };

@@ -182,11 +182,11 @@ void Bullet::stepAll(GameScene& field, BulletList& bullets) {
     // bullet is caught by the smog or the black hole.
     for (std::size_t i = 0; i < bullets.size(); ++i) {
         BulletState& s = bullets.state(i);
-        if (s.movingState) bullets[i]->stepIn(around, s);
+        if (s.movingState && !stepPlain(around, s)) bullets[i]->stepSteered(around, s);
     }
 }
 
-void Bullet::stepIn(const Surroundings& around, BulletState& s) {
+void Bullet::stepSteered(const Surroundings& around, BulletState& s) {
     if (around.hole) {
         // Every bullet, whatever its kind, turns straight for the hole and gathers speed.
         const eng::Vec2 hole = *around.hole;

@@ -70,7 +70,18 @@ public:
     static Surroundings surroundingsOf(GameScene* field);
     void move();  // one step; the scene steps every moving bullet once a frame
     // One step of the bullet whose state that is (the bullet's own, or its place in its list).
-    void stepIn(const Surroundings& around, BulletState& s);
+    void stepIn(const Surroundings& around, BulletState& s) {
+        if (!stepPlain(around, s)) stepSteered(around, s);
+    }
+    // The step of most bullets, which nothing pulls, slows or steers: false, and nothing done,
+    // for any other bullet.
+    static bool stepPlain(const Surroundings& around, BulletState& s) {
+        if (around.hole || around.slowing || s.slowed || s.type == kHoming) return false;
+        s.position = stepFrom(s.position, s.angle, s.speed);
+        s.angle += s.angleSpeed;
+        s.speed += s.accel;
+        return true;
+    }
     static void stepAll(GameScene& field, BulletList& bullets);  // every moving bullet, in list order
     float getMyShipAngle(eng::Vec2 target) const;  // heading in turns from here to a point
 
@@ -111,6 +122,7 @@ private:
     friend class BulletList;
 
     GameScene* battle();       // the battle the bullet is on, or null on any other parent
+    void stepSteered(const Surroundings& around, BulletState& s);  // pulled by the hole, slowed or homing
     float slowedPace(const Surroundings& around, BulletState& s, float pace);  // the step once the smog has caught it
     void fallIn();             // swallowed by the black hole: it shrinks away and leaves the field
     void placeNode();          // the node to the bullet's place

@@ -130,13 +130,32 @@ TEST_F(Node, AFieldOfManyChildrenKeepsItsDrawingOrderAsTheyComeAndGo) {
         if (round % 3 != 2) {  // and now and then unsorted between rounds
             ASSERT_EQ(tagsInOrder(parent), expected()) << "round " << round;
         }
-        for (int k = 0; k < 12; ++k) {  // leave: the very child, no other
-            const std::size_t at = next(static_cast<unsigned>(model.size()));
-            eng::Node* gone = parent->getChildByTag(model[at].tag);
-            ASSERT_NE(gone, nullptr);
-            parent->removeChild(gone);
-            EXPECT_EQ(gone->getParent(), nullptr);
-            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        if (round % 2 == 0) {
+            for (int k = 0; k < 12; ++k) {  // leave: the very child, no other
+                const std::size_t at = next(static_cast<unsigned>(model.size()));
+                eng::Node* gone = parent->getChildByTag(model[at].tag);
+                ASSERT_NE(gone, nullptr);
+                parent->removeChild(gone);
+                EXPECT_EQ(gone->getParent(), nullptr);
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        } else {
+            // Or leave together, with a null, a stranger and one named twice among them.
+            eng::Node* stranger = addNode();
+            std::vector<eng::Node*> leaving{nullptr, stranger};
+            for (int k = 0; k < 12; ++k) {
+                const std::size_t at = next(static_cast<unsigned>(model.size()));
+                leaving.push_back(parent->getChildByTag(model[at].tag));
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+            leaving.push_back(leaving[2]);
+            parent->removeChildren(leaving);
+            for (eng::Node* gone : leaving) {
+                if (gone && gone != stranger) {
+                    EXPECT_EQ(gone->getParent(), nullptr);
+                }
+            }
+            EXPECT_EQ(stranger->getParent(), director().getRunningScene());
         }
         for (int k = 0; k < 15; ++k) add(k % 5 == 0 ? static_cast<int>(next(200)) - 50 : 99);
         if (round % 4 == 1) {  // one goes behind its equals
@@ -287,6 +306,25 @@ TEST_F(Node, ChildrenMayChangeTheirSiblingsWhileEnteringAndExiting) {
     first->onExitHook = [&] { parent->removeChild(second); };
     parent->removeAllChildren();
     EXPECT_EQ(parent->getChildrenCount(), 0u);
+
+    // Leaving together, one exit takes a sibling along and brings a newcomer: the others still
+    // leave, the newcomer stays, and nothing is held on to.
+    HookNode* a = HookNode::create();
+    CountedNode* b = CountedNode::create();
+    CountedNode* c = CountedNode::create();
+    CountedNode* kept = CountedNode::create();
+    for (eng::Node* n : std::initializer_list<eng::Node*>{a, b, c, kept}) parent->addChild(n);
+    a->onExitHook = [&] {
+        parent->removeChild(kept);
+        parent->addChild(eng::Node::create(), 0, 43);
+    };
+    parent->removeChildren({a, b, c});
+    EXPECT_EQ(parent->getChildrenCount(), 1u);
+    EXPECT_NE(parent->getChildByTag(43), nullptr);
+    EXPECT_EQ(b->getParent(), nullptr);
+    EXPECT_EQ(c->getParent(), nullptr);
+    stepFrames(1);
+    EXPECT_EQ(CountedNode::alive, 0);
 }
 
 TEST_F(Node, RemovalWithoutCleanUpOnlyPausesActions) {
