@@ -28,7 +28,8 @@ struct Field {
         scene->addChild(bullet);
         bullet->setScale(0.0f);
         bullet->runAction(eng::Ease::backOut(eng::ScaleTo::create(1.0f, 1.0f)));
-        bullet->runAction(eng::Sequence::create(eng::DelayTime::create(1.0f), eng::CallFunc::create([this] { ++moving; })));
+        bullet->runAction(
+            eng::Sequence::create(eng::DelayTime::create(1.0f), eng::CallFunc::create([this] { ++moving; })));
         bullet->runAction(eng::Sequence::create(eng::DelayTime::create(13.0f), eng::ScaleTo::create(0.5f, 0.0f),
                                                 eng::CallFunc::create([this, bullet] {
                                                     bullet->removeFromParent();

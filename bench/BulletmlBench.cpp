@@ -105,7 +105,8 @@ void BM_BulletmlFrame(benchmark::State& state) {
         return;
     }
     std::vector<std::unique_ptr<ScriptedBullet>> bullets;
-    for (const BulletField::Body& b : field.bullets) bullets.push_back(std::make_unique<ScriptedBullet>(script.get(), b));
+    for (const BulletField::Body& b : field.bullets)
+        bullets.push_back(std::make_unique<ScriptedBullet>(script.get(), b));
     std::vector<float> wx, wy, wr;
     for (const BulletField::Body& w : field.weapons)
         wx.push_back(w.x), wy.push_back(w.y), wr.push_back(BulletField::kWeaponRadius);
@@ -130,7 +131,8 @@ void BM_BulletmlFrame(benchmark::State& state) {
     // The script turns the bullets as ours turn: the step of frame t (from 0) flies the start
     // heading plus t times 1.8 degrees.
     const double expected = scriptHeading(field.bullets[0].angle) + 1.8 * (turnNow - 1);
-    if (std::abs(bullets[0]->direction - expected) > 1e-6 * turnNow + 1e-6) state.SkipWithError("the script turned wrongly");
+    if (std::abs(bullets[0]->direction - expected) > 1e-6 * turnNow + 1e-6)
+        state.SkipWithError("the script turned wrongly");
     state.counters["ns_per_bullet_frame"] =
         benchmark::Counter(static_cast<double>(bullets.size()),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

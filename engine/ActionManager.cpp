@@ -199,7 +199,8 @@ void ActionManager::update(int64_t frames) {
                 __builtin_prefetch(ahead->slots.data());
                 if (i + 2 < elements_.size()) {
                     const Element* near = elements_[i + 2];
-                    if (!near->slots.empty() && near->slots.front().action) __builtin_prefetch(near->slots.front().action);
+                    if (!near->slots.empty() && near->slots.front().action)
+                        __builtin_prefetch(near->slots.front().action);
                 }
             }
         }

@@ -57,7 +57,8 @@ void Animate::advanceTo(double frames) {
     std::size_t total = count * animation_->getLoops();
     std::size_t unit = total - 1;  // the last picture, for an animation that takes no time
     if (framesPerPicture_ > 0)
-        unit = std::min(total - 1, static_cast<std::size_t>(std::max(0.0, frames) / static_cast<double>(framesPerPicture_)));
+        unit = std::min(total - 1,
+                        static_cast<std::size_t>(std::max(0.0, frames) / static_cast<double>(framesPerPicture_)));
     showPicture(unit % count);
 }
 

@@ -14,7 +14,8 @@ public:
     virtual ~AudioEngine() = default;
 
     static AudioEngine& instance();
-    static std::unique_ptr<AudioEngine> install(std::unique_ptr<AudioEngine> backend);  // null: silent again; returns the one it replaces
+    // null: silent again; returns the one it replaces
+    static std::unique_ptr<AudioEngine> install(std::unique_ptr<AudioEngine> backend);
 
     // music
     virtual void preloadBackgroundMusic(const std::string& file) = 0;

@@ -52,7 +52,9 @@ public:
     bool isAnimating() const { return animating_; }
     // Hears every stop (false) and start (true) of the animation, as the application leaves
     // and rejoins the foreground; it only watches (a recorder of a run's inputs). Null: nobody.
-    void setAnimationObserver(std::function<void(bool animating)> observer) { animationObserver_ = std::move(observer); }
+    void setAnimationObserver(std::function<void(bool animating)> observer) {
+        animationObserver_ = std::move(observer);
+    }
     // Hears every change of the running scene as it happens between frames: the scene that
     // came in (a transition, while one slides it in) and the one that left (null at the first).
     // A transition handing over to its own scene is no change. Null: nobody.

@@ -82,7 +82,8 @@ MenuItem* Menu::itemForTouch(const Touch* touch) {
     // Buttons scrolled out of a list's window are not on screen, and a finger there means
     // whatever is shown at that place instead.
     for (const Node* node = parent_; node; node = node->getParent())
-        if (auto* view = dynamic_cast<const ScrollView*>(node); view && !view->isWorldPointInView(world)) return nullptr;
+        if (auto* view = dynamic_cast<const ScrollView*>(node); view && !view->isWorldPointInView(world))
+            return nullptr;
     // From the topmost down, so that of two overlapping buttons the one drawn on top is pressed.
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);

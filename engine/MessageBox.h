@@ -14,7 +14,8 @@ public:
     static void show(const std::string& message, const std::string& title);
 
     // backend
-    static std::unique_ptr<MessageBoxBackend> install(std::unique_ptr<MessageBoxBackend> backend);  // null: the log again; returns the one it replaces
+    // null: the log again; returns the one it replaces
+    static std::unique_ptr<MessageBoxBackend> install(std::unique_ptr<MessageBoxBackend> backend);
     static MessageBoxBackend& backend();
 
 private:

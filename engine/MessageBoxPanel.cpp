@@ -41,7 +41,8 @@ Texture* roundedRect(int width, int height, float radius, Color4B fill, Color4B 
             float inner = std::clamp(0.5f - (outside + edgeWidth), 0.f, 1.f);  // 1 inside the edge
             uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4];
             auto mix = [inner](uint8_t a, uint8_t b) {
-                return static_cast<uint8_t>(std::lround(static_cast<float>(a) * inner + static_cast<float>(b) * (1 - inner)));
+                return static_cast<uint8_t>(
+                    std::lround(static_cast<float>(a) * inner + static_cast<float>(b) * (1 - inner)));
             };
             p[0] = mix(fill.r, edge.r);
             p[1] = mix(fill.g, edge.g);
@@ -180,7 +181,8 @@ bool MessageBoxPanel::init(const std::string& message, const std::string& title,
 void MessageBoxPanel::onEnter() {
     Node::onEnter();
     EventDispatcher& dispatcher = Director::instance().eventDispatcher();
-    if (!closed_ && !touches_->isRegistered()) dispatcher.addEventListenerWithFixedPriority(touches_.get(), kInputPriority);
+    if (!closed_ && !touches_->isRegistered())
+        dispatcher.addEventListenerWithFixedPriority(touches_.get(), kInputPriority);
     if (!closed_ && !keys_->isRegistered()) dispatcher.addEventListenerWithFixedPriority(keys_.get(), kInputPriority);
 }
 

@@ -15,9 +15,9 @@
 namespace eng {
 
 namespace {
-uint64_t nextArrival = 1;
-constexpr std::size_t kChildrenAhead = 8;      // the walk asks for the child this many places ahead ...
-constexpr std::size_t kChildBytesAhead = 256;  // ... as far into it as a sprite's drawing reads
+uint64_t nextArrival = 1;  // global so that reordering puts a node after its equals
+constexpr std::size_t kChildrenAhead = 8;           // the walk asks for the child this many places ahead ...
+constexpr std::size_t kChildBytesAhead = 256;       // ... as far into it as a sprite's drawing reads
 constexpr std::size_t kChildBytesAheadUnseen = 64;  // ... or its first line, in a walk that shows nothing
 }
 

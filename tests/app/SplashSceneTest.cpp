@@ -85,7 +85,8 @@ protected:
 
     // The title screen runs, or is about to once the frame ends.
     static bool titleShown() {
-        for (eng::Scene* scene : {eng::Director::instance().getNextScene(), eng::Director::instance().getRunningScene()}) {
+        eng::Director& director = eng::Director::instance();
+        for (eng::Scene* scene : {director.getNextScene(), director.getRunningScene()}) {
             if (!scene) continue;
             for (eng::Node* child : scene->getChildren())
                 if (dynamic_cast<ReadyScene*>(child)) return true;
@@ -221,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Boot, SplashSceneHandOver,
                                            HandOverCase{"BackgroundAtOnce", 0, 400},
                                            HandOverCase{"BackgroundMidway", 100, 1000},
                                            HandOverCase{"BackgroundOneFrameBefore", 179, 50}),
-                         [](const ::testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplashSceneTest, SignInIsAskedForOnceASecondAfterTheBoot) {
     boot();

@@ -115,7 +115,9 @@ TEST_F(AssetPack, SoundsArePcmWavesOfTheirStatedLengthAndNotSilent) {
         if (r.file.size() > 4 && r.file.substr(r.file.size() - 4) == ".ogg") continue;  // compressed tunes: below
         std::string bytes = readAll(packPath(r.file));
         ASSERT_GE(bytes.size(), 44u) << r.file << " is missing or cut short";
-        auto u16 = [&](std::size_t at) { return static_cast<uint16_t>(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+        auto u16 = [&](std::size_t at) {
+            return static_cast<uint16_t>(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+        };
         auto u32 = [&](std::size_t at) { return static_cast<uint32_t>(u16(at) | uint32_t(u16(at + 2)) << 16); };
         EXPECT_EQ(bytes.substr(0, 4), "RIFF") << r.file;
         EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ") << r.file;
@@ -268,7 +270,8 @@ TEST_F(AssetPack, BulletsStandOutFromTheFloorInEveryTint) {
             for (const auto& tint : tints) {
                 double mean[3];
                 for (int c = 0; c < 3; ++c) mean[c] = sum[c] / opaque * tint[c] / 255.0;
-                EXPECT_GE(contrast(mean, floor), 3.0) << name << " tinted " << tint[0] << "," << tint[1] << "," << tint[2];
+                EXPECT_GE(contrast(mean, floor), 3.0)
+                    << name << " tinted " << tint[0] << "," << tint[1] << "," << tint[2];
             }
         });
     }
@@ -282,7 +285,8 @@ TEST_F(AssetPack, NoItemHasTheShapeOfABullet) {
         std::vector<bool> m(kGrid * kGrid);
         for (int y = 0; y < kGrid; ++y)
             for (int x = 0; x < kGrid; ++x) {
-                int sx = (2 * x + 1) * t.getPixelsWide() / (2 * kGrid), sy = (2 * y + 1) * t.getPixelsHigh() / (2 * kGrid);
+                int sx = (2 * x + 1) * t.getPixelsWide() / (2 * kGrid),
+                    sy = (2 * y + 1) * t.getPixelsHigh() / (2 * kGrid);
                 m[y * kGrid + x] = t.pixelAt(sx, sy)[3] >= 128;
             }
         return m;
@@ -340,10 +344,13 @@ TEST_F(AssetPack, SizesKeepTheGameplayRelationsTheyWereChosenFor) {
         {"a bullet is narrower than the ship it hunts", w("bullet_2.png") < w("body.png") * 0.2},
         {"the maze's 176 px corridor leaves the ship room", 2 * (shipHit + bulletHit) < 176 * 0.85},
         {"the title's ten dots stand 80 px apart", w("bullet_2.png") < 80},
-        {"the whole shield rim lies inside the graze circle that gates its test", w("shield_1.png") / 2 <= 2 * shipOuter},
-        {"the shield bubble (shown at 0.8) covers the hull (shown at 0.2)", w("shield_1.png") * 0.8 / 2 >= w("body.png") * 0.2 / 2},
+        {"the whole shield rim lies inside the graze circle that gates its test",
+         w("shield_1.png") / 2 <= 2 * shipOuter},
+        {"the shield bubble (shown at 0.8) covers the hull (shown at 0.2)",
+         w("shield_1.png") * 0.8 / 2 >= w("body.png") * 0.2 / 2},
         {"the item info bubble is pinned at the icon's middle (x 45)", w("icon_1.png") / 2 == 45},
-        {"an item is caught from further off than a bullet kills", minSide("icon_1.png") / 2 + shipOuter > 2 * (shipHit + bulletHit)},
+        {"an item is caught from further off than a bullet kills",
+         minSide("icon_1.png") / 2 + shipOuter > 2 * (shipHit + bulletHit)},
         {"bosses fit the collection's 350 x 300 grid", w("boss_1.png") < 350 && h("boss_1.png") < 300},
         {"the last boss, shown at 0.7, fits the grid too", h("boss_51.png") * 0.7 < 300},
         {"the silhouette fill covers every boss in the collection", minSide("boss_bg.png") >= w("boss_1.png")},
@@ -352,8 +359,11 @@ TEST_F(AssetPack, SizesKeepTheGameplayRelationsTheyWereChosenFor) {
         {"the swiper's trail is off the screen when it is removed", w("swiper_body.png") <= 500},
         {"the stun picture's rim marks the 570 px stop radius", w("stun.png") / 2 == 570},
         {"the shop's IN sign, 150 px below, clears its icon", h("store_icon.png") / 2 < 150 - h("in.png") / 2},
-        {"a closed door half reaches the end of its wall", w("door_left.png") >= row("background_border.png").param("gap")},
-        {"an open door half (116 px aside) still covers the wall's end", w("door_left.png") - 115 >= 0 && 621 - 115 - w("door_left.png") <= 621 - row("background_border.png").param("gap")},
+        {"a closed door half reaches the end of its wall",
+         w("door_left.png") >= row("background_border.png").param("gap")},
+        {"an open door half (116 px aside) still covers the wall's end",
+         w("door_left.png") - 115 >= 0 &&
+             621 - 115 - w("door_left.png") <= 621 - row("background_border.png").param("gap")},
     };
     for (const auto& r : relations) EXPECT_TRUE(r.holds) << r.why;
 }

@@ -58,8 +58,10 @@ TEST_F(DodgePlannerTest, APredictedBulletGoesExactlyWhereTheBattleMovesItFrameBy
             stepBullets();
             for (std::size_t i = 0; i < bullets.size(); ++i) {
                 const BulletState& b = bullets[i]->state();
-                ASSERT_EQ(b.position.x, predicted[i].position.x) << "bullet " << i << " of kind " << b.type << ", frame " << frame;
-                ASSERT_EQ(b.position.y, predicted[i].position.y) << "bullet " << i << " of kind " << b.type << ", frame " << frame;
+                ASSERT_EQ(b.position.x, predicted[i].position.x)
+                    << "bullet " << i << " of kind " << b.type << ", frame " << frame;
+                ASSERT_EQ(b.position.y, predicted[i].position.y)
+                    << "bullet " << i << " of kind " << b.type << ", frame " << frame;
                 ASSERT_EQ(b.angle, predicted[i].angle) << "bullet " << i << ", frame " << frame;
                 ASSERT_EQ(b.speed, predicted[i].speed) << "bullet " << i << ", frame " << frame;
             }

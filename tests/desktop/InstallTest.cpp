@@ -35,9 +35,9 @@ TEST(Installation, TheInstalledProgramPlaysAHeadlessMinuteFromAnotherFolder) {
               0)
         << out;
 
-    for (const char* file : {"bin/zelbrin", "lib/libzelbrin.so", "lib/libzelbrin_film.so", "share/zelbrin/assets/pack.tsv",
-                             "share/zelbrin/assets/fonts/Roboto-Regular.ttf", "share/applications/zelbrin.desktop",
-                             "share/icons/hicolor/256x256/apps/zelbrin.png"})
+    for (const char* file : {"bin/zelbrin", "lib/libzelbrin.so", "lib/libzelbrin_film.so",
+                             "share/zelbrin/assets/pack.tsv", "share/zelbrin/assets/fonts/Roboto-Regular.ttf",
+                             "share/applications/zelbrin.desktop", "share/icons/hicolor/256x256/apps/zelbrin.png"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     const std::string entry = readFile(prefix / "share/applications/zelbrin.desktop");
     EXPECT_NE(entry.find("\nName=Zelbrin\n"), std::string::npos) << entry;

@@ -15,8 +15,8 @@ TEST(Options, ARunIsDescribedByItsArguments) {
     std::string error;
     auto o = parse({"--headless", "--seconds", "2.5", "--seed", "18446744073709551615", "--stage", "5",
                     "--screenshot", "1:/tmp/a.png", "--screenshot", "150:shots/b:c.png", "--report", "-",
-                    "--frame-log", "frames.txt", "--data-dir", "/tmp/d", "--assets", "/tmp/p", "--size", "1242x2208", "--draw-all",
-                    "--java-host"},
+                    "--frame-log", "frames.txt", "--data-dir", "/tmp/d", "--assets", "/tmp/p", "--size", "1242x2208",
+                    "--draw-all", "--java-host"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);

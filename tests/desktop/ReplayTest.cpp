@@ -74,7 +74,8 @@ Recording sample() {
                   {3, 2, "http://h/a b\nc"},
                   {3, 5, "=looks-encoded"},
                   {4, 6, ""}};
-    r.answers = {{2, 1, {true, 200, {'{', '}'}, ""}}, {4, 5, {false, 0, everyByte, "the server answered with status 500"}},
+    r.answers = {{2, 1, {true, 200, {'{', '}'}, ""}},
+                 {4, 5, {false, 0, everyByte, "the server answered with status 500"}},
                  {4, 2, {false, 503, {}, ""}}};
     r.hostCalls = {{1, "com/vornic/crossmarketing/CrossMarketing.getCountryCode", {HostKind::Text, 0, "NO"}},
                    {1, "com/vornic/crossmarketing/CrossMarketing.getDeviceUniqueID", {HostKind::Text, 0, ""}},
@@ -94,8 +95,10 @@ TEST(Recording, AFileRoundTripsEntryForEntryAndFloatForFloatBitExact) {
     EXPECT_EQ(*back, original);
     ASSERT_EQ(back->events.size(), original.events.size());
     for (std::size_t i = 0; i < original.events.size(); ++i) {
-        EXPECT_EQ(std::bit_cast<uint32_t>(back->events[i].point.x), std::bit_cast<uint32_t>(original.events[i].point.x));
-        EXPECT_EQ(std::bit_cast<uint32_t>(back->events[i].point.y), std::bit_cast<uint32_t>(original.events[i].point.y));
+        EXPECT_EQ(std::bit_cast<uint32_t>(back->events[i].point.x),
+                  std::bit_cast<uint32_t>(original.events[i].point.x));
+        EXPECT_EQ(std::bit_cast<uint32_t>(back->events[i].point.y),
+                  std::bit_cast<uint32_t>(original.events[i].point.y));
     }
     EXPECT_EQ(back->toText(), original.toText());
     EXPECT_EQ(back->endFrame(), 125);
@@ -341,7 +344,8 @@ void finger(int64_t frame) {
             across = 621 + (621 - battle->frame.shipPos.x) / battle->drag.dragRatio;
     }
     if (frame == 1410) input.queueTouchMoved(0, {across, 300});
-    if (frame > 1440 && frame <= 1560) input.queueTouchMoved(0, {across, 300 + 15.0f * static_cast<float>(frame - 1440)});
+    if (frame > 1440 && frame <= 1560)
+        input.queueTouchMoved(0, {across, 300 + 15.0f * static_cast<float>(frame - 1440)});
     if (frame == 1561) input.queueTouchEnded(0, {across, 2100});
     weave(2000, 3500);
 }
@@ -405,7 +409,9 @@ TEST_F(Replays, ARecordingWithOneEventMovedIsCaughtAtTheNextCheckpoint) {
     late.frame = belonged + 20;
     events.erase(moved);
     events.insert(std::upper_bound(events.begin(), events.end(), late,
-                                   [](const Recording::Event& a, const Recording::Event& b) { return a.frame < b.frame; }),
+                                   [](const Recording::Event& a, const Recording::Event& b) {
+                                       return a.frame < b.frame;
+                                   }),
                   late);
 
     Played played = replay(recording->toText());
@@ -527,7 +533,8 @@ TEST_F(ReplayProgram, AMinuteOfTheAutopilotAcrossAStageChangeVerifies) {
     EXPECT_NE(replayed.out.find("\"frames\": 3600"), std::string::npos);
 
     auto& events = recording->events;
-    auto first = std::find_if(events.begin(), events.end(), [](const Recording::Event& e) { return e.kind == Kind::Began; });
+    auto first =
+        std::find_if(events.begin(), events.end(), [](const Recording::Event& e) { return e.kind == Kind::Began; });
     ASSERT_NE(first, events.end());
     ASSERT_LT(first->frame, 180 - 20);
     Recording::Event late = *first;
@@ -535,7 +542,9 @@ TEST_F(ReplayProgram, AMinuteOfTheAutopilotAcrossAStageChangeVerifies) {
     ASSERT_GT(late.frame, 180);
     events.erase(first);
     events.insert(std::upper_bound(events.begin(), events.end(), late,
-                                   [](const Recording::Event& a, const Recording::Event& b) { return a.frame < b.frame; }),
+                                   [](const Recording::Event& a, const Recording::Event& b) {
+                                       return a.frame < b.frame;
+                                   }),
                   late);
     writeFile(dir.file("tampered.rec"), recording->toText());
     Outcome tampered = run("--replay " + dir.file("tampered.rec") + " --verify --report -");

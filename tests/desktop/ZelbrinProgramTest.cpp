@@ -58,7 +58,9 @@ bool differs(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + 
 // Every run gets a data folder of its own, so that each starts as a first launch.
 class ZelbrinProgram : public ::testing::Test {
 protected:
-    Outcome run(const std::string& args) { return runProgram("--data-dir " + dir.file("data") + " " + args, errFile()); }
+    Outcome run(const std::string& args) {
+        return runProgram("--data-dir " + dir.file("data") + " " + args, errFile());
+    }
     std::string errFile() const { return dir.file("stderr.txt"); }
     rapidjson::Document report(const std::string& json) {
         rapidjson::Document d;
@@ -158,11 +160,12 @@ TEST_F(ZelbrinProgram, TheHitMarkerShowsTheShipsCoreInTheThickOfTheBullets) {
         SCOPED_TRACE("stage " + std::to_string(c.stage));
         const std::string shot = dir.file("marker" + std::to_string(c.stage) + ".png");
         const std::string log = dir.file("frames" + std::to_string(c.stage) + ".txt");
-        Outcome o = runProgram("--data-dir " + dir.file("data" + std::to_string(c.stage)) + " --headless --seed 3 --stage " +
-                                   std::to_string(c.stage) + " --autopilot --invincible --frames " + std::to_string(c.frame) +
-                                   " --screenshot " + std::to_string(c.frame) + ":" + shot + " --frame-log " + log + c.size +
-                                   " --report -",
-                               errFile());
+        Outcome o =
+            runProgram("--data-dir " + dir.file("data" + std::to_string(c.stage)) + " --headless --seed 3 --stage " +
+                           std::to_string(c.stage) + " --autopilot --invincible --frames " + std::to_string(c.frame) +
+                           " --screenshot " + std::to_string(c.frame) + ":" + shot + " --frame-log " + log + c.size +
+                           " --report -",
+                       errFile());
         ASSERT_EQ(o.status, 0) << readFile(errFile());
         rapidjson::Document r = report(o.out);
         ASSERT_TRUE(r["ship"].IsObject());
@@ -177,7 +180,9 @@ TEST_F(ZelbrinProgram, TheHitMarkerShowsTheShipsCoreInTheThickOfTheBullets) {
         const double k = picture->getPixelsWide() / 1242.0;  // picture pixels per design pixel
         const double cx = r["ship"]["x"].GetDouble() * k, cy = (2208 - r["ship"]["y"].GetDouble()) * k;
         const double radius = 200 * 0.2 / 3 * k;  // the hit circle: a third of the 200 px hull, shown at 0.2
-        auto at = [&](double x, double y) { return pixel(*picture, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))); };
+        auto at = [&](double x, double y) {
+            return pixel(*picture, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+        };
         // The marker is looked for within a pixel of the reported point (the picture rounds).
         auto marked = [&](double x, double y) {
             Rgb centre = at(x, y);
@@ -224,8 +229,9 @@ TEST_F(ZelbrinProgram, TheFrameLogHasALineForEveryFrameWithItsBullets) {
 
 TEST_F(ZelbrinProgram, TheSameSeedTellsTheSameStory) {
     auto once = [&](const char* data) {
-        Outcome o = runProgram("--data-dir " + dir.file(data) + " --headless --seed 42 --stage 1 --seconds 8 --report -",
-                               errFile());
+        Outcome o =
+            runProgram("--data-dir " + dir.file(data) + " --headless --seed 42 --stage 1 --seconds 8 --report -",
+                       errFile());
         EXPECT_EQ(o.status, 0) << readFile(errFile());
         return o.out;
     };
@@ -266,7 +272,8 @@ TEST_F(ZelbrinProgram, OutputsAreWrittenThroughLinksPipesAndDevices) {
         {"--report", "@"}, {"--frame-log", "@"}, {"--record", "@"}, {"--screenshot", "5:@"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        std::string target = dir.file(std::string("target") + c.option), link = dir.file(std::string("link") + c.option);
+        std::string target = dir.file(std::string("target") + c.option),
+                    link = dir.file(std::string("link") + c.option);
         { std::ofstream(target) << "old"; }
         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
         std::string arg = c.arg;

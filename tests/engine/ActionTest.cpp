@@ -145,11 +145,12 @@ TEST_F(Actions, BlinkHidesInTheFirstHalfOfEachBlink) {
 TEST_F(Actions, InstantStepsOfASequenceRunTheFrameTheyAreReached) {
     eng::Node* node = subject();
     std::vector<std::string> calls;
-    node->runAction(eng::Sequence::create({eng::DelayTime::create(1.0f),
-                                           eng::CallFunc::create([&] { calls.push_back("A@" + std::to_string(frame())); }),
-                                           eng::CallFunc::create([&] { calls.push_back("B@" + std::to_string(frame())); })}));
-    node->runAction(eng::Sequence::create(eng::CallFunc::create([&] { calls.push_back("first@" + std::to_string(frame())); }),
-                                          eng::DelayTime::create(0.5f)));
+    node->runAction(eng::Sequence::create(
+        {eng::DelayTime::create(1.0f), eng::CallFunc::create([&] { calls.push_back("A@" + std::to_string(frame())); }),
+         eng::CallFunc::create([&] { calls.push_back("B@" + std::to_string(frame())); })}));
+    node->runAction(
+        eng::Sequence::create(eng::CallFunc::create([&] { calls.push_back("first@" + std::to_string(frame())); }),
+                              eng::DelayTime::create(0.5f)));
     stepFrames(59);
     EXPECT_EQ(calls, (std::vector<std::string>{"first@1"}));
     stepFrames(1);
@@ -173,7 +174,8 @@ TEST_F(Actions, SequencesSpawnsAndRepeatsKeepFrameTime) {
     std::vector<int64_t> ticks;
     auto tick = [&] { ticks.push_back(frame()); };
     int64_t start = director().getTotalFrames();
-    node->runAction(eng::Repeat::create(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create(tick)), 3));
+    node->runAction(
+        eng::Repeat::create(eng::Sequence::create(eng::DelayTime::create(0.1f), eng::CallFunc::create(tick)), 3));
     stepFrames(40);
     for (auto& t : ticks) t -= start;
     EXPECT_EQ(ticks, (std::vector<int64_t>{6, 12, 18}));
@@ -197,7 +199,8 @@ TEST_F(Actions, RepeatForeverRestartsFromWhereTheLastRunEnded) {
 
     eng::Node* sign = subject();
     sign->setOpacity(255);
-    sign->runAction(eng::Repeat::create(eng::Sequence::create(eng::FadeOut::create(0.5f), eng::FadeIn::create(0.5f)), 500));
+    sign->runAction(
+        eng::Repeat::create(eng::Sequence::create(eng::FadeOut::create(0.5f), eng::FadeIn::create(0.5f)), 500));
     stepFrames(90);
     EXPECT_EQ(sign->getOpacity(), 0);
     stepFrames(30);
@@ -212,8 +215,8 @@ TEST_F(Actions, RepeatForeverRestartsFromWhereTheLastRunEnded) {
 
 TEST_F(Actions, ReversesAndClonesReplayTheSameWay) {
     eng::Node* node = subject();
-    eng::Sequence* there = eng::Sequence::create(eng::MoveBy::create(0.5f, {30, 40}), eng::RotateBy::create(0.5f, 90.0f),
-                                                 eng::ScaleBy::create(0.5f, 2.0f));
+    eng::Sequence* there = eng::Sequence::create(eng::MoveBy::create(0.5f, {30, 40}),
+                                                 eng::RotateBy::create(0.5f, 90.0f), eng::ScaleBy::create(0.5f, 2.0f));
     eng::RefPtr<eng::Sequence> back(there->reverse());
     ASSERT_TRUE(back);
     node->runAction(there);
@@ -260,7 +263,8 @@ TEST_F(Actions, DurationsRoundToWholeFrames) {
     EXPECT_EQ(eng::DelayTime::create(1.3f)->getDurationFrames(), 78);
     EXPECT_EQ(eng::DelayTime::create(0.05f)->getDurationFrames(), 3);
     EXPECT_EQ(eng::DelayTime::create(0.001f)->getDurationFrames(), 0);
-    EXPECT_EQ(eng::Sequence::create(eng::DelayTime::create(0.7f), eng::DelayTime::create(0.5f))->getDurationFrames(), 72);
+    EXPECT_EQ(eng::Sequence::create(eng::DelayTime::create(0.7f), eng::DelayTime::create(0.5f))->getDurationFrames(),
+              72);
     EXPECT_EQ(eng::Spawn::create(eng::DelayTime::create(0.7f), eng::DelayTime::create(0.5f))->getDurationFrames(), 42);
     EXPECT_EQ(eng::Repeat::create(eng::DelayTime::create(0.5f), 3)->getDurationFrames(), 90);
 }

@@ -38,7 +38,8 @@ TEST(Ease, CurvesHaveTheirTextbookValues) {
         {"exponential-in end", Curve::ExponentialIn, 0, 1.0f, 1.0f, 0},
         {"elastic-out end", Curve::ElasticOut, 0.3f, 1.0f, 1.0f, 0},
         // 2^-5 * sin((0.5 - 0.075) * 2 pi / 0.3) + 1
-        {"elastic-out middle", Curve::ElasticOut, 0.3f, 0.5f, 1.0f + 0.03125f * std::sin(0.425f * 2.0f * 3.14159265f / 0.3f), 1e-5f},
+        {"elastic-out middle", Curve::ElasticOut, 0.3f, 0.5f,
+         1.0f + 0.03125f * std::sin(0.425f * 2.0f * 3.14159265f / 0.3f), 1e-5f},
         {"ease-in square", Curve::In, 2.0f, 0.5f, 0.25f, 1e-6f},
         {"ease-out square", Curve::Out, 2.0f, 0.5f, 0.70710678f, 1e-6f},
         {"ease-in-out square, first quarter", Curve::InOut, 2.0f, 0.25f, 0.125f, 1e-6f},

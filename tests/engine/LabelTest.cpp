@@ -36,8 +36,8 @@ TEST(Label, MeasuresItsTextWithTheFont) {
     Label* label = Label::create("STAGE 12", kFont, 110);
     ASSERT_NE(label, nullptr);
     ASSERT_NE(font(110), nullptr);
-    EXPECT_EQ(label->getContentSize(),
-              Size(static_cast<float>(font(110)->measureWidth("STAGE 12")), static_cast<float>(font(110)->getLineHeight())));
+    EXPECT_EQ(label->getContentSize(), Size(static_cast<float>(font(110)->measureWidth("STAGE 12")),
+                                            static_cast<float>(font(110)->getLineHeight())));
     EXPECT_GT(label->getContentSize().width, 300);
     EXPECT_EQ(label->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
 

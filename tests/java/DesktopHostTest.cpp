@@ -93,7 +93,8 @@ TEST_F(DesktopHostTest, WithoutAnOpenerNothingOpensAndTheGameGoesOn) {
 
 TEST_F(DesktopHostTest, TheInstallationIdIsARandomUuidKeptAcrossStarts) {
     const std::string first = installationId();
-    EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+    EXPECT_TRUE(
+        std::regex_match(first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << first;
     EXPECT_EQ(eng::FileUtils::instance().getStringFromFile(dataDir() + "/host/installation-id"), first);
     hostCall(kProbe, "restart", "()V");

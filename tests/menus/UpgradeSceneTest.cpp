@@ -53,7 +53,9 @@ protected:
 
     // the save file before the screen opens
     static void setCoins(int coin) { ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateCoin, coin)); }
-    static void setTopStage(int stage) { ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateStages, stage, stage)); }
+    static void setTopStage(int stage) {
+        ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateStages, stage, stage));
+    }
     static void setCharacter(const Character& c) {
         ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateCharacter, c.front, c.middle, c.back, c.skills[0],
                                         c.skills[1], c.skills[2], c.skills[3]));
@@ -252,7 +254,8 @@ TEST_F(UpgradeSceneTest, APartAtTheTopLevelShowsMaxOnADisabledButtonAndIgnoresPr
         EXPECT_FALSE(row.priceLabel->isVisible());
         EXPECT_FALSE(row.priceIcon->isVisible());
         EXPECT_EQ(s->charLayer->getChildByTag(UpgradeScene::kArrowTags[UpgradeScene::kMiddle]), nullptr);
-        EXPECT_TRUE(pictureIs(s->charLayer->getChildByTag(UpgradeScene::kPartTags[UpgradeScene::kMiddle]), "body_5.png"));
+        EXPECT_TRUE(
+            pictureIs(s->charLayer->getChildByTag(UpgradeScene::kPartTags[UpgradeScene::kMiddle]), "body_5.png"));
 
         audio().clear();
         const int before = s->DecodeCoin(s->coin);
@@ -404,7 +407,8 @@ TEST_F(UpgradeSceneTest, ItemTextsStateTheBonusOfTheLevel) {
         {15, 0, "Time + 0.0sec"},
         {19, 20, "SPEED + 100%\nPOWER + 160%"},
     };
-    for (const Case& c : cases) EXPECT_EQ(UpgradeScene::ItemText(c.kind, c.level), c.text) << c.kind << " at " << c.level;
+    for (const Case& c : cases)
+        EXPECT_EQ(UpgradeScene::ItemText(c.kind, c.level), c.text) << c.kind << " at " << c.level;
 }
 
 TEST_F(UpgradeSceneTest, RowsLockByTheBestStageWithTheirStageLabels) {

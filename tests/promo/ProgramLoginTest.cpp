@@ -19,8 +19,9 @@ class ProgramLoginTest : public test::PromoWorld {
 protected:
     // The program's report on standard output for a headless run from a fresh save of its own.
     std::string headlessReport(const std::string& data, const std::string& extra = "", const std::string& prefix = "") {
-        const std::string command = prefix + std::string(ZELBRIN_PROGRAM) + " --headless --seed 5 --seconds 8 --report - --data-dir " +
-                                    dataDir() + "/" + data + " --promo-server " + base() + " " + extra + " 2>/dev/null";
+        const std::string command = prefix + std::string(ZELBRIN_PROGRAM) +
+                                    " --headless --seed 5 --seconds 8 --report - --data-dir " + dataDir() + "/" + data +
+                                    " --promo-server " + base() + " " + extra + " 2>/dev/null";
         std::string out;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return out;

@@ -103,10 +103,12 @@ TEST_F(ProgramReplayTest, ARecordedPromotionPlaysBackWithoutServerOrHostAndATamp
     std::ofstream(bad) << moved;
     caught = run("--replay " + bad + " --verify");
     EXPECT_EQ(caught.status, 1);
-    EXPECT_NE(caught.out.find("\"result\": \"differs\", \"frame\": 1, \"reason\": \"the game asked for http://127.0.0.2:9/v3/l/"),
+    EXPECT_NE(caught.out.find(
+                  "\"result\": \"differs\", \"frame\": 1, \"reason\": \"the game asked for http://127.0.0.2:9/v3/l/"),
               std::string::npos)
         << caught.out;
-    EXPECT_NE(caught.err.find("differs from the recording at frame 1: the game asked for"), std::string::npos) << caught.err;
+    EXPECT_NE(caught.err.find("differs from the recording at frame 1: the game asked for"), std::string::npos)
+        << caught.err;
 }
 
 }  // namespace

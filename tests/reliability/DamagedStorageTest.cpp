@@ -303,7 +303,8 @@ const std::vector<DamagedCase> kCases = {
          skip = disk->problem();
          return disk;
      },
-     true, true, false, {"rows : 1", "update failed : database or disk is full", "KeyValueStore: saving the preferences"}},
+     true, true, false,
+     {"rows : 1", "update failed : database or disk is full", "KeyValueStore: saving the preferences"}},
     {"FullDiskAtTheFirstLaunch", false,
      [](Storage& s, std::string& skip) -> std::shared_ptr<void> {
          auto disk = std::make_shared<FullDisk>(s);
@@ -418,4 +419,4 @@ TEST_P(DamagedStorage, BootsPlaysAndKeepsWhatItCouldRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedStorage, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -148,7 +148,8 @@ TEST_F(SaveCrash, KilledWritesLeaveOnlyWhatTheGameWrote) {
     ASSERT_TRUE(driver.running()) << ZELBRIN_SAVECRASH;
 
     struct {
-        uint64_t db = 0, kv = 0, landed = 0, beforeReady = 0, steps = 0, directories = 0, hotJournals = 0, leftovers = 0;
+        uint64_t db = 0, kv = 0, landed = 0, beforeReady = 0, steps = 0, directories = 0, hotJournals = 0,
+                 leftovers = 0;
     } seen;
     std::string directory;
     SaveSnapshot before;
@@ -197,7 +198,8 @@ TEST_F(SaveCrash, KilledWritesLeaveOnlyWhatTheGameWrote) {
         ASSERT_EQ(found.problem, "") << context;
         if (verdict.ready) {
             for (const char* table : {"UserTable", "CharacterTable", "UpgradeTable"}) {
-                ASSERT_EQ(found.tables.count(table) ? found.tables.at(table).size() : 0u, 1u) << table << "\n" << context;
+                const std::size_t rows = found.tables.count(table) ? found.tables.at(table).size() : 0u;
+                ASSERT_EQ(rows, 1u) << table << "\n" << context;
             }
         }
         bool isLegal = false;

@@ -467,7 +467,8 @@ TEST_F(SaveDatabaseTest, StoredValuesOutOfRangeAreReadWithinWhatTheGamePlays) {
         ASSERT_EQ(raw.exec("update UpgradeTable set shop = 5, item_3 = 2147483647, item_19 = -8"), SQLITE_OK);
     }
     int top = 0, now = 0, coin = 0, gained = 0, music = 0, effects = 0, boss = 0, bonus = 0;
-    ASSERT_TRUE(SaveDatabase::read(SaveStatements::kSelectBattleInfo, top, now, coin, gained, music, effects, boss, bonus));
+    ASSERT_TRUE(
+        SaveDatabase::read(SaveStatements::kSelectBattleInfo, top, now, coin, gained, music, effects, boss, bonus));
     EXPECT_EQ((Row{top, now, coin, gained, music, effects, boss, bonus}), (Row{1, 100000, 0, 7, 0, 7, 20000, 0}));
     EXPECT_TRUE(log.contains("stored now_stage = 2147483647 is out of range; played as 100000"));
     EXPECT_TRUE(log.contains("stored coin = -100 is out of range; played as 0"));
@@ -493,7 +494,8 @@ TEST_F(SaveDatabaseTest, StoredValuesOutOfRangeAreReadWithinWhatTheGamePlays) {
                             {StoredKeys::kLessCost, -7, 0}};
     for (const KeyCase& k : keys) {
         ASSERT_TRUE(StoredKeys::write(k.key, k.stored));
-        EXPECT_EQ(k.key == std::string(StoredKeys::kLessCost) ? StoredKeys::lessCost() : StoredKeys::read(k.key), k.read)
+        EXPECT_EQ(k.key == std::string(StoredKeys::kLessCost) ? StoredKeys::lessCost() : StoredKeys::read(k.key),
+                  k.read)
             << k.key << " " << k.stored;
     }
 }

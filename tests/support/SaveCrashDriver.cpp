@@ -63,8 +63,9 @@ bool SaveCrashDriver::nextLine(std::chrono::steady_clock::time_point until, std:
         const auto left = until - std::chrono::steady_clock::now();
         if (left <= std::chrono::nanoseconds::zero()) return false;
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const timespec wait {static_cast<time_t>(seconds.count()),
-                             static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+        const timespec wait{static_cast<time_t>(seconds.count()),
+                            static_cast<long>(
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
         pollfd ready {answers_, POLLIN, 0};
         const int polled = ::ppoll(&ready, 1, &wait, nullptr);
         if (polled < 0 && errno == EINTR) continue;

@@ -83,8 +83,10 @@ TEST(AssetGenerator, ABadManifestFailsAndLeavesNoIndex) {
         {"a name that leaves the pack", row("../x.png", "../x.png", "10", "10", "bullet")},
         {"an absolute name", row("/tmp/x.png", "/tmp/x.png", "10", "10", "bullet")},
         {"a row with too few columns", "x.png\tx.png\t10\t10\n"},
-        {"a name given twice", row("x.png", "x.png", "10", "10", "bullet") + row("x.png", "x.png", "10", "10", "bullet")},
-        {"a font that is not there", row("fonts/none.ttf", "fonts/none.ttf", "-", "-", "font copy=/nonexistent/none.ttf")},
+        {"a name given twice",
+         row("x.png", "x.png", "10", "10", "bullet") + row("x.png", "x.png", "10", "10", "bullet")},
+        {"a font that is not there",
+         row("fonts/none.ttf", "fonts/none.ttf", "-", "-", "font copy=/nonexistent/none.ttf")},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
