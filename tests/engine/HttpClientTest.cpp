@@ -19,7 +19,7 @@ struct Answer {
     std::string body;
     std::string tag;
     std::string error;
-    int64_t frame = 0;  // the frame the callback ran in
+    int64_t frame = 0;  // the frame the callback ran in, counted from 1
 };
 
 class HttpClientTest : public test::PromoWorld {
@@ -32,7 +32,7 @@ protected:
         request->setResponseCallback([this, &answer](eng::HttpClient*, eng::HttpResponse* response) {
             const auto& data = response->getResponseData();
             answer = Answer{response->isSucceed(), response->getResponseCode(), std::string(data.begin(), data.end()),
-                            response->getHttpRequest()->getTag(), response->getErrorBuffer(), frame()};
+                            response->getHttpRequest()->getTag(), response->getErrorBuffer(), frame() + 1};
         });
         eng::HttpClient::instance().send(request);
     }
@@ -71,8 +71,8 @@ TEST_F(HttpClientTest, AWaitedAnswerComesInTheNextFrameOrAsManyLaterAsTheDelaySa
         }
         ASSERT_TRUE(first && second);
         EXPECT_TRUE(first->succeed && second->succeed);
-        EXPECT_EQ(first->frame + 1, next + delay);  // the callback's frame() is the frame before its own
-        EXPECT_EQ(second->frame + 1, next + delay);
+        EXPECT_EQ(first->frame, next + delay);
+        EXPECT_EQ(second->frame, next + delay);
     }
 }
 
