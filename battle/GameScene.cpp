@@ -142,9 +142,9 @@ bool GameScene::init() {
     // The largest pictures a fight shows (five to six megabytes each once decoded) first
     // appear in the middle of it: the EMP ring when stealth ends or a shop closes, the stun
     // flash and the swiper when their items are taken. Decoded there, each stalls its frame by
-    // tens of milliseconds; here they join the load, once, as the pictures stay cached.
-    for (const char* picture : {"emp.png", "stun.png", "swiper_body.png", "swiper_head.png"})
-        eng::TextureCache::instance().addImage(picture);
+    // tens of milliseconds; here they join the load, once and side by side, as the pictures
+    // stay cached.
+    eng::TextureCache::instance().addImages({"emp.png", "stun.png", "swiper_body.png", "swiper_head.png"});
     if (record.shopLevel == 1) ShopLayer::preloadPictures();
 
     nodes.borderSprite = eng::Sprite::create("background_border.png");

@@ -50,11 +50,10 @@ ShopLayer::View::View(GameScene& battle)
       scene(battle) {}
 
 void ShopLayer::preloadPictures() {
-    for (const char* picture :
-         {"store_bg.png", "store_icon.png", "in.png", "store_list_bg.png", "store_btn_1.png", "store_btn_1_prs.png",
-          "store_btn_2.png", "store_btn_2_prs.png", "store_btn_3.png", "store_btn_3_prs.png", "store_btn_4.png",
-          "store_btn_4_prs.png", "store_help.png", "store_btn_close.png", "store_help_1.png"})
-        eng::TextureCache::instance().addImage(picture);
+    eng::TextureCache::instance().addImages(
+        {"store_bg.png", "store_icon.png", "in.png", "store_list_bg.png", "store_btn_1.png", "store_btn_1_prs.png",
+         "store_btn_2.png", "store_btn_2_prs.png", "store_btn_3.png", "store_btn_3_prs.png", "store_btn_4.png",
+         "store_btn_4_prs.png", "store_help.png", "store_btn_close.png", "store_help_1.png"});
 }
 
 void ShopLayer::SetShop(const View& battle) {

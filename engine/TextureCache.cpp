@@ -116,7 +116,16 @@ Texture* TextureCache::deferredFile(const std::string& path) {
     return ImageDecoder::decodeFile(path);
 }
 
-Texture* TextureCache::addImage(const std::string& filename) {
+Texture* TextureCache::addImage(const std::string& filename) { return load(filename, !deferDecoding_); }
+
+void TextureCache::addImages(const std::vector<std::string>& filenames) {
+    std::vector<const Texture*> loaded;
+    for (const std::string& name : filenames)
+        if (Texture* picture = load(name, false)) loaded.push_back(picture);
+    if (!deferDecoding_) Texture::decodeTogether(loaded);
+}
+
+Texture* TextureCache::load(const std::string& filename, bool decode) {
     if (filename.empty()) {
         ENG_LOG("TextureCache: no image name given");
         return nullptr;
@@ -133,7 +142,7 @@ Texture* TextureCache::addImage(const std::string& filename) {
         Texture* page = pageAt(at.page, *found.index);
         if (!page) return nullptr;
         picture = Texture::createRegion(page, at.x, at.y, at.width, at.height, found.key);
-    } else if (deferDecoding_) {
+    } else if (!decode) {
         picture = deferredFile(found.key);
     } else {
         picture = ImageDecoder::decodeFile(found.key);

@@ -32,6 +32,10 @@ public:
     // The picture of an asset name, loaded on first use; null and a log line when it is nowhere
     // to be found or is no picture.
     Texture* addImage(const std::string& filename);
+    // Loads every picture named, as addImage would, and unpacks those of their own side by side,
+    // each on a thread of its own: a scene that needs several large pictures waits for about the
+    // largest one. Names not found are logged and skipped.
+    void addImages(const std::vector<std::string>& filenames);
     // Decodes the bytes of an image file and keeps the texture under `key`, replacing one kept
     // there before; null and a log line when the bytes are no picture (the old one stays).
     Texture* addImageFromMemory(const std::string& key, const std::vector<uint8_t>& bytes);
@@ -68,6 +72,7 @@ private:
     const Index& indexOf(const std::string& directory) const;  // read on first use; empty when none
     Texture* pageAt(const std::string& path, const Index& index);
     Texture* deferredFile(const std::string& path);  // a picture of its own, decoded when read
+    Texture* load(const std::string& filename, bool decode);  // decode: a picture of its own at once
 
     std::unordered_map<std::string, RefPtr<Texture>> pictures_;  // by full path or memory key
     std::unordered_map<std::string, RefPtr<Texture>> pages_;   // atlas pages by full path

@@ -214,4 +214,35 @@ TEST(TextureCache, PicturesAreDecodedAtOnceOrOnlyWhenTheirPixelsAreRead) {
     }
 }
 
+// Several pictures loaded together are unpacked side by side, each to what it holds alone; a run
+// that never draws still leaves them undecoded.
+TEST(TextureCache, PicturesLoadedTogetherAreEachWhatTheyAreAlone) {
+    for (bool defer : {false, true}) {
+        test::TestAssets pack;
+        pack.image("atlas/page_1.png", 4, 4, {9, 9, 9, 255});
+        pack.file("pack.tsv", "a.png\tatlas/page_1.png\t0\t0\t2\t2\n");
+        for (int n = 0; n < 6; ++n)
+            pack.image("big_" + std::to_string(n) + ".png", 40 + n, 30, {static_cast<uint8_t>(n * 40), 7, 9, 255});
+        cache().setDeferDecoding(defer);
+        test::LogCapture log;
+        cache().addImages({"big_0.png", "a.png", "big_1.png", "nowhere.png", "big_2.png", "big_3.png", "big_4.png",
+                           "big_5.png", "big_1.png"});
+        EXPECT_TRUE(log.contains("image \"nowhere.png\" not found"));
+        for (int n = 0; n < 6; ++n) {
+            SCOPED_TRACE(n);
+            eng::Texture* big = cache().getTextureForKey("big_" + std::to_string(n) + ".png");
+            ASSERT_NE(big, nullptr);
+            EXPECT_EQ(big->isDecoded(), !defer);
+            EXPECT_EQ(big->getContentSize(), eng::Size(40 + n, 30));
+            EXPECT_EQ(Color4B(big->pixelAt(39, 29)[0], big->pixelAt(39, 29)[1], big->pixelAt(0, 0)[2], 255),
+                      Color4B(static_cast<uint8_t>(n * 40), 7, 9, 255));
+        }
+        eng::Texture* a = cache().getTextureForKey("a.png");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->getPage().isDecoded(), !defer);
+        cache().setDeferDecoding(false);
+        cache().removeAll();
+    }
+}
+
 }  // namespace
