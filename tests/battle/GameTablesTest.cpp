@@ -106,7 +106,8 @@ std::string firesText(BossTable::Fires f) {
 // ---------------------------------------------------------------- the tables as the code holds them
 
 Table patterns() {
-    Table t{"patterns", "the emitter patterns: one row per emitter, the rows of a pattern in the order they are put down",
+    Table t{"patterns",
+            "the emitter patterns: one row per emitter, the rows of a pattern in the order they are put down",
             {"seconds", "recipe", "where", "offset", "mode", "angle", "angle2", "spread", "amplitude",
              "amplitudePerTier", "angleStep", "angleStep2", "speed", "speedStep", "bulletAngleSpeed", "bulletAccel",
              "count", "interval", "groups", "waves", "waveInterval", "period", "rowInterval", "drawing"},
@@ -140,7 +141,8 @@ Table stages() {
 
 Table bosses() {
     Table t{"bosses",
-            "the boss fights: bosses as move type/health class/offset/scale, then the fight's rhythm, draws and set piece",
+            "the boss fights: bosses as move type/health class/offset/scale, then the fight's rhythm, draws and "
+            "set piece",
             {"bosses", "alwaysShoot", "itemSeconds", "patternSeconds", "maxItems", "itemKinds", "patterns", "items",
              "greeting", "assistant", "mines", "fires", "drawnNumber"},
             {}};
@@ -173,7 +175,10 @@ Table prices() {
 }
 
 Table itemRows() {
-    Table t{"items", "the upgrade scene's item rows: the stage that opens each, and the bonus text of every level", {"unlockStage"}, {}};
+    Table t{"items",
+            "the upgrade scene's item rows: the stage that opens each, and the bonus text of every level",
+            {"unlockStage"},
+            {}};
     for (int level = 1; level <= UpgradeScene::kItemMaxLevel; ++level) t.columns.push_back("level " + num(level));
     for (int kind = ItemKind::kFirst; kind <= ItemKind::kLast; ++kind) {
         std::vector<std::string> cells{num(UpgradeScene::UnlockStage(kind))};
@@ -202,7 +207,9 @@ Table pictures() {
 
 // ---------------------------------------------------------------- the copies
 
-std::string copyPath(const Table& t) { return std::string(ZELBRIN_SOURCE_DIR) + "/tests/battle/tables/" + t.name + ".tsv"; }
+std::string copyPath(const Table& t) {
+    return std::string(ZELBRIN_SOURCE_DIR) + "/tests/battle/tables/" + t.name + ".tsv";
+}
 
 std::string toText(const Table& t) {
     std::string text = "# " + t.about + "\nrow";
@@ -270,12 +277,13 @@ std::vector<std::string> differences(const Table& code, const Table& copy) {
         for (std::size_t c = 0; c < code.columns.size(); ++c) {
             const std::string held = c < kept.size() ? kept[c] : "(nothing)";
             if (cells[c] != held)
-                found.push_back(code.name + ": " + row + ", column " + code.columns[c] + ": the code holds '" + cells[c] +
-                                "', the copy '" + held + "'");
+                found.push_back(code.name + ": " + row + ", column " + code.columns[c] + ": the code holds '" +
+                                cells[c] + "', the copy '" + held + "'");
         }
         copied.erase(it);
     }
-    for (const auto& [row, cells] : copied) found.push_back(code.name + ": " + row + " is in the copy but not in the code");
+    for (const auto& [row, cells] : copied)
+        found.push_back(code.name + ": " + row + " is in the copy but not in the code");
     return found;
 }
 
@@ -293,7 +301,8 @@ TEST_P(GameTables, EveryCellIsWhatTheCheckedInCopyHolds) {
     for (const std::string& d : differences(code, *copy)) ADD_FAILURE() << d;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, GameTables, ::testing::Values(&patterns, &stages, &bosses, &prices, &itemRows, &pictures),
+INSTANTIATE_TEST_SUITE_P(Tables, GameTables,
+                         ::testing::Values(&patterns, &stages, &bosses, &prices, &itemRows, &pictures),
                          [](const ::testing::TestParamInfo<Table (*)()>& info) { return info.param().name; });
 
 TEST(GameTables, AChangedCellIsNamedByItsRowAndColumn) {

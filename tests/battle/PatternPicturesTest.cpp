@@ -33,7 +33,8 @@ TEST(PatternPictures, EachPictureHasItsSizeAndIsDrawnOnlyOnItsRows) {
         ASSERT_EQ(p.bitmap.size(), static_cast<std::size_t>(c.width * c.rows));
         EXPECT_EQ(p.bitmap.find_first_not_of("# "), std::string_view::npos);
         for (int r = 0; r < c.rows; ++r) {
-            const std::string_view line = p.bitmap.substr(static_cast<std::size_t>(r * c.width), static_cast<std::size_t>(c.width));
+            const std::string_view line =
+                p.bitmap.substr(static_cast<std::size_t>(r * c.width), static_cast<std::size_t>(c.width));
             const bool blank = line.find('#') == std::string_view::npos;
             bool inDrawing = false;
             for (auto [first, last] : c.drawn) inDrawing = inDrawing || (r >= first && r <= last);

@@ -55,7 +55,8 @@ protected:
         std::vector<eng::Sprite*> found;
         for (eng::Node* child : battle->getChildren()) {
             auto* sprite = dynamic_cast<eng::Sprite*>(child);
-            if (sprite && sprite->getTexture() && sprite->getTexture()->getKey().find("caution.png") != std::string::npos)
+            if (sprite && sprite->getTexture() &&
+                sprite->getTexture()->getKey().find("caution.png") != std::string::npos)
                 found.push_back(sprite);
         }
         return found;
@@ -83,7 +84,8 @@ std::string describe(const Shooter* s) {
     if (auto* x = dynamic_cast<const Shooter_Aiming*>(s))
         return formatted("Aiming speed=%g interval=%g", x->speed, x->interval);
     if (auto* x = dynamic_cast<const Shooter_AimingNWay*>(s))
-        return formatted("AimingNWay spread=%g speed=%g count=%g interval=%g", x->spread, x->speed, x->count, x->interval);
+        return formatted("AimingNWay spread=%g speed=%g count=%g interval=%g", x->spread, x->speed, x->count,
+                         x->interval);
     if (auto* x = dynamic_cast<const Shooter_Bent*>(s))
         return formatted("Bent angle=%g angleStep=%g speed=%g count=%g interval=%g turn=%g accel=%g", x->angle,
                          x->angleStep, x->speed, x->count, x->interval, x->bulletAngleSpeed, x->bulletAccel);
@@ -103,17 +105,19 @@ std::string describe(const Shooter* s) {
     if (auto* x = dynamic_cast<const Shooter_Pattern*>(s))
         return formatted("Pattern angle=%g spread=%g speed=%g rowInterval=%g", x->angle, x->spread, x->speed,
                          x->rowInterval);
-    if (auto* x = dynamic_cast<const Shooter_Rain*>(s)) return formatted("Rain speed=%g interval=%g", x->speed, x->interval);
+    if (auto* x = dynamic_cast<const Shooter_Rain*>(s))
+        return formatted("Rain speed=%g interval=%g", x->speed, x->interval);
     if (auto* x = dynamic_cast<const Shooter_RandNWay*>(s))
         return formatted("RandNWay angle=%g spread=%g speed=%g count=%g interval=%g", x->angle, x->spread, x->speed,
                          x->count, x->interval);
     if (auto* x = dynamic_cast<const Shooter_RollingNWay*>(s))
-        return formatted("RollingNWay angle=%g spread=%g angleStep=%g speed=%g count=%g groups=%g interval=%g", x->angle,
-                         x->spread, x->angleStep, x->speed, x->count, x->groups, x->interval);
+        return formatted("RollingNWay angle=%g spread=%g angleStep=%g speed=%g count=%g groups=%g interval=%g",
+                         x->angle, x->spread, x->angleStep, x->speed, x->count, x->groups, x->interval);
     if (auto* x = dynamic_cast<const Shooter_Spiral*>(s))
         return formatted("Spiral mode=%g angle=%g angle2=%g angleStep=%g angleStep2=%g speed=%g count=%g interval=%g",
                          x->mode, x->angle, x->angle2, x->angleStep, x->angleStep2, x->speed, x->count, x->interval);
-    if (auto* x = dynamic_cast<const Shooter_Stop*>(s)) return formatted("Stop speed=%g interval=%g", x->speed, x->interval);
+    if (auto* x = dynamic_cast<const Shooter_Stop*>(s))
+        return formatted("Stop speed=%g interval=%g", x->speed, x->interval);
     if (auto* x = dynamic_cast<const Shooter_WavingNWay*>(s))
         return formatted("WavingNWay angle=%g spread=%g amplitude=%g speed=%g count=%g interval=%g period=%g", x->angle,
                          x->spread, x->amplitude, x->speed, x->count, x->interval, x->period);
@@ -154,13 +158,17 @@ TEST_F(PatternScheduleTest, EveryPatternPutsDownItsEmittersAndRetiresThemOnTime)
     const std::vector<PatternCase> cases = {
         {0, false, 3, {{kAnywhere, "Guided mode=0 speed=2 interval=20"}}},
         {1, false, 5, {{place, "Aiming speed=10 interval=10"}}},
-        {2, false, 3, {{place, "WavingNWay angle=0.25 spread=0.95 amplitude=0.075 speed=8 count=7 interval=5 period=120"}}},
+        {2, false, 3,
+         {{place, "WavingNWay angle=0.25 spread=0.95 amplitude=0.075 speed=8 count=7 interval=5 period=120"}}},
         {3, false, 3, {{place, "Pattern angle=0.25 spread=0.15 speed=8 rowInterval=6"}}},
         {4, false, 3,
-         {{place, "Overtaking spread=0.2 speed=7 speedStep=0.5 angleStep=0.003 count=7 interval=240 waves=12 waveInterval=4"}}},
+         {{place, "Overtaking spread=0.2 speed=7 speedStep=0.5 angleStep=0.003 count=7 interval=240 "
+                  "waves=12 waveInterval=4"}}},
         {5, false, 3, {{place, "NWay angle=0.25 spread=1 speed=10 count=21 interval=10 turn=0.001 accel=0"}}},
-        {6, false, 3, {{place, "Spiral mode=1 angle=0 angle2=0 angleStep=0.03 angleStep2=-0.02 speed=10 count=4 interval=5"}}},
-        {7, false, 3, {{place, "RollingNWay angle=0.125 spread=0.1 angleStep=0.01 speed=8 count=4 groups=3 interval=10"}}},
+        {6, false, 3,
+         {{place, "Spiral mode=1 angle=0 angle2=0 angleStep=0.03 angleStep2=-0.02 speed=10 count=4 interval=5"}}},
+        {7, false, 3,
+         {{place, "RollingNWay angle=0.125 spread=0.1 angleStep=0.01 speed=8 count=4 groups=3 interval=10"}}},
         {8, false, 3, {{place, aimingNWay}}},
         {9, false, 3, {{place, "Bent angle=0 angleStep=0.05 speed=10 count=1 interval=5 turn=-0.005 accel=0.2"}}},
         {10, false, 4, {{place, "Rain speed=5 interval=5"}}},
@@ -197,11 +205,15 @@ TEST_F(PatternScheduleTest, EveryPatternPutsDownItsEmittersAndRetiresThemOnTime)
          {{fromCentre(0, 500), "NWay angle=0.25 spread=1 speed=5 count=15 interval=10 turn=0.001 accel=0"},
           {fromCentre(0, -500), "NWay angle=0.25 spread=1 speed=5 count=15 interval=10 turn=0.001 accel=0"}}},
         {211, false, 3,
-         {{fromCentre(0, 500), "Spiral mode=1 angle=0 angle2=0 angleStep=0.03 angleStep2=-0.02 speed=6 count=2 interval=5"},
-          {fromCentre(0, -500), "Spiral mode=1 angle=0 angle2=0 angleStep=0.03 angleStep2=-0.02 speed=6 count=2 interval=5"}}},
+         {{fromCentre(0, 500),
+           "Spiral mode=1 angle=0 angle2=0 angleStep=0.03 angleStep2=-0.02 speed=6 count=2 interval=5"},
+          {fromCentre(0, -500),
+           "Spiral mode=1 angle=0 angle2=0 angleStep=0.03 angleStep2=-0.02 speed=6 count=2 interval=5"}}},
         {212, false, 3,
-         {{fromCentre(0, 500), "RollingNWay angle=0.125 spread=0.1 angleStep=0.01 speed=6 count=3 groups=3 interval=10"},
-          {fromCentre(0, -500), "RollingNWay angle=0.125 spread=0.1 angleStep=0.01 speed=6 count=3 groups=3 interval=10"}}},
+         {{fromCentre(0, 500),
+           "RollingNWay angle=0.125 spread=0.1 angleStep=0.01 speed=6 count=3 groups=3 interval=10"},
+          {fromCentre(0, -500),
+           "RollingNWay angle=0.125 spread=0.1 angleStep=0.01 speed=6 count=3 groups=3 interval=10"}}},
         {213, true, 3,
          {{fromCentre(-300, 400), "Gap spread=0.95 speed=8 count=85 interval=50 turn=0 accel=0"},
           {fromCentre(300, 400), "Gap spread=0.95 speed=8 count=85 interval=50 turn=0 accel=0"}}},
@@ -365,7 +377,8 @@ TEST_F(PatternScheduleTest, TheHomingRainComesOnceInTierPlusTwoTicks) {
         SCOPED_TRACE(c.tier);
         GameEvents::clear();
         battle->setUp.stageTier = c.tier;
-        battle->setUp.patternSet = 1;  // 1 … 1 + L holds neither 0 nor 15, so pattern 0 comes only from the first draw
+        // 1 … 1 + L holds neither 0 nor 15, so pattern 0 comes only from the first draw
+        battle->setUp.patternSet = 1;
         const int ticks = 2000;
         for (int tick = 0; tick < ticks; ++tick) battle->preChangeShoot(0);
         const double share = static_cast<double>(started().size()) / ticks;
@@ -426,8 +439,10 @@ TEST_F(PatternScheduleTest, TierDependentCountsTruncate) {
         {2, 0, "WavingNWay angle=0.25 spread=0.95 amplitude=0.05 speed=8 count=6 interval=5 period=120"},
         {2, 4, "WavingNWay angle=0.25 spread=0.95 amplitude=0.07 speed=8 count=6 interval=5 period=120"},
         {2, 10, "WavingNWay angle=0.25 spread=0.95 amplitude=0.1 speed=8 count=8 interval=5 period=120"},
-        {4, 1, "Overtaking spread=0.2 speed=7 speedStep=0.5 angleStep=0.003 count=7 interval=240 waves=10 waveInterval=4"},
-        {4, 3, "Overtaking spread=0.2 speed=7 speedStep=0.5 angleStep=0.003 count=7 interval=240 waves=11 waveInterval=4"},
+        {4, 1,
+         "Overtaking spread=0.2 speed=7 speedStep=0.5 angleStep=0.003 count=7 interval=240 waves=10 waveInterval=4"},
+        {4, 3,
+         "Overtaking spread=0.2 speed=7 speedStep=0.5 angleStep=0.003 count=7 interval=240 waves=11 waveInterval=4"},
         {5, 2, "NWay angle=0.25 spread=1 speed=10 count=20 interval=10 turn=0.001 accel=0"},
         {5, 9, "NWay angle=0.25 spread=1 speed=10 count=23 interval=10 turn=0.001 accel=0"},
         {7, 6, "RollingNWay angle=0.125 spread=0.1 angleStep=0.01 speed=8 count=4 groups=3 interval=10"},

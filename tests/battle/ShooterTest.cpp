@@ -102,22 +102,31 @@ TEST_F(ShooterTest, VolleysLeaveOnTheFirstFrameAndEveryIntervalAfter) {
         const char* recipe;
         Factory make;
     };
-    auto set = [](auto shooter, int interval) {
+    // The emitter firing every `interval` frames: `count` bullets a fan and `groups` fans a
+    // volley, where it has them.
+    auto set = [](auto shooter, int interval, int count = 1, int groups = 1) {
+        if constexpr (requires { shooter->count; }) shooter->count = count;
+        if constexpr (requires { shooter->groups; }) shooter->groups = groups;
         shooter->interval = interval;
         return std::unique_ptr<Shooter>(std::move(shooter));
     };
+    auto spiral = [](ShooterTest& t, int mode) {
+        auto s = t.make<Shooter_Spiral>();
+        s->mode = mode;
+        return s;
+    };
     const Case cases[] = {
         {"Aiming", [&](ShooterTest& t, int n) { return set(t.make<Shooter_Aiming>(), n); }},
-        {"AimingNWay", [&](ShooterTest& t, int n) { auto s = t.make<Shooter_AimingNWay>(); s->count = 3; return set(std::move(s), n); }},
-        {"Bent", [&](ShooterTest& t, int n) { auto s = t.make<Shooter_Bent>(); s->count = 2; return set(std::move(s), n); }},
-        {"Gap", [&](ShooterTest& t, int n) { auto s = t.make<Shooter_Gap>(); s->count = 4; return set(std::move(s), n); }},
+        {"AimingNWay", [&](ShooterTest& t, int n) { return set(t.make<Shooter_AimingNWay>(), n, 3); }},
+        {"Bent", [&](ShooterTest& t, int n) { return set(t.make<Shooter_Bent>(), n, 2); }},
+        {"Gap", [&](ShooterTest& t, int n) { return set(t.make<Shooter_Gap>(), n, 4); }},
         {"Guided", [&](ShooterTest& t, int n) { return set(t.make<Shooter_Guided>(), n); }},
-        {"NWay", [&](ShooterTest& t, int n) { auto s = t.make<Shooter_NWay>(); s->count = 5; return set(std::move(s), n); }},
+        {"NWay", [&](ShooterTest& t, int n) { return set(t.make<Shooter_NWay>(), n, 5); }},
         {"Rain", [&](ShooterTest& t, int n) { return set(t.make<Shooter_Rain>(), n); }},
-        {"RandNWay", [&](ShooterTest& t, int n) { auto s = t.make<Shooter_RandNWay>(); s->count = 2; return set(std::move(s), n); }},
-        {"RollingNWay", [&](ShooterTest& t, int n) { auto s = t.make<Shooter_RollingNWay>(); s->count = 2; s->groups = 2; return set(std::move(s), n); }},
-        {"Spiral mode 2", [&](ShooterTest& t, int n) { auto s = t.make<Shooter_Spiral>(); s->mode = 2; s->count = 3; return set(std::move(s), n); }},
-        {"Spiral mode 3", [&](ShooterTest& t, int n) { auto s = t.make<Shooter_Spiral>(); s->mode = 3; s->count = 3; return set(std::move(s), n); }},
+        {"RandNWay", [&](ShooterTest& t, int n) { return set(t.make<Shooter_RandNWay>(), n, 2); }},
+        {"RollingNWay", [&](ShooterTest& t, int n) { return set(t.make<Shooter_RollingNWay>(), n, 2, 2); }},
+        {"Spiral mode 2", [&](ShooterTest& t, int n) { return set(spiral(t, 2), n, 3); }},
+        {"Spiral mode 3", [&](ShooterTest& t, int n) { return set(spiral(t, 3), n, 3); }},
         {"Stop", [&](ShooterTest& t, int n) { return set(t.make<Shooter_Stop>(), n); }},
     };
     for (const Case& c : cases) {
@@ -407,7 +416,8 @@ TEST_F(ShooterTest, GapOpeningIsRedrawnEveryFrameAndAlwaysFacesTheLowerQuarter) 
             continue;
         }
         ASSERT_EQ(shots.size(), 20u) << f;
-        for (int i = 0; i < 20; ++i) ASSERT_EQ(shots[static_cast<std::size_t>(i)].heading, fan(gap->angle, 0.95f, i, 20));
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(shots[static_cast<std::size_t>(i)].heading, fan(gap->angle, 0.95f, i, 20));
         EXPECT_EQ(shots[0].angleSpeed, 0.002f);
         // The opening lies between the last bullet and the first one a turn on.
         const float opening = (shots.back().heading + shots.front().heading + 1) / 2;
@@ -618,7 +628,8 @@ TEST_F(ShooterTest, PictureFiresBottomRowFirstUnmirroredAndRepeats) {
     for (int f = 0; f < 18; ++f) {
         const auto& want = once[static_cast<std::size_t>(f % 9)];
         ASSERT_EQ(byFrame[static_cast<std::size_t>(f)].size(), want.size()) << f;
-        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(byFrame[static_cast<std::size_t>(f)][i], want[i]) << f;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_FLOAT_EQ(byFrame[static_cast<std::size_t>(f)][i], want[i]) << f;
     }
 }
 
