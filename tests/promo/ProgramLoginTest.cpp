@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,9 @@ TEST_F(ProgramLoginTest, AHeadlessFirstLaunchShowsThePromotionTheSameWayAtAnyMac
     std::vector<std::string> paths = requests();
     ASSERT_GE(paths.size(), 4u);
     EXPECT_EQ(paths[1], "/v3/l/30719/u-1/a");
-    EXPECT_EQ(paths.back(), "/v3/l/30719/u-1/e/c/12?rid=7");
+    // The exposure report and the promotion's pictures are fetched side by side: either may reach
+    // the server last.
+    EXPECT_NE(std::find(paths.begin() + 2, paths.end(), "/v3/l/30719/u-1/e/c/12?rid=7"), paths.end());
 
     EXPECT_EQ(story(headlessReport("again")), calm);
     {
