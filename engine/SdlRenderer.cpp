@@ -567,7 +567,7 @@ bool SdlRenderer::drawTurnedCopy(const TexturedQuad& quad, const void* source, S
     key.turnedHeight = dst.h;
     key.flipX = (placed.flip & SDL_FLIP_HORIZONTAL) != 0;
     key.flipY = (placed.flip & SDL_FLIP_VERTICAL) != 0;
-    const SdlTextureCopies::Copy* copy = turnedCopies_->turnedCopyFor(picture, key);
+    const SdlTextureCopies::Copy* copy = turnedCopies_->turnedCopyFor(picture, *quad.texture, key);
     if (!copy) return false;
     // SDL puts a turned picture at the whole pixel its corner's coordinates truncate to.
     auto corner = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };

@@ -1,6 +1,7 @@
 #include "engine/SdlTextureCopies.h"
 
 #include "engine/Log.h"
+#include "engine/SoftwareCanvas.h"
 #include "engine/Texture.h"
 
 #include <SDL.h>
@@ -76,7 +77,8 @@ const SdlTextureCopies::Copy* SdlTextureCopies::copyFor(const Texture& texture, 
     return keep(key, std::move(made));
 }
 
-const SdlTextureCopies::Copy* SdlTextureCopies::turnedCopyFor(SDL_Texture* picture, const Key& key) {
+const SdlTextureCopies::Copy* SdlTextureCopies::turnedCopyFor(SDL_Texture* picture, const Texture& texture,
+                                                               const Key& key) {
     if (Copy* kept = reuse(key)) return kept;
     if (!picture || key.srcW <= 0 || key.srcH <= 0 || !(key.turnedWidth >= 1.0f) || !(key.turnedHeight >= 1.0f))
         return nullptr;
@@ -85,7 +87,8 @@ const SdlTextureCopies::Copy* SdlTextureCopies::turnedCopyFor(SDL_Texture* pictu
     if (reach > 4096.0) return nullptr;
     std::size_t bound = static_cast<std::size_t>(reach) * static_cast<std::size_t>(reach);
     if (!admit(key, bound)) return nullptr;
-    Copy made = makeTurned(picture, key);
+    Copy made = turnHere(texture, key);
+    if (made.argb.empty()) made = makeTurned(picture, key);
     if (made.argb.empty()) {
         ++counts_.declined;
         return nullptr;
@@ -218,6 +221,39 @@ SdlTextureCopies::Copy SdlTextureCopies::make(const Texture& texture, const Key&
             *out++ = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
+    return copy;
+}
+
+// Turned as SDL turns it, from the picture's pixels where they lie (on its atlas page), and
+// trimmed to what is not fully transparent like SDL's own turn below.
+SdlTextureCopies::Copy SdlTextureCopies::turnHere(const Texture& texture, const Key& key) {
+    const Texture& page = texture.getPage();
+    const SoftwareCanvas::Picture picture{
+        reinterpret_cast<const uint32_t*>(page.getPixels().data()) +
+            static_cast<std::ptrdiff_t>(texture.getPageY()) * page.getPixelsWide() + texture.getPageX(),
+        page.getPixelsWide(), texture.getPixelsWide(), texture.getPixelsHigh(), true, nullptr};
+    std::vector<uint32_t> turned;
+    SoftwareCanvas::Box box;
+    if (!SoftwareCanvas::turnedPicture(picture, key.srcX, key.srcY, key.srcW, key.srcH, key.turnedWidth,
+                                       key.turnedHeight, key.degrees, key.flipX, key.flipY, turned, box))
+        return {};
+    const int side = box.x1 - box.x0;
+    int x0 = side, y0 = box.y1 - box.y0, x1 = 0, y1 = 0;
+    for (int y = 0; y < box.y1 - box.y0; ++y)
+        for (int x = 0; x < side; ++x)
+            if (turned[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) + static_cast<std::size_t>(x)] >> 24) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+            }
+    if (x1 <= x0) x0 = y0 = 0, x1 = y1 = 1;  // all transparent: one clear pixel draws nothing
+    Copy copy;
+    copy.width = x1 - x0;
+    copy.height = y1 - y0;
+    copy.argb.resize(static_cast<std::size_t>(copy.width) * static_cast<std::size_t>(copy.height));
+    for (int y = 0; y < copy.height; ++y)
+        std::copy_n(turned.data() + static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(side) + x0, copy.width,
+                    copy.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(copy.width));
+    copy.shown = SDL_Rect{box.x0 + x0, box.y0 + y0, copy.width, copy.height};
     return copy;
 }
 

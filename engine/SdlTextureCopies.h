@@ -88,7 +88,9 @@ public:
     // opacity are not part of it), made by turning `picture` as SDL would at a whole-pixel
     // corner; its `shown` is where it lands from the corner SDL would put the turned picture
     // at, in output pixels. Null when the picture is to be turned directly this time.
-    const Copy* turnedCopyFor(SDL_Texture* picture, const Key& key);
+    // `texture` is the picture's own pixels, turned here as SDL would turn them (all but turns
+    // by quarters, which SDL turns into a scratch target for the copy).
+    const Copy* turnedCopyFor(SDL_Texture* picture, const Texture& texture, const Key& key);
     // The copy as an SDL texture (blending, nearest sampling); null when SDL cannot make one.
     SDL_Texture* textureOf(const Copy& copy) const;
     void releaseCopiesOf(const void* source);  // the source died or went away
@@ -110,6 +112,7 @@ private:
     const Copy* keep(const Key& key, Copy&& copy);
     Copy make(const Texture& texture, const Key& key) const;
     Copy makeTurned(SDL_Texture* picture, const Key& key) const;
+    static Copy turnHere(const Texture& texture, const Key& key);  // empty when not ours to turn
     bool makeRoom(std::size_t pixels);  // false when all that could go was used this frame
     void drop(std::unordered_map<Key, Copy, KeyHash>::iterator it);
 

@@ -302,61 +302,101 @@ bool SoftwareCanvas::turnsByQuarters(double degrees) {
     return static_cast<double>(static_cast<int>(degrees / 90)) == degrees / 90;
 }
 
-// The turned picture's box is found by turning the centres of the stretched picture's corner
-// pixels about the middle; each of its pixels then steps through the stretched picture in 16.16
-// fixed point from its own centre, and takes the pixel it lands in, if any.
-bool SoftwareCanvas::blendTurned(const Picture& picture, int sx, int sy, int sw, int sh, float x, float y, float w,
-                                 float h, double degrees, bool flipX, bool flipY, Modulation mod, Box clip) const {
-    if (turnsByQuarters(degrees)) return false;
-    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
-    const int fx = whole(x), fy = whole(y), fw = whole(w), fh = whole(h);
-    if (fw <= 0 || fh <= 0 || sw <= 0 || sh <= 0) return true;
-    if (sx < 0 || sy < 0 || sx + sw > picture.width || sy + sh > picture.height) return false;
-    if (fw > 16384 || fh > 16384) return false;
-    const double cx = static_cast<double>(w / 2.0f), cy = static_cast<double>(h / 2.0f);
-    const double radians = degrees * (3.14159265358979323846 / 180.0);
-    const double sine = std::sin(radians), cosine = std::cos(radians);
-    const double cornersX[4] = {0.5 - cx, fw - 0.5 - cx, fw - 0.5 - cx, 0.5 - cx};
-    const double cornersY[4] = {0.5 - cy, 0.5 - cy, fh - 0.5 - cy, fh - 0.5 - cy};
-    double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
-    for (int i = 0; i < 4; ++i) {
-        const double tx = cornersX[i] * cosine - cornersY[i] * sine, ty = cornersX[i] * sine + cornersY[i] * cosine;
-        minX = std::min(minX, tx), maxX = std::max(maxX, tx), minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+namespace {
+
+// How SDL turns a picture stretched to w x h whole pixels: the box the turned picture fills,
+// found by turning the centres of its corner pixels about the middle, and for each of the box's
+// pixels a step through the stretched picture in 16.16 fixed point from the pixel's centre.
+struct Turn {
+    int fw = 0, fh = 0;                          // the stretched picture's whole pixels
+    int boxX = 0, boxY = 0, boxW = 0, boxH = 0;  // the turned box, from the rectangle's corner
+    int isin = 0, icos = 0;                      // a step along the box's rows, in the stretched picture
+    int fixedX = 0, fixedY = 0;                  // the middle, 16.16
+    double cx = 0, cy = 0;                       // the middle
+    const std::vector<int>* columns = nullptr;   // the picture's column for each stretched column
+    const std::vector<int>* rows = nullptr;      // and its row for each stretched row
+
+    bool set(int sx, int sy, int sw, int sh, float w, float h, double degrees, bool flipX, bool flipY) {
+        fw = static_cast<int>(std::clamp(w, -1.0e6f, 1.0e6f));
+        fh = static_cast<int>(std::clamp(h, -1.0e6f, 1.0e6f));
+        if (fw <= 0 || fh <= 0 || sw <= 0 || sh <= 0 || fw > 16384 || fh > 16384) return false;
+        cx = static_cast<double>(w / 2.0f), cy = static_cast<double>(h / 2.0f);
+        const double radians = degrees * (3.14159265358979323846 / 180.0);
+        const double sine = std::sin(radians), cosine = std::cos(radians);
+        const double cornersX[4] = {0.5 - cx, fw - 0.5 - cx, fw - 0.5 - cx, 0.5 - cx};
+        const double cornersY[4] = {0.5 - cy, 0.5 - cy, fh - 0.5 - cy, fh - 0.5 - cy};
+        double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+        for (int i = 0; i < 4; ++i) {
+            const double tx = cornersX[i] * cosine - cornersY[i] * sine, ty = cornersX[i] * sine + cornersY[i] * cosine;
+            minX = std::min(minX, tx), maxX = std::max(maxX, tx), minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+        }
+        boxX = static_cast<int>(std::floor(minX + cx)), boxY = static_cast<int>(std::floor(minY + cy));
+        boxW = static_cast<int>(std::ceil(maxX + cx)) - boxX, boxH = static_cast<int>(std::ceil(maxY + cy)) - boxY;
+        isin = static_cast<int>(-sine * 65536.0), icos = static_cast<int>(cosine * 65536.0);
+        fixedX = static_cast<int>(cx * 65536.0), fixedY = static_cast<int>(cy * 65536.0);
+        thread_local std::vector<int> columnsOf, rowsOf;
+        columnsOf.resize(static_cast<std::size_t>(fw));
+        rowsOf.resize(static_cast<std::size_t>(fh));
+        for (int i = 0; i < fw; ++i) columnsOf[static_cast<std::size_t>(i)] = sx + sampleAt(flipX ? fw - 1 - i : i, sw, fw);
+        for (int j = 0; j < fh; ++j) rowsOf[static_cast<std::size_t>(j)] = sy + sampleAt(flipY ? fh - 1 - j : j, sh, fh);
+        columns = &columnsOf, rows = &rowsOf;
+        return true;
     }
-    const int boxX = static_cast<int>(std::floor(minX + cx)), boxY = static_cast<int>(std::floor(minY + cy));
-    const int boxW = static_cast<int>(std::ceil(maxX + cx)) - boxX, boxH = static_cast<int>(std::ceil(maxY + cy)) - boxY;
-    const Box shown = cut(Box{fx + boxX, fy + boxY, fx + boxX + boxW, fy + boxY + boxH}, clip);
-    if (shown.x1 <= shown.x0) return true;
 
-    // Which picture pixel each stretched column and row shows.
-    thread_local std::vector<int> columnsOf, rowsOf;
-    columnsOf.resize(static_cast<std::size_t>(fw));
-    rowsOf.resize(static_cast<std::size_t>(fh));
-    for (int i = 0; i < fw; ++i) columnsOf[static_cast<std::size_t>(i)] = sx + sampleAt(flipX ? fw - 1 - i : i, sw, fw);
-    for (int j = 0; j < fh; ++j) rowsOf[static_cast<std::size_t>(j)] = sy + sampleAt(flipY ? fh - 1 - j : j, sh, fh);
-
-    const int isin = static_cast<int>(-sine * 65536.0), icos = static_cast<int>(cosine * 65536.0);
-    const int fixedX = static_cast<int>(cx * 65536.0), fixedY = static_cast<int>(cy * 65536.0);
-    const int half = 1 << 15;
-    const bool modulated = !mod.none();
-    for (int oy = shown.y0; oy < shown.y1; ++oy) {
+    // Calls `at(column, pixel)` for each pixel of the box's row `y`, columns from..to (both from
+    // the box's top left), that lands inside the picture.
+    template <class At>
+    void walkRow(const SoftwareCanvas::Picture& picture, int y, int from, int to, At&& at) const {
         const double fromX = static_cast<double>(boxX) + 0.5 - cx;
-        const double fromY = static_cast<double>(boxY + (oy - fy - boxY)) + 0.5 - cy;
-        int stepX = static_cast<int>((icos * fromX - isin * fromY) + fixedX - half);
-        int stepY = static_cast<int>((isin * fromX + icos * fromY) + fixedY - half);
-        const int skip = shown.x0 - (fx + boxX);
-        stepX += skip * icos;
-        stepY += skip * isin;
-        uint32_t* row = pixels + static_cast<std::ptrdiff_t>(oy) * pitch;
-        for (int ox = shown.x0; ox < shown.x1; ++ox, stepX += icos, stepY += isin) {
+        const double fromY = static_cast<double>(boxY + y) + 0.5 - cy;
+        int stepX = static_cast<int>((icos * fromX - isin * fromY) + fixedX - (1 << 15)) + from * icos;
+        int stepY = static_cast<int>((isin * fromX + icos * fromY) + fixedY - (1 << 15)) + from * isin;
+        for (int x = from; x < to; ++x, stepX += icos, stepY += isin) {
             const int dx = stepX >> 16, dy = stepY >> 16;
             if (static_cast<unsigned>(dx) >= static_cast<unsigned>(fw) || static_cast<unsigned>(dy) >= static_cast<unsigned>(fh))
                 continue;
-            uint32_t s = picture.pixels[static_cast<std::ptrdiff_t>(rowsOf[static_cast<std::size_t>(dy)]) * picture.pitch +
-                                        columnsOf[static_cast<std::size_t>(dx)]];
-            if (picture.rgba) s = argbOf(s);
-            row[ox] = modulated ? blendModulated(s, row[ox], mod.r, mod.g, mod.b, mod.a) : blendPlain(s, row[ox]);
+            const uint32_t s = picture.pixels[static_cast<std::ptrdiff_t>((*rows)[static_cast<std::size_t>(dy)]) * picture.pitch +
+                                              (*columns)[static_cast<std::size_t>(dx)]];
+            at(x, picture.rgba ? argbOf(s) : s);
         }
+    }
+};
+
+}  // namespace
+
+bool SoftwareCanvas::blendTurned(const Picture& picture, int sx, int sy, int sw, int sh, float x, float y, float w,
+                                 float h, double degrees, bool flipX, bool flipY, Modulation mod, Box clip) const {
+    if (turnsByQuarters(degrees)) return false;
+    if (sx < 0 || sy < 0 || sx + sw > picture.width || sy + sh > picture.height) return false;
+    if (!(w <= 16384.0f) || !(h <= 16384.0f)) return false;
+    Turn turn;
+    if (!turn.set(sx, sy, sw, sh, w, h, degrees, flipX, flipY)) return true;  // nothing to show
+    const int fx = static_cast<int>(std::clamp(x, -1.0e6f, 1.0e6f)), fy = static_cast<int>(std::clamp(y, -1.0e6f, 1.0e6f));
+    const int left = fx + turn.boxX, top = fy + turn.boxY;
+    const Box shown = cut(Box{left, top, left + turn.boxW, top + turn.boxH}, clip);
+    if (shown.x1 <= shown.x0) return true;
+    const bool modulated = !mod.none();
+    for (int oy = shown.y0; oy < shown.y1; ++oy) {
+        uint32_t* row = pixels + static_cast<std::ptrdiff_t>(oy) * pitch + left;
+        turn.walkRow(picture, oy - top, shown.x0 - left, shown.x1 - left, [&](int bx, uint32_t s) {
+            row[bx] = modulated ? blendModulated(s, row[bx], mod.r, mod.g, mod.b, mod.a) : blendPlain(s, row[bx]);
+        });
+    }
+    return true;
+}
+
+bool SoftwareCanvas::turnedPicture(const Picture& picture, int sx, int sy, int sw, int sh, float w, float h,
+                                   double degrees, bool flipX, bool flipY, std::vector<uint32_t>& out, Box& box) {
+    if (turnsByQuarters(degrees)) return false;
+    if (sx < 0 || sy < 0 || sx + sw > picture.width || sy + sh > picture.height) return false;
+    if (!(w <= 16384.0f) || !(h <= 16384.0f)) return false;
+    Turn turn;
+    if (!turn.set(sx, sy, sw, sh, w, h, degrees, flipX, flipY)) return false;
+    box = {turn.boxX, turn.boxY, turn.boxX + turn.boxW, turn.boxY + turn.boxH};
+    out.assign(static_cast<std::size_t>(turn.boxW) * static_cast<std::size_t>(turn.boxH), 0);
+    for (int y = 0; y < turn.boxH; ++y) {
+        uint32_t* row = out.data() + static_cast<std::ptrdiff_t>(y) * turn.boxW;
+        turn.walkRow(picture, y, 0, turn.boxW, [&](int bx, uint32_t s) { row[bx] = s; });
     }
     return true;
 }

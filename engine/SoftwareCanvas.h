@@ -67,6 +67,10 @@ public:
     bool blendTurned(const Picture& picture, int sx, int sy, int sw, int sh, float x, float y, float w, float h,
                      double degrees, bool flipX, bool flipY, Modulation mod, Box clip) const;
     static bool turnsByQuarters(double degrees);  // SDL's own test
+    // The turned picture itself, as SDL turns it before blending it: `box` is where it lies from
+    // the rectangle's whole-pixel corner, `out` its pixels (ARGB, clear where the picture is not).
+    static bool turnedPicture(const Picture& picture, int sx, int sy, int sw, int sh, float w, float h, double degrees,
+                              bool flipX, bool flipY, std::vector<uint32_t>& out, Box& box);
 
     // The box filled with a colour: replacing what is there when opaque, blended otherwise.
     void fill(Box box, uint8_t r, uint8_t g, uint8_t b, uint8_t a, Box clip) const;
