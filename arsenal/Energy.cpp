@@ -101,7 +101,7 @@ const KindRow* rowOf(int kind) {
     return nullptr;
 }
 
-int levelOf(const GameScene* scene, int item) { return scene ? scene->record.itemLevel[item] : 0; }
+int levelOf(const SaveRecord* record, int item) { return record ? record->itemLevel[item] : 0; }
 
 // Three breaths between two sizes, `seconds` each way.
 eng::ActionInterval* pulse(float big, float small, float seconds) {
@@ -124,6 +124,10 @@ float grownBy(int level) { return static_cast<float>(1 + 0.05 * level); }
 // ---------------------------------------------------------------- creation
 
 Energy* Energy::create(int kind, GameScene* scene) {
+    return scene ? create(kind, &scene->record, &scene->arsenal) : create(kind, nullptr, nullptr);
+}
+
+Energy* Energy::create(int kind, const SaveRecord* record, const ArsenalState* arsenal) {
     const KindRow* row = rowOf(kind);
     if (!row) {
         ENG_LOG("Energy: there is no weapon of kind %d", kind);
@@ -131,13 +135,13 @@ Energy* Energy::create(int kind, GameScene* scene) {
     }
     int source = 0;
     if (row->source == kStage)
-        source = scene ? scene->record.nowStage : 0;
+        source = record ? record->nowStage : 0;
     else if (row->source != kFixed)
-        source = levelOf(scene, row->source);
+        source = levelOf(record, row->source);
     const int power = row->factor * (source + row->addend);
 
     auto* energy = new Energy();
-    if (!energy->initWithFile(row->picture, kind, power, scene)) {
+    if (!energy->initWithFile(row->picture, kind, power, record, arsenal)) {
         energy->release();
         return nullptr;
     }
@@ -145,7 +149,8 @@ Energy* Energy::create(int kind, GameScene* scene) {
     return energy;
 }
 
-bool Energy::initWithFile(const std::string& file, int kind, int power, GameScene* scene) {
+bool Energy::initWithFile(const std::string& file, int kind, int power, const SaveRecord* record,
+                          const ArsenalState* arsenal) {
     if (!eng::Sprite::initWithFile(file)) return false;
     type = kind;
     this->power = power;
@@ -157,31 +162,31 @@ bool Energy::initWithFile(const std::string& file, int kind, int power, GameScen
 
     switch (kind) {
     case EnergyKind::kBigMissile: {  // the big missile swells to its size as it leaves the ship
-        const int level = levelOf(scene, ItemKind::kBigMissile);
+        const int level = levelOf(record, ItemKind::kBigMissile);
         setScale(0);
         runAction(eng::ScaleTo::create(0.2f, grownBy(level)));
         radius = static_cast<float>(radius * (1 + 0.05 * level));
         break;
     }
     case EnergyKind::kBombBlast: {  // the skull bomb breathes three times and is gone
-        const int level = levelOf(scene, ItemKind::kSkullBomb);
+        const int level = levelOf(record, ItemKind::kSkullBomb);
         setScale(0);
         runAction(eng::Sequence::create(pulse(grownBy(level), static_cast<float>(0.8 + 0.05 * level), 0.4f), finish()));
         radius = static_cast<float>(radius * (1 + 0.05 * level));
         break;
     }
     case EnergyKind::kSpreadMissile: {
-        const int level = levelOf(scene, ItemKind::kSpread);
+        const int level = levelOf(record, ItemKind::kSpread);
         setScale(0);
         runAction(eng::ScaleTo::create(0.1f, grownBy(level)));
         radius = static_cast<float>(radius * (1 + 0.05 * level));
         break;
     }
     case EnergyKind::kKnifeShield:
-        openKnifeShield(levelOf(scene, ItemKind::kKnifeShield));
+        openKnifeShield(levelOf(record, ItemKind::kKnifeShield));
         break;
     case EnergyKind::kShieldBurst: {  // the broken shield bursts out at full size, flickering as it breathes
-        const int level = levelOf(scene, ItemKind::kShield);
+        const int level = levelOf(record, ItemKind::kShield);
         runAction(eng::Sequence::create(pulse(grownBy(level), static_cast<float>(0.8 + 0.05 * level), 0.4f), finish()));
         runAction(eng::RepeatForever::create(
             flipBook({"item_6_bomb_2.png", "item_6_bomb_3.png", "item_6_bomb_1.png"}, 0.3f)));
@@ -189,7 +194,7 @@ bool Energy::initWithFile(const std::string& file, int kind, int power, GameScen
         break;
     }
     case EnergyKind::kPacman: {  // the pac-man munches for its time, and makes noise all the while
-        const unsigned bites = static_cast<unsigned>(levelOf(scene, ItemKind::kPacman) + 40);
+        const unsigned bites = static_cast<unsigned>(levelOf(record, ItemKind::kPacman) + 40);
         runAction(eng::Sequence::create(flipBook({"packman_1.png", "packman_2.png"}, 0.1f, bites), finish(),
                                         eng::CallFunc::create([this] { endPacmanSound(); })));
         startPacmanSound(0);
@@ -260,7 +265,7 @@ bool Energy::initWithFile(const std::string& file, int kind, int power, GameScen
     case EnergyKind::kBackFireBase + 4:
     case EnergyKind::kBackFireBase + 5:
     case EnergyKind::kBoostedBackFire:
-        openBackFire(kind, levelOf(scene, scene && scene->arsenal.allBoost ? ItemKind::kAllBoost : ItemKind::kBackBoost));
+        openBackFire(kind, levelOf(record, arsenal && arsenal->allBoost ? ItemKind::kAllBoost : ItemKind::kBackBoost));
         break;
     default:  // the swiper, the turret's missiles and the flying bodies: they fly until they leave the screen
         break;

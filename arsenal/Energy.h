@@ -6,6 +6,8 @@
 #include <string>
 
 class GameScene;
+struct ArsenalState;
+struct SaveRecord;
 
 // One weapon object of the player's side (a missile, a bomb, a shield, a mine, …). The battle
 // scene lists them in `energies` and clears them with the field; the collision pass tests
@@ -27,8 +29,11 @@ public:
     // A weapon object of a kind, with the kind's picture and power, for the battle that fields it
     // (whose item levels make it stronger); null for a kind that does not exist or a missing picture.
     static Energy* create(int kind, GameScene* scene);
+    // The same from the battle's parts it reads: the record's levels and the all-parts boost.
+    static Energy* create(int kind, const SaveRecord* record, const ArsenalState* arsenal);
     // The picture, the kind's radius, opening, timers and sounds; false when the picture is missing.
-    virtual bool initWithFile(const std::string& file, int kind, int power, GameScene* scene);
+    virtual bool initWithFile(const std::string& file, int kind, int power, const SaveRecord* record,
+                              const ArsenalState* arsenal);
     // A launched object: where it starts, how it is turned and how it flies.
     void initState(eng::Vec2 position, float angle, float speed, eng::Vec2 delta);
     // An object that stays where it is put.

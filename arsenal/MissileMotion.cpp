@@ -28,7 +28,12 @@ void flyOn(Energy* energy) { energy->setPosition(energy->getPosition() + energy-
 }  // namespace
 
 MissileMotion::View::View(GameScene& battle)
-    : arsenal(battle.arsenal), field(battle.field), ship(battle.ship), visibleSize(battle.visibleSize), scene(battle) {}
+    : arsenal(battle.arsenal),
+      field(battle.field),
+      ship(battle.ship),
+      visibleSize(battle.visibleSize),
+      layer(battle),
+      actions(battle) {}
 
 void MissileMotion::pass(const View& battle) {
     auto& energies = battle.field.energies;
@@ -48,7 +53,7 @@ void MissileMotion::pass(const View& battle) {
         std::swap(energies[next], energies[unvisited]);
         std::swap(energies[unvisited], energies.back());
         energies.pop_back();
-        if (energy->getParent() == &battle.scene) battle.scene.removeChild(energy.get());
+        if (energy->getParent() == &battle.layer) battle.layer.removeChild(energy.get());
     }
 }
 
@@ -58,7 +63,7 @@ bool MissileMotion::step(const View& battle, Energy* energy) {
 
     if (kind == 1 || kind == 3 || kind == 7) {
         flyOn(energy);
-        return !battle.scene.isOut(energy->getPosition());
+        return !GameScene::isOut(energy->getPosition(), battle.visibleSize);
     }
     if (kind == 12) {
         // They set off from below the screen: only the top edge counts.
@@ -78,10 +83,10 @@ bool MissileMotion::step(const View& battle, Energy* energy) {
     if (kind == 6) {
         flyOn(energy);
         const eng::Vec2 trail(energy->getPositionX() + kSwiperTrailOffset, energy->getPositionY());
-        if (eng::Node* body = battle.scene.getChildByTag(GameScene::kSwiperBodyTag)) body->setPosition(trail);
+        if (eng::Node* body = battle.layer.getChildByTag(GameScene::kSwiperBodyTag)) body->setPosition(trail);
         if (trail.x <= battle.visibleSize.width + kSwiperGone) return true;
         // The swiper has crossed the screen: its body goes with it and the music comes back.
-        battle.scene.removeChildByTag(GameScene::kSwiperBodyTag);
+        battle.layer.removeChildByTag(GameScene::kSwiperBodyTag);
         battle.arsenal.splitScreenOn = false;
         eng::AudioEngine::instance().resumeBackgroundMusic();
         return false;
@@ -118,13 +123,13 @@ void MissileMotion::shrinkAway(const View& battle, Energy* energy, bool knifeShi
     energy->leaving = true;
     energy->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0), eng::DelayTime::create(0.1f),
                                             eng::CallFunc::create([battle, energy, knifeShield] {
-                                                if (knifeShield) battle.scene.deleteSuperShield(energy);
-                                                else battle.scene.deleteBomb(energy);
+                                                if (knifeShield) battle.actions.deleteSuperShield(energy);
+                                                else battle.actions.deleteBomb(energy);
                                             })));
 }
 
 void MissileMotion::leaveNextStep(const View& battle, Energy* energy) {
     if (energy->leaving) return;
     energy->leaving = true;
-    energy->runAction(eng::CallFunc::create([battle, energy] { battle.scene.deleteBomb(energy); }));
+    energy->runAction(eng::CallFunc::create([battle, energy] { battle.actions.deleteBomb(energy); }));
 }

@@ -3,6 +3,11 @@
 #include "engine/RefPtr.h"
 #include "engine/Size.h"
 
+namespace eng {
+class Node;
+}
+
+class BattleActions;
 class Energy;
 class GameScene;
 struct ArsenalState;
@@ -15,14 +20,15 @@ class Ship;
 // after shrinking away for a moment during which they still destroy bullets.
 class MissileMotion {
 public:
-    // what it reaches of the battle: the parts it changes or reads, and the battle itself
-    // only as the layer its pictures join and for the battle operations it sets off
+    // what it reaches of the battle: the parts it changes or reads, the layer its pictures
+    // are on, and the battle operations it sets off
     struct View {
         ArsenalState& arsenal;         // the player's side's effects and boosts
         FieldObjects& field;           // the lists of what is on the field
         eng::RefPtr<Ship>& ship;       // the ship
         const eng::Size& visibleSize;  // the field it lays things out in
-        GameScene& scene;              // the layer, and its deleteBomb, deleteSuperShield and isOut
+        eng::Node& layer;              // the battle's layer, which the weapon objects are children of
+        BattleActions& actions;        // deleteBomb, deleteSuperShield
         View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
     };
 

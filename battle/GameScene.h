@@ -4,6 +4,7 @@
 #include "arsenal/Energy.h"
 #include "arsenal/Item.h"
 #include "arsenal/ItemKind.h"
+#include "battle/BattleActions.h"
 #include "battle/BattleNodes.h"
 #include "battle/CollisionPass.h"
 #include "battle/DragControl.h"
@@ -44,7 +45,7 @@ class Touch;
 // timed callbacks: the stage clock every second, then the per-frame work, then the emitters,
 // then the stage's pattern, item, boss and weapon timers, in that order. A stage ends through
 // the top door into the next one, or with a death and the game-over layer.
-class GameScene : public eng::Layer {
+class GameScene final : public eng::Layer, public BattleActions {
 public:
     // tags of the scene's children
     static constexpr int kPauseLayerTag = 87;
@@ -84,7 +85,7 @@ public:
     void UpdateGameOverToDB();
     void UpdateCoinToDB();
     void UpdateStageToDB();
-    void UpdateBossToDB();
+    void UpdateBossToDB() override;
     bool recordWritable() const;  // the record was read, so writing it keeps the player's progress
 
     // the run of a stage
@@ -132,71 +133,72 @@ public:
     void StageSetItem(float dt);  // drops an item on an ordinary stage
     void BossSetItem(float dt);   // drops an item in a boss fight
     void CheckItem();             // the ship takes the items it touches
-    void SetItem(int kind, eng::Vec2 at);  // a counted item appears
-    void AddCoin(int amount);     // coins earned in the battle
-    void getCoin(eng::Vec2 at);   // a coin item was taken there
-    void Do6items();              // the shop's bundle: six items pop up round the centre
+    void SetItem(int kind, eng::Vec2 at) override;  // a counted item appears
+    void AddCoin(int amount) override;     // coins earned in the battle
+    void getCoin(eng::Vec2 at) override;   // a coin item was taken there
+    void Do6items() override;              // the shop's bundle: six items pop up round the centre
 
     // weapons of the player's side
     void MoveMissiles();                  // weapon objects move; finished ones shrink away
-    void specialMissile(float dt);        // the head part's missiles
-    void specialGuideMissile(float dt);   // the body part's guided bodies, bursting where they land
-    void Shootback(float dt);             // the booster's rear fire
+    void specialMissile(float dt) override;        // the head part's missiles
+    void specialGuideMissile(float dt) override;   // the body part's guided bodies, bursting where they land
+    void Shootback(float dt) override;             // the booster's rear fire
     void specialBomb(float dt);           // the bomb skill: a mine under the ship
-    void Shield();                        // the shield skill
+    void Shield() override;                        // the shield skill
     void SetMoon();                       // the moon skill
-    void SuperShield();                   // the knife-shield item: nothing can kill the ship while it spins
-    void pre_shootMissile();              // the big-missile item charges the ship ...
+    void SuperShield() override;                   // the knife-shield item: nothing can kill the ship while it spins
+    void pre_shootMissile() override;              // the big-missile item charges the ship ...
     void shootMissile();                  // ... and fires the missile
-    void ShootMultishot();                // the multishot item: darts at bullets picked at random
-    void pre_shootMachinegun();           // the turret item deploys the turret ...
+    void ShootMultishot() override;                // the multishot item: darts at bullets picked at random
+    void pre_shootMachinegun() override;           // the turret item deploys the turret ...
     void shootMachinegun();               // ... which fires twenty missiles a second until spent
     void breakMachine();                  // the spent turret packs away under EMP rings
-    void SuperFront();                    // the boost items: six seconds of a part weapon at its fastest
-    void SuperMiddle();
-    void SuperBack();
-    void SuperAll();                      // every part at once, at the all-parts boost's level
-    void deleteBomb(Energy* energy);      // a weapon object leaves the list and the scene
-    void deleteSuperShield(Energy* energy);  // the knife shield leaves; the ship turns mortal shortly after
-    void bombSheild();                    // the shield bursts where a bullet met it
+    void SuperFront() override;                    // the boost items: six seconds of a part weapon at its fastest
+    void SuperMiddle() override;
+    void SuperBack() override;
+    void SuperAll() override;                      // every part at once, at the all-parts boost's level
+    void deleteBomb(Energy* energy) override;      // a weapon object leaves the list and the scene
+    void deleteSuperShield(Energy* energy) override;  // the knife shield leaves; the ship turns mortal shortly after
+    void bombSheild() override;                    // the shield bursts where a bullet met it
 
     // collisions
     void CheckCollide();  // bullets against the ship, the moon and the weapons; moves the bullets of that frame
     // The battle's one circle test: closer than the two radii together (touching is not enough).
     // Defined here, so that the collision pass's thousands of tests a frame are inlined.
-    bool isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) const {
+    static bool isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) {
         const float reach = ra + rb;
         return a.distanceSquared(b) < reach * reach;
     }
     // More than 50 px outside the visible area.
-    bool isOut(eng::Vec2 p) const {
-        return p.y > visibleSize.height + 50 || p.x > visibleSize.width + 50 || p.x < -50 || p.y < -50;
+    bool isOut(eng::Vec2 p) const { return isOut(p, visibleSize); }
+    static bool isOut(eng::Vec2 p, const eng::Size& field) {
+        return p.y > field.height + 50 || p.x > field.width + 50 || p.x < -50 || p.y < -50;
     }
-    void cheerNearMiss();              // a whistle and a face, at most once per half second
+    void cheerNearMiss() override;              // a whistle and a face, at most once per half second
     void change_avoid_state();         // the next near miss may be cheered again
-    void change_coin_state();          // the next coin may ring again
+    void change_coin_state() override;          // the next coin may ring again
 
     // bosses
     void moveBoss(float dt);   // bosses move, ram the ship and take the player's fire
     void CheckBoss(float dt);  // waits for the last boss to fall, then opens the door
-    void KillBoss(Boss* boss, eng::Vec2 at);  // records the kill and pays for it
+    void KillBoss(Boss* boss, eng::Vec2 at) override;  // records the kill and pays for it
 
     // item effects and assistants
     void SetStealth();          // the stealth skill at the start of a stage
     void UnSetStealth();        // stealth ends and the weapons start
-    void shootEMP();            // a ring round the ship that clears the bullets it meets
-    void ChangeImmortalState(); // the ship can die again
-    void HelpMe(int kind, bool fromBoss);  // an assistant flies in
-    void DoLandminesSchedule(float dt);    // free mines fall over the field
-    void showImoticon(int id);  // the bubble beside the ship shows an emoticon
+    void shootEMP() override;            // a ring round the ship that clears the bullets it meets
+    void ChangeImmortalState() override; // the ship can die again
+    void HelpMe(int kind, bool fromBoss) override;  // an assistant flies in
+    void DoLandminesSchedule(float dt) override;    // free mines fall over the field
+    void showImoticon(int id) override;  // the bubble beside the ship shows an emoticon
 
     // the shop
     void SetShop();   // the shop pickup appears
     void OpenShop();  // the ship touched the shop pickup
-    void CloseShop();     // the battle goes on; an EMP blast clears the shop's surroundings
-    void ShowShopHelp();
-    void HideShopHelp();
-    void DoOpendoor();    // the shop's door skip: the stage's time ends at the next second
+    void CloseShop() override;     // the battle goes on; an EMP blast clears the shop's surroundings
+    void ShowShopHelp() override;
+    void HideShopHelp() override;
+    void DoOpendoor() override;    // the shop's door skip: the stage's time ends at the next second
 
     // the pause menu
     void PauseGame();
@@ -212,21 +214,21 @@ public:
     void HideTutorial();
 
     // the items' effects
-    void DoStop();             // every enemy bullet stands still for a while
-    void bombMissile();        // the skull bomb
-    void shootPacman();        // the pac-man hunts bullets
-    void spreadMissile();      // the spread shot
-    void shootFireSchedule();  // fire sweeps the field
-    void slowBullet();         // the smog slows every bullet it catches
-    void CallZelbrin();        // Zelbrin flies in
-    void SplitScreen();        // the swiper crosses the screen
-    void SetBlackhole();       // the black hole pulls every bullet in
-    void DoLandmines();        // the shop's mines
-    void DoStorm();            // the shop's storm
+    void DoStop() override;             // every enemy bullet stands still for a while
+    void bombMissile() override;        // the skull bomb
+    void shootPacman() override;        // the pac-man hunts bullets
+    void spreadMissile() override;      // the spread shot
+    void shootFireSchedule() override;  // fire sweeps the field
+    void slowBullet() override;         // the smog slows every bullet it catches
+    void CallZelbrin() override;        // Zelbrin flies in
+    void SplitScreen() override;        // the swiper crosses the screen
+    void SetBlackhole() override;       // the black hole pulls every bullet in
+    void DoLandmines() override;        // the shop's mines
+    void DoStorm() override;            // the shop's storm
 
     // deaths and blasts, shared by the collision pass and the boss fight
-    void shipDies();                              // the run ends: counted, saved, the game-over face
-    void explode(Energy* weapon, int blastKind);  // a mine or a flying body bursts into its blast
+    void shipDies() override;                              // the run ends: counted, saved, the game-over face
+    void explode(Energy* weapon, int blastKind) override;  // a mine or a flying body bursts into its blast
 
     // development: a ship that cannot die, for benchmarks and demos; every other rule holds
     // (bullets still reach it, shields still burst), only the death itself does not happen

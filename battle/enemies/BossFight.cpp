@@ -36,6 +36,10 @@ void unlist(std::vector<eng::RefPtr<Boss>>& bosses, Boss* boss) {
     bosses.pop_back();
 }
 
+BossSetPieces::View setPieces(const BossFight::View& battle) {
+    return {battle.field, battle.record, battle.visibleSize, battle.layer, battle.actions};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -48,7 +52,8 @@ BossFight::View::View(GameScene& battle)
       field(battle.field),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      scene(battle) {}
+      layer(battle),
+      actions(battle) {}
 
 void BossFight::setUp(const View& battle) {
     battle.setUp.bossNumber = battle.record.nowStage / 5;
@@ -76,7 +81,7 @@ void BossFight::setUp(const View& battle) {
     battle.setUp.maxBossItems = row.maxItems;
     battle.setUp.bossItemKinds.insert(battle.setUp.bossItemKinds.end(), row.itemKinds.begin(), row.itemKinds.end());
     battle.setUp.bossPatterns.insert(battle.setUp.bossPatterns.end(), row.patterns.begin(), row.patterns.end());
-    BossSetPieces::play(battle.scene, row, first);
+    BossSetPieces::play(setPieces(battle), row, first);
 }
 
 // ---------------------------------------------------------------- every frame
@@ -114,43 +119,43 @@ void BossFight::keepOnField(Boss* boss) {
 void BossFight::ram(const View& battle, Boss* boss) {
     Ship* ship = battle.ship.get();
     if (!ship || battle.run.isStealth || !boss->getMovingState()) return;
-    if (!battle.scene.isHit(battle.frame.shipPos, boss->getPosition(), 2 * battle.frame.shipOuterRadius,
-                            boss->contactRadius))
+    if (!GameScene::isHit(battle.frame.shipPos, boss->getPosition(), 2 * battle.frame.shipOuterRadius,
+                          boss->contactRadius))
         return;
 
     // The shield takes the blow and bursts; the ship is immortal before its core is tested.
     if (ship->shieldOn && !ship->machineGunMode && !ship->superShieldOn) {
         if (const eng::Node* shield = ship->getChildByTag(Ship::kShieldTag)) {
-            if (battle.scene.isHit(battle.frame.shipPos, boss->position, shield->getContentSize().width / 2,
-                                   boss->contactRadius)) {
+            if (GameScene::isHit(battle.frame.shipPos, boss->position, shield->getContentSize().width / 2,
+                                 boss->contactRadius)) {
                 battle.run.isImmortal = true;
-                battle.scene.bombSheild();
+                battle.actions.bombSheild();
             }
         }
     }
 
-    if (battle.scene.isHit(battle.frame.shipPos, boss->position, battle.frame.shipHitRadius, boss->contactRadius)) {
+    if (GameScene::isHit(battle.frame.shipPos, boss->position, battle.frame.shipHitRadius, boss->contactRadius)) {
         if (!ship->machineGunMode && !battle.run.isOver && !battle.run.isImmortal && !ship->superShieldOn)
-            battle.scene.shipDies();
+            battle.actions.shipDies();
         return;
     }
 
-    battle.scene.cheerNearMiss();  // a close shave
+    battle.actions.cheerNearMiss();  // a close shave
 }
 
 void BossFight::takeFire(const View& battle, Boss* boss) {
     for (std::size_t i = 0; i < battle.field.energies.size(); ++i) {
         eng::RefPtr<Energy> weapon = battle.field.energies[i];
         const bool hit = weapon->type == EnergyKind::kSwiper ? weapon->getBoundingBox().containsPoint(boss->position)
-                                                             : battle.scene.isHit(boss->position, weapon->getPosition(),
-                                                                                  boss->bodyRadius, weapon->radius);
+                                                             : GameScene::isHit(boss->position, weapon->getPosition(),
+                                                                                boss->bodyRadius, weapon->radius);
         if (!hit) continue;
 
         // A mine or a flying body bursts on the boss; the blast, not the mine, does the harm.
         if (weapon->type == EnergyKind::kMine) {
-            battle.scene.explode(weapon.get(), EnergyKind::kMineBlast);
+            battle.actions.explode(weapon.get(), EnergyKind::kMineBlast);
         } else if (weapon->type == EnergyKind::kFlyingBody) {
-            battle.scene.explode(weapon.get(), EnergyKind::kBodyBlast);
+            battle.actions.explode(weapon.get(), EnergyKind::kBodyBlast);
         } else {
             // Weapons stay and hurt the boss on every frame they overlap it.
             boss->Damaged(weapon->power);
@@ -163,15 +168,15 @@ void BossFight::takeFire(const View& battle, Boss* boss) {
 
 void BossFight::fall(const View& battle, Boss* boss) {
     if (boss->hpClass == 1 && boss->getScale() > kSmallestSplitting) {
-        if (!boss->GetSplitState()) split(boss);
+        if (!boss->GetSplitState()) split(battle, boss);
         return;
     }
-    battle.scene.KillBoss(boss, boss->position);
+    battle.actions.KillBoss(boss, boss->position);
     if (boss->hpClass != 1) debris(battle, boss);
     battle.field.remove(battle.field.bosses, boss);
 }
 
-void BossFight::split(Boss* boss) {
+void BossFight::split(const View& battle, Boss* boss) {
     const float scale = boss->getScale();
     const int number = boss->number;
     const int moveType = boss->moveType;
@@ -183,15 +188,14 @@ void BossFight::split(Boss* boss) {
     // copies are born into a cleared field.
     boss->runAction(eng::Sequence::create(
         eng::ScaleTo::create(kSplitSeconds, smaller),
-        eng::CallFunc::create([boss, number, moveType, hpClass, smaller] {
-            bearCopies(boss, number, moveType, hpClass, smaller);
+        eng::CallFunc::create([battle, boss, number, moveType, hpClass, smaller] {
+            bearCopies(battle, boss, number, moveType, hpClass, smaller);
         }),
         eng::RemoveSelf::create()));
 }
 
-void BossFight::bearCopies(Boss* parent, int number, int moveType, int hpClass, float scale) {
-    auto* battle = dynamic_cast<GameScene*>(parent->getParent());
-    if (!battle) return;
+void BossFight::bearCopies(const View& battle, Boss* parent, int number, int moveType, int hpClass, float scale) {
+    if (parent->getParent() != &battle.layer) return;  // the copies are born only into the battle
     for (int i = 0; i < 2; ++i) {
         Boss* copy = Boss::create(number, moveType, hpClass, parent->position);
         if (!copy) {
@@ -201,10 +205,10 @@ void BossFight::bearCopies(Boss* parent, int number, int moveType, int hpClass, 
         // Each copy comes at full health; its reach against the ship shrinks with it, its body does not.
         copy->setScale(scale);
         copy->contactRadius *= scale;
-        battle->field.add(battle->field.bosses, copy, kBossZ);
+        battle.field.add(battle.field.bosses, copy, kBossZ);
         GameEvents::record(GameEvents::kBossCreated, number);
     }
-    unlist(battle->field.bosses, parent);
+    unlist(battle.field.bosses, parent);
 }
 
 void BossFight::debris(const View& battle, Boss* boss) {
@@ -214,7 +218,7 @@ void BossFight::debris(const View& battle, Boss* boss) {
     pieces->setPosition(boss->position);
     pieces->setScale(0);
     pieces->setOpacity(250);
-    battle.scene.addChild(pieces, 0);
+    battle.layer.addChild(pieces, 0);
     const float fade = static_cast<float>(0.5 + 0.1 * (eng::arc4random() % 5));
     pieces->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, boss->getScale()), eng::DelayTime::create(0.2f),
                                             eng::FadeOut::create(fade), eng::RemoveSelf::create()));
@@ -232,7 +236,7 @@ void BossFight::kill(const View& battle, Boss* boss, eng::Vec2 at) {
     if (!battle.run.newBossRecord) {
         battle.run.newBossRecord = true;
         battle.record.bossRecord = n;
-        battle.scene.UpdateBossToDB();
+        battle.actions.UpdateBossToDB();
     }
     GameEvents::record(GameEvents::kBossRewardPaid, n);
 
@@ -258,17 +262,17 @@ void BossFight::kill(const View& battle, Boss* boss, eng::Vec2 at) {
 void BossFight::payCoins(const View& battle, int count, bool counted) {
     for (int i = 0; i < count; ++i) {
         // The spots are drawn now, the coins follow one by one.
-        const eng::Vec2 at = BossSetPieces::fieldPoint(battle.scene);
+        const eng::Vec2 at = BossSetPieces::fieldPoint(setPieces(battle));
         auto drop = eng::CallFunc::create([battle, at, i, counted] {
             if (i % 3 == 0) eng::AudioEngine::instance().playEffect("coin.wav");
             if (counted) {
-                battle.scene.SetItem(ItemKind::kCoin, at);
+                battle.actions.SetItem(ItemKind::kCoin, at);
             } else if (Item* coin = Item::create(ItemKind::kCoin)) {
                 coin->setPosition(at);
                 battle.field.add(battle.field.items, coin, kCoinZ);
             }
         });
-        battle.scene.runAction(
+        battle.layer.runAction(
             eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i * kCoinSpacing)), drop));
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/Size.h"
 #include "engine/Vec2.h"
 
+class BattleActions;
 class Boss;
 class Energy;
 class GameScene;
@@ -14,14 +15,18 @@ struct FrameState;
 struct FieldObjects;
 class Ship;
 
+namespace eng {
+class Node;
+}
+
 // The boss fight as the battle scene runs it: the bosses of the stage's row are built, and every
 // frame each boss moves, is kept on the field, may ram the ship and takes the player's fire. A
 // boss out of health dies, or, in class 1, bursts into two smaller copies of itself; a boss
 // number beaten for the first time pays coins for every boss of the fight that falls.
 class BossFight {
 public:
-    // what it reaches of the battle: the parts it changes or reads, and the battle itself
-    // only as the layer its pictures join and for the battle operations it sets off
+    // what it reaches of the battle: the parts it changes or reads, the layer its pictures join,
+    // and the battle operations it sets off
     struct View {
         SaveRecord& record;            // the progress: levels read, coins and records changed
         StageSetUp& setUp;             // the fight's item kinds and patterns, chosen as it is set up
@@ -30,7 +35,8 @@ public:
         FieldObjects& field;           // the lists of what is on the field
         eng::RefPtr<Ship>& ship;       // the ship
         const eng::Size& visibleSize;  // the field it lays things out in
-        GameScene& scene;              // the layer; isHit, shipDies, explode, KillBoss, SetItem, UpdateBossToDB
+        eng::Node& layer;              // the battle's layer: pictures and delays
+        BattleActions& actions;        // shipDies, explode, KillBoss, SetItem, UpdateBossToDB, bombSheild, …
         View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
     };
 
@@ -56,8 +62,8 @@ private:
     static void ram(const View& battle, Boss* boss);
     static void takeFire(const View& battle, Boss* boss);
     static void fall(const View& battle, Boss* boss);  // out of health: it splits or dies
-    static void split(Boss* boss);
-    static void bearCopies(Boss* parent, int number, int moveType, int hpClass, float scale);
+    static void split(const View& battle, Boss* boss);
+    static void bearCopies(const View& battle, Boss* parent, int number, int moveType, int hpClass, float scale);
     static void debris(const View& battle, Boss* boss);
     static void payCoins(const View& battle, int count, bool counted);  // a shower of coins over the field
 };

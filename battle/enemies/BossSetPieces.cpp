@@ -19,14 +19,18 @@
 #include <cstdint>
 #include <cstdio>
 
-BossSetPieces::View::View(GameScene& battle) : field(battle.field), visibleSize(battle.visibleSize), scene(battle) {}
+BossSetPieces::View::View(GameScene& battle) : View(battle.field, battle.record, battle.visibleSize, battle, battle) {}
+
+BossSetPieces::View::View(FieldObjects& field, const SaveRecord& record, const eng::Size& visibleSize,
+                          eng::Node& layer, BattleActions& actions)
+    : field(field), record(record), visibleSize(visibleSize), layer(layer), actions(actions) {}
 
 void BossSetPieces::play(const View& battle, const BossTable::Row& row, Boss* first) {
     const BossTable::SetPiece& piece = row.setPiece;
     if (piece.items) layItems(battle);
     if (piece.greeting > 0 || piece.assistant != 0) greet(battle, piece.greeting, piece.assistant, first);
     if (piece.mines) {
-        battle.scene.schedule([battle](float dt) { battle.scene.DoLandminesSchedule(dt); }, 10.0f,
+        battle.layer.schedule([battle](float dt) { battle.actions.DoLandminesSchedule(dt); }, 10.0f,
                               "DoLandminesSchedule");
     }
     layFires(battle, piece.fires);
@@ -43,7 +47,7 @@ eng::Vec2 BossSetPieces::fieldPoint(const View& battle) {
 
 void BossSetPieces::layItems(const View& battle) {
     const float w = battle.visibleSize.width;
-    for (float dx : {-300.0f, 0.0f, 300.0f}) battle.scene.SetItem(ItemKind::kSkullBomb, {w / 2 + dx, 500});
+    for (float dx : {-300.0f, 0.0f, 300.0f}) battle.actions.SetItem(ItemKind::kSkullBomb, {w / 2 + dx, 500});
 }
 
 void BossSetPieces::greet(const View& battle, int greeting, int assistant, Boss* first) {
@@ -52,7 +56,7 @@ void BossSetPieces::greet(const View& battle, int greeting, int assistant, Boss*
         if (greeting < 1) return;
         eng::AudioEngine::instance().playEffect("pacman_1.wav");
         // A boss that has already left the field says nothing.
-        if (!speaker || speaker->getParent() != &battle.scene) return;
+        if (!speaker || speaker->getParent() != &battle.layer) return;
         char file[32];
         std::snprintf(file, sizeof file, "boss_emoji_%d.png", greeting);
         eng::Sprite* words = eng::Sprite::create(file);
@@ -60,7 +64,7 @@ void BossSetPieces::greet(const View& battle, int greeting, int assistant, Boss*
         words->setAnchorPoint({0, 0});
         words->setPosition(speaker->getPositionX() + 80, speaker->getPositionY() + 80);
         words->setScale(0);
-        battle.scene.addChild(words, kBubbleZ);
+        battle.layer.addChild(words, kBubbleZ);
         words->runAction(eng::Sequence::create(eng::Ease::backOut(eng::ScaleTo::create(0.3f, 0.7f)),
                                                eng::DelayTime::create(0.5f),
                                                eng::Ease::backIn(eng::ScaleTo::create(0.3f, 0)),
@@ -69,9 +73,9 @@ void BossSetPieces::greet(const View& battle, int greeting, int assistant, Boss*
     auto help = eng::CallFunc::create([battle, assistant] {
         // The last fights send an assistant drawn when it comes.
         const int kind = assistant == BossTable::kDrawnAssistant ? eng::randomInt(1, 3) : assistant;
-        if (kind > 0) battle.scene.HelpMe(kind, true);
+        if (kind > 0) battle.actions.HelpMe(kind, true);
     });
-    battle.scene.runAction(eng::Sequence::create(eng::DelayTime::create(kGreetingWait), bubble,
+    battle.layer.runAction(eng::Sequence::create(eng::DelayTime::create(kGreetingWait), bubble,
                                                  eng::DelayTime::create(kGreetingWait), help));
 }
 
@@ -106,7 +110,7 @@ void BossSetPieces::layFires(const View& battle, BossTable::Fires fires) {
 }
 
 void BossSetPieces::fireLater(const View& battle, float delay, eng::Vec2 at, int index, bool placed) {
-    battle.scene.runAction(
+    battle.layer.runAction(
         eng::Sequence::create(eng::DelayTime::create(delay),
                               eng::CallFunc::create([battle, at, index, placed] { fire(battle, at, index, placed); })));
 }
@@ -114,7 +118,7 @@ void BossSetPieces::fireLater(const View& battle, float delay, eng::Vec2 at, int
 void BossSetPieces::fire(const View& battle, eng::Vec2 at, int index, bool placed) {
     if (index % 2 == 0) eng::AudioEngine::instance().playEffect("fire.wav");
     if (!placed) return;
-    Energy* flame = Energy::create(EnergyKind::kBossFire, &battle.scene);
+    Energy* flame = Energy::create(EnergyKind::kBossFire, &battle.record, nullptr);
     if (!flame) return;
     flame->setAnchorPoint({0.5f, 0});  // it stands on its base
     flame->setPosition(at);

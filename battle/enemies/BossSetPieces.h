@@ -4,22 +4,32 @@
 #include "engine/Size.h"
 #include "engine/Vec2.h"
 
+class BattleActions;
 class Boss;
 class GameScene;
 struct FieldObjects;
+struct SaveRecord;
+
+namespace eng {
+class Node;
+}
 
 // The openings of a few boss fights: boost items laid out at once, a greeting from the boss
 // followed by an assistant for the player, free mines all through the fight, and fires laid on
 // the field that burn the bullets round them.
 class BossSetPieces {
 public:
-    // what it reaches of the battle: the parts it changes or reads, and the battle itself
-    // only as the layer its pictures join and for the battle operations it sets off
+    // what it reaches of the battle: the parts it changes or reads, the layer its pictures join
+    // and whose timers it sets, and the battle operations it sets off
     struct View {
         FieldObjects& field;           // the lists of what is on the field
+        const SaveRecord& record;      // the progress, which the fires' strength is read from
         const eng::Size& visibleSize;  // the field it lays things out in
-        GameScene& scene;              // the layer and its timers; SetItem, HelpMe, DoLandminesSchedule
+        eng::Node& layer;              // the battle's layer: pictures, delays and timers
+        BattleActions& actions;        // SetItem, HelpMe, DoLandminesSchedule
         View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+        View(FieldObjects& field, const SaveRecord& record, const eng::Size& visibleSize, eng::Node& layer,
+             BattleActions& actions);  // the same parts, handed over by the boss fight
     };
 
     static constexpr int kBubbleZ = 105;
