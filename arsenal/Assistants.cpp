@@ -49,7 +49,8 @@ Assistants::View::View(GameScene& battle)
       field(battle.field),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      scene(battle) {}
+      layer(battle),
+      actions(battle) {}
 
 std::vector<int> Assistants::dialogue(int type, bool fromBoss) {
     if (type < kAlpha || type > kZelbrin) return {};
@@ -80,11 +81,11 @@ void Assistants::HelpMe(const View& battle, int type, bool fromBoss) {
         steps.push_back(eng::CallFunc::create([battle, id, last, type, fromBoss] {
             if (battle.run.isOver) return;
             eng::AudioEngine::instance().playEffect("call_zelbrin.mp3");
-            battle.scene.showImoticon(id);
+            battle.actions.showImoticon(id);
             if (last) arrive(battle, type, fromBoss);
         }));
     }
-    battle.scene.runAction(eng::Sequence::create(steps));
+    battle.layer.runAction(eng::Sequence::create(steps));
 }
 
 void Assistants::arrive(const View& battle, int type, bool fromBoss) {
@@ -92,7 +93,7 @@ void Assistants::arrive(const View& battle, int type, bool fromBoss) {
         case kAlpha: CallAlpha(battle); break;
         case kBravo: CallBravo(battle); break;
         case kZelbrin: {
-            battle.scene.schedule([battle](float) { ZelbrinSchedule(battle); },
+            battle.layer.schedule([battle](float) { ZelbrinSchedule(battle); },
                                   fromBoss ? kBossSwarmSeconds : kSwarmSeconds, "ZelbrinSchedule");
             break;
         }
@@ -110,10 +111,10 @@ void Assistants::CallAlpha(const View& battle) {
         if (!body) continue;
         body->setPosition(w / 2 + 300.0f * i, -300);
         body->setOpacity(40);
-        battle.scene.addChild(body, 1, kAlphaBodyTag + i);
+        battle.layer.addChild(body, 1, kAlphaBodyTag + i);
         body->runAction(eng::Sequence::create(eng::MoveBy::create(9.0f, {0, h + 600}), eng::RemoveSelf::create()));
         // Four charged-missile items fall from each body as it passes up the field.
-        auto drop = [battle, body] { battle.scene.SetItem(ItemKind::kBigMissile, body->getPosition()); };
+        auto drop = [battle, body] { battle.actions.SetItem(ItemKind::kBigMissile, body->getPosition()); };
         body->runAction(eng::Sequence::create(eng::DelayTime::create(3.0f), eng::CallFunc::create(drop),
                                               eng::DelayTime::create(1.0f), eng::CallFunc::create(drop),
                                               eng::DelayTime::create(1.0f), eng::CallFunc::create(drop),
@@ -128,20 +129,20 @@ void Assistants::CallBravo(const View& battle) {
     if (!frame) return;
     frame->setPosition(battle.visibleSize.width / 2, -300);
     frame->setScale(0.5f);
-    battle.scene.addChild(frame, 10, kIronFrameTag);
+    battle.layer.addChild(frame, 10, kIronFrameTag);
     if (eng::Sprite* label = eng::Sprite::create("help_4_2.png")) {
         label->setAnchorPoint({0, 0});
         label->setScale(0.6f);
         label->setPosition(frame->getPositionX() + 40, frame->getPositionY() + 40);
-        battle.scene.addChild(label, 1, kIronLabelTag);
+        battle.layer.addChild(label, 1, kIronLabelTag);
     }
-    battle.scene.schedule([battle](float) { MoveIron(battle); }, 0.0f, "MoveIron");
+    battle.layer.schedule([battle](float) { MoveIron(battle); }, 0.0f, "MoveIron");
 }
 
 void Assistants::MoveIron(const View& battle) {
-    eng::Node* frame = battle.scene.getChildByTag(kIronFrameTag);
+    eng::Node* frame = battle.layer.getChildByTag(kIronFrameTag);
     if (!frame || !battle.ship) {
-        battle.scene.unschedule("MoveIron");
+        battle.layer.unschedule("MoveIron");
         return;
     }
     const eng::Vec2 f = frame->getPosition();
@@ -150,22 +151,22 @@ void Assistants::MoveIron(const View& battle) {
     const eng::Vec2 next{f.x + kIronSpeed * std::cos(a), f.y + kIronSpeed * std::sin(a)};
     frame->setRotation(static_cast<float>(90 - a * 180 / M_PI));
     frame->setPosition(next);
-    if (eng::Node* label = battle.scene.getChildByTag(kIronLabelTag)) label->setPosition(next.x + 40, next.y + 40);
+    if (eng::Node* label = battle.layer.getChildByTag(kIronLabelTag)) label->setPosition(next.x + 40, next.y + 40);
 
     if (s.distance(next) >= kDockReach) return;
     // Docked: the ship becomes the iron machine for the rest of the stage.
     eng::AudioEngine::instance().playEffect("pre_machine.mp3");
-    battle.scene.shootEMP();
-    battle.scene.unschedule("MoveIron");
-    battle.scene.removeChildByTag(kIronFrameTag);
-    battle.scene.removeChildByTag(kIronLabelTag);
+    battle.actions.shootEMP();
+    battle.layer.unschedule("MoveIron");
+    battle.layer.removeChildByTag(kIronFrameTag);
+    battle.layer.removeChildByTag(kIronLabelTag);
     battle.ship->SetIron();
     battle.arsenal.ironMode = true;
-    battle.scene.schedule([battle](float dt) { battle.scene.specialMissile(dt); }, kIronMissileSeconds,
+    battle.layer.schedule([battle](float dt) { battle.actions.specialMissile(dt); }, kIronMissileSeconds,
                           "specialMissile");
-    battle.scene.schedule([battle](float dt) { battle.scene.specialGuideMissile(dt); }, kIronGuideSeconds,
+    battle.layer.schedule([battle](float dt) { battle.actions.specialGuideMissile(dt); }, kIronGuideSeconds,
                           "specialGuideMissile");
-    battle.scene.schedule([battle](float dt) { battle.scene.Shootback(dt); }, kIronBackSeconds, "Shootback");
+    battle.layer.schedule([battle](float dt) { battle.actions.Shootback(dt); }, kIronBackSeconds, "Shootback");
 }
 
 // ---------------------------------------------------------------- Zelbrin
@@ -187,7 +188,7 @@ void Assistants::launchSwarm(const View& battle, int bodies) {
         // They start below the field, spread over a screen's height, and rise at 7 to 9.8 px a frame.
         const eng::Vec2 at{static_cast<float>(50 + r1 % 1142), -100.0f - static_cast<float>(r2 % 1000)};
         const eng::Vec2 delta{0, static_cast<float>((r0 % 5) * 0.1) + 1.0f};
-        Energy* body = Energy::create(EnergyKind::kFlyingBody, &battle.scene);
+        Energy* body = Energy::create(EnergyKind::kFlyingBody, &battle.record, &battle.arsenal);
         if (!body) continue;
         body->initState(at, 0, 7, delta);
         battle.field.add(battle.field.energies, body, 0);

@@ -5,12 +5,17 @@
 
 #include <vector>
 
+class BattleActions;
 class GameScene;
 struct SaveRecord;
 struct StageRun;
 struct ArsenalState;
 struct FieldObjects;
 class Ship;
+
+namespace eng {
+class Node;
+}  // namespace eng
 
 // The three assistants that can join a battle, and the bubble dialogue that announces them:
 // Alpha's translucent formation drops charged-missile items, Bravo's iron frame flies to the
@@ -19,8 +24,8 @@ class Ship;
 // clock runs out with no exit, when a boss fight calls one, or (Zelbrin) as an item.
 class Assistants {
 public:
-    // what it reaches of the battle: the parts it changes or reads, and the battle itself
-    // only as the layer its pictures join and for the battle operations it sets off
+    // what it reaches of the battle: the parts it changes or reads, the layer its pictures join
+    // and whose timers it sets, and the battle operations it sets off
     struct View {
         SaveRecord& record;            // the progress: levels read, coins and records changed
         StageRun& run;                 // the run's counts and flags
@@ -28,7 +33,8 @@ public:
         FieldObjects& field;           // the lists of what is on the field
         eng::RefPtr<Ship>& ship;       // the ship
         const eng::Size& visibleSize;  // the field it lays things out in
-        GameScene& scene;              // the layer and its timers; SetItem, showImoticon and the weapons it lends
+        eng::Node& layer;              // the battle's layer: pictures, delays and timers
+        BattleActions& actions;        // SetItem, showImoticon, shootEMP and the weapons it lends
         View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
     };
 

@@ -47,7 +47,8 @@ ShopLayer::View::View(GameScene& battle)
       nodes(battle.nodes),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      scene(battle) {}
+      layer(battle),
+      actions(battle) {}
 
 void ShopLayer::preloadPictures() {
     eng::TextureCache::instance().addImages(
@@ -57,7 +58,7 @@ void ShopLayer::preloadPictures() {
 }
 
 void ShopLayer::SetShop(const View& battle) {
-    if (battle.run.shopVisited || battle.scene.getChildByTag(GameScene::kShopPickupTag)) return;
+    if (battle.run.shopVisited || battle.layer.getChildByTag(GameScene::kShopPickupTag)) return;
     eng::AudioEngine::instance().playEffect("item_appear.mp3");
     battle.run.shipFrozen = false;
 
@@ -66,19 +67,19 @@ void ShopLayer::SetShop(const View& battle) {
     if (eng::Sprite* backdrop = eng::Sprite::create("store_bg.png")) {
         backdrop->setPosition(at);
         backdrop->setScale(0);
-        battle.scene.addChild(backdrop, kPickupBgZ, GameScene::kShopPartBgTag);
+        battle.layer.addChild(backdrop, kPickupBgZ, GameScene::kShopPartBgTag);
         backdrop->runAction(grow());
     }
     eng::Sprite* icon = eng::Sprite::create("store_icon.png");
     if (!icon) return;  // without the icon there is nothing to fly onto
     icon->setPosition(at);
     icon->setScale(0);
-    battle.scene.addChild(icon, kPickupZ, GameScene::kShopPickupTag);
+    battle.layer.addChild(icon, kPickupZ, GameScene::kShopPickupTag);
     icon->runAction(grow());
     if (eng::Sprite* hint = eng::Sprite::create("in.png")) {
         hint->setPosition(at.x, at.y - 150);
         hint->setOpacity(0);
-        battle.scene.addChild(hint, kPickupZ, GameScene::kShopPartInTag);
+        battle.layer.addChild(hint, kPickupZ, GameScene::kShopPartInTag);
         hint->runAction(
             eng::Repeat::create(eng::Sequence::create(eng::FadeIn::create(0.7f), eng::FadeOut::create(0.7f)), 10));
     }
@@ -99,7 +100,7 @@ void ShopLayer::OpenShop(const View& battle) {
     const float h = battle.visibleSize.height;
     if (eng::LayerColor* shade = eng::LayerColor::create({255, 255, 255, 150}, w, h)) {
         shade->setPosition(0, 0);
-        battle.scene.addChild(shade, kShadeZ, kShadeTag);
+        battle.layer.addChild(shade, kShadeZ, kShadeTag);
     }
     eng::Sprite* panel = eng::Sprite::create("store_list_bg.png");
     if (!panel) {
@@ -108,25 +109,26 @@ void ShopLayer::OpenShop(const View& battle) {
         return;
     }
     panel->setPosition(w / 2, h / 2);
-    battle.scene.addChild(panel, kPanelZ, kPanelTag);
+    battle.layer.addChild(panel, kPanelZ, kPanelTag);
 
     const float c = panel->getContentSize().width / 2;
     std::vector<eng::MenuItem*> buttons;
-    auto button = [&](const char* normal, const char* pressed, void (GameScene::*action)(), eng::Vec2 at, float scale) {
+    auto button = [&](const char* normal, const char* pressed, void (BattleActions::*action)(), eng::Vec2 at,
+                      float scale) {
         if (eng::MenuItemImage* item = eng::MenuItemImage::create(normal, pressed, [battle, action](eng::Ref*) {
-                (battle.scene.*action)();
+                (battle.actions.*action)();
             })) {
             item->setPosition(at);
             item->setScale(scale);
             buttons.push_back(item);
         }
     };
-    button("store_btn_1.png", "store_btn_1_prs.png", &GameScene::Do6items, {c - 260, 380}, 0.95f);
-    button("store_btn_2.png", "store_btn_2_prs.png", &GameScene::DoLandmines, {c + 260, 380}, 0.95f);
-    button("store_btn_3.png", "store_btn_3_prs.png", &GameScene::DoStorm, {c - 260, 140}, 0.95f);
-    button("store_btn_4.png", "store_btn_4_prs.png", &GameScene::DoOpendoor, {c + 260, 140}, 0.95f);
-    button("store_help.png", "store_help.png", &GameScene::ShowShopHelp, {80, 595}, 1);
-    button("store_btn_close.png", "store_btn_close.png", &GameScene::CloseShop, {990, 595}, 1);
+    button("store_btn_1.png", "store_btn_1_prs.png", &BattleActions::Do6items, {c - 260, 380}, 0.95f);
+    button("store_btn_2.png", "store_btn_2_prs.png", &BattleActions::DoLandmines, {c + 260, 380}, 0.95f);
+    button("store_btn_3.png", "store_btn_3_prs.png", &BattleActions::DoStorm, {c - 260, 140}, 0.95f);
+    button("store_btn_4.png", "store_btn_4_prs.png", &BattleActions::DoOpendoor, {c + 260, 140}, 0.95f);
+    button("store_help.png", "store_help.png", &BattleActions::ShowShopHelp, {80, 595}, 1);
+    button("store_btn_close.png", "store_btn_close.png", &BattleActions::CloseShop, {990, 595}, 1);
     eng::Menu* menu = eng::Menu::createWithArray(buttons);
     menu->setAnchorPoint({0, 0});
     menu->setPosition(0, 0);
@@ -139,19 +141,19 @@ void ShopLayer::CloseShop(const View& battle) {
     eng::Director::instance().resume();
     if (battle.ship) battle.ship->setDestination(battle.ship->getPosition());
 
-    if (eng::Node* pickup = battle.scene.getChildByTag(GameScene::kShopPickupTag)) {
-        if (Energy* blast = Energy::create(kEmpKind, &battle.scene)) {
+    if (eng::Node* pickup = battle.layer.getChildByTag(GameScene::kShopPickupTag)) {
+        if (Energy* blast = Energy::create(kEmpKind, &battle.record, nullptr)) {
             blast->setPosition(pickup->getPosition());
             battle.field.add(battle.field.energies, blast, 0);
         }
     }
     for (int tag :
          {kShadeTag, kPanelTag, GameScene::kShopPartBgTag, GameScene::kShopPickupTag, GameScene::kShopPartInTag})
-        battle.scene.removeChildByTag(tag);
+        battle.layer.removeChildByTag(tag);
 
-    battle.scene.runAction(
+    battle.layer.runAction(
         eng::Sequence::create(eng::DelayTime::create(kSafeAfterShop), eng::CallFunc::create([battle] {
-                                  if (!battle.run.isOver) battle.scene.ChangeImmortalState();
+                                  if (!battle.run.isOver) battle.actions.ChangeImmortalState();
                               })));
 }
 
@@ -167,9 +169,10 @@ void ShopLayer::ShowShopHelp(const View& battle) {
         return;
     }
     page->setPosition(w / 2, h / 2);
-    battle.scene.addChild(page, kHelpPageZ, kHelpPageTag);
-    if (eng::MenuItemImage* close = eng::MenuItemImage::create("store_btn_close.png", "store_btn_close.png",
-                                                               [battle](eng::Ref*) { battle.scene.HideShopHelp(); })) {
+    battle.layer.addChild(page, kHelpPageZ, kHelpPageTag);
+    if (eng::MenuItemImage* close =
+            eng::MenuItemImage::create("store_btn_close.png", "store_btn_close.png",
+                                       [battle](eng::Ref*) { battle.actions.HideShopHelp(); })) {
         close->setPosition(w - 100, h - 100);
         eng::Menu* menu = eng::Menu::create(close);
         menu->setAnchorPoint({0, 0});
@@ -181,7 +184,7 @@ void ShopLayer::ShowShopHelp(const View& battle) {
 void ShopLayer::HideShopHelp(const View& battle) {
     battle.run.isShopHelpOpen = false;
     click();
-    battle.scene.removeChildByTag(kHelpPageTag);
+    battle.layer.removeChildByTag(kHelpPageTag);
 }
 
 void ShopLayer::DoOpendoor(const View& battle) {

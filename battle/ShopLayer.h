@@ -3,6 +3,7 @@
 #include "engine/RefPtr.h"
 #include "engine/Size.h"
 
+class BattleActions;
 class GameScene;
 struct SaveRecord;
 struct StageRun;
@@ -10,6 +11,10 @@ struct FrameState;
 struct FieldObjects;
 struct BattleNodes;
 class Ship;
+
+namespace eng {
+class Node;
+}  // namespace eng
 
 // The shop in the battle, for a player who bought it: 5 s into a stage a shop pickup appears at
 // the top right; flying the ship onto it freezes the battle and opens the shop's panel, whose
@@ -19,8 +24,8 @@ class Ship;
 // hand over to these.
 class ShopLayer {
 public:
-    // what it reaches of the battle: the parts it changes or reads, and the battle itself
-    // only as the layer its pictures join and for the battle operations it sets off
+    // what it reaches of the battle: the parts it changes or reads, the layer its pictures join
+    // and whose timers it sets, and the battle operations it sets off
     struct View {
         SaveRecord& record;            // the progress: levels read, coins and records changed
         StageRun& run;                 // the run's counts and flags
@@ -29,7 +34,8 @@ public:
         BattleNodes& nodes;            // the battle's pictures and labels
         eng::RefPtr<Ship>& ship;       // the ship
         const eng::Size& visibleSize;  // the field it lays things out in
-        GameScene& scene;              // the layer; ChangeImmortalState, HideShopHelp and the purchases
+        eng::Node& layer;              // the battle's layer: pictures and delays
+        BattleActions& actions;        // ChangeImmortalState, HideShopHelp and the purchases
         View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
     };
 
