@@ -84,7 +84,8 @@ EquipmentWeapons::View::View(GameScene& battle)
       nodes(battle.nodes),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      scene(battle) {}
+      layer(battle),
+      actions(battle) {}
 
 float EquipmentWeapons::frontSeconds(int level) { return level >= 1 && level <= 5 ? kFrontSeconds[level - 1] : 0.0f; }
 
@@ -97,19 +98,19 @@ float EquipmentWeapons::boostedSeconds(int level, float baseSeconds) {
 }
 
 void EquipmentWeapons::scheduleFront(const View& battle, float seconds) {
-    battle.scene.schedule([battle](float) { specialMissile(battle); }, seconds, "specialMissile");
+    battle.layer.schedule([battle](float) { specialMissile(battle); }, seconds, "specialMissile");
 }
 
 void EquipmentWeapons::scheduleMiddle(const View& battle, float seconds) {
-    battle.scene.schedule([battle](float) { specialGuideMissile(battle); }, seconds, "specialGuideMissile");
+    battle.layer.schedule([battle](float) { specialGuideMissile(battle); }, seconds, "specialGuideMissile");
 }
 
 void EquipmentWeapons::scheduleBack(const View& battle) {
-    battle.scene.schedule([battle](float) { Shootback(battle); }, kBackSeconds, "Shootback");
+    battle.layer.schedule([battle](float) { Shootback(battle); }, kBackSeconds, "Shootback");
 }
 
 void EquipmentWeapons::scheduleBomb(const View& battle, float seconds) {
-    battle.scene.schedule([battle](float) { specialBomb(battle); }, seconds, "specialBomb");
+    battle.layer.schedule([battle](float) { specialBomb(battle); }, seconds, "specialBomb");
 }
 
 void EquipmentWeapons::startPartWeapons(const View& battle) {
@@ -126,7 +127,7 @@ void EquipmentWeapons::startSkills(const View& battle, float bombSeconds) {
 }
 
 void EquipmentWeapons::afterSeconds(const View& battle, float seconds, std::function<void()> then) {
-    battle.scene.runAction(
+    battle.layer.runAction(
         eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(then))));
 }
 
@@ -136,7 +137,7 @@ void EquipmentWeapons::specialMissile(const View& battle) {
     if (battle.run.isOver) return;
     eng::AudioEngine::instance().playEffect("missile_head.wav");
     const Ship& ship = *battle.ship;
-    Energy* missile = Energy::create(ship.front + EnergyKind::kHeadMissileBase, &battle.scene);
+    Energy* missile = Energy::create(ship.front + EnergyKind::kHeadMissileBase, &battle.record, &battle.arsenal);
     if (!missile) return;
     missile->initState(ship.getPosition(), facingStep(ship), 20, noseDirection(ship));
     battle.field.add(battle.field.energies, missile, 0);
@@ -148,7 +149,7 @@ void EquipmentWeapons::flyToMark(const View& battle, const std::string& picture,
     if (marker) {
         marker->setPosition(target);
         marker->setScale(0);
-        battle.scene.addChild(marker.get(), kMarkerZ);
+        battle.layer.addChild(marker.get(), kMarkerZ);
         marker->runAction(eng::Ease::elasticOut(eng::ScaleTo::create(0.2f, 1)));
     }
 
@@ -165,7 +166,7 @@ void EquipmentWeapons::flyToMark(const View& battle, const std::string& picture,
     projectile->setPosition(from);
     projectile->setRotation(static_cast<float>(static_cast<int>(GameScene::GetDegree(from, target)) + 90));
     projectile->setScale(0);
-    battle.scene.addChild(projectile, kProjectileZ);
+    battle.layer.addChild(projectile, kProjectileZ);
     // Far spots take longer: 3000 px in 4 s.
     const float seconds = from.distance(target) / 3000 * 4;
     projectile->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, scale), eng::MoveTo::create(seconds, target),
@@ -189,7 +190,8 @@ void EquipmentWeapons::specialGuideMissile(const View& battle) {
     std::snprintf(body, sizeof body, "body_%d.png", battle.ship->middle);
     flyToMark(battle, body, 0.4f, target, [battle, target] {
         eng::AudioEngine::instance().playEffect("threebomb.mp3");
-        if (Energy* burst = Energy::create(battle.ship->middle + EnergyKind::kBodyBurstBase, &battle.scene)) {
+        if (Energy* burst =
+                Energy::create(battle.ship->middle + EnergyKind::kBodyBurstBase, &battle.record, &battle.arsenal)) {
             burst->initState(target);
             battle.field.add(battle.field.energies, burst, 0);
         }
@@ -202,7 +204,7 @@ void EquipmentWeapons::Shootback(const View& battle) {
     if ((battle.frame.shipPos - battle.frame.prevShipPos).length() <= kBackFireTrigger) return;
     const int kind =
         battle.arsenal.backBoost ? EnergyKind::kBoostedBackFire : battle.ship->back + EnergyKind::kBackFireBase;
-    Energy* fire = Energy::create(kind, &battle.scene);
+    Energy* fire = Energy::create(kind, &battle.record, &battle.arsenal);
     if (!fire) return;
     fire->initState(battle.ship->getPosition());
     battle.field.add(battle.field.energies, fire, 0);
@@ -213,7 +215,7 @@ void EquipmentWeapons::specialBomb(const View& battle) {
     eng::AudioEngine::instance().playEffect("landmine_setup.wav");
     const Ship& ship = *battle.ship;
     const float a = stepAngle(ship);
-    Energy* mine = Energy::create(EnergyKind::kMine, &battle.scene);
+    Energy* mine = Energy::create(EnergyKind::kMine, &battle.record, &battle.arsenal);
     if (!mine) return;
     mine->initState(ship.getPosition(), 90 - a * kDegreesPerRadian, 25, {std::cos(a), std::sin(a)});
     battle.field.add(battle.field.energies, mine, 0);
@@ -234,7 +236,7 @@ void EquipmentWeapons::SetMoon(const View& battle) {
     moon->setAnchorPoint({3, 0.5f});
     moon->setPosition(battle.ship->getPosition());
     moon->setOpacity(0);
-    battle.scene.addChild(moon, kMoonZ, GameScene::kMoonTag);
+    battle.layer.addChild(moon, kMoonZ, GameScene::kMoonTag);
     moon->runAction(eng::FadeIn::create(0.5f));
     moon->runAction(eng::RepeatForever::create(eng::RotateBy::create(3.0f, 360)));
 }
@@ -246,7 +248,7 @@ void EquipmentWeapons::SetStealth(const View& battle) {
     if (!panel) return;
     panel->setPosition(battle.visibleSize.width / 2, battle.visibleSize.height - 300);
     panel->setScale(0);
-    battle.scene.addChild(panel, kStealthPanelZ);
+    battle.layer.addChild(panel, kStealthPanelZ);
     panel->runAction(eng::Ease::exponentialOut(eng::ScaleTo::create(0.2f, 1)));
     // The battle clock counts this down to the end of the stealth.
     if (eng::Label* countdown = eng::Label::create("7", "fonts/Roboto-Regular.ttf", 40)) {
@@ -264,7 +266,7 @@ void EquipmentWeapons::UnSetStealth(const View& battle) {
     battle.run.isStealth = false;
     battle.ship->UnHide();
     if (battle.nodes.stealthLabel) {
-        if (eng::Node* panel = battle.nodes.stealthLabel->getParent(); panel && panel->getParent() == &battle.scene)
+        if (eng::Node* panel = battle.nodes.stealthLabel->getParent(); panel && panel->getParent() == &battle.layer)
             panel->runAction(eng::Sequence::create(eng::ScaleTo::create(0.2f, 0), eng::RemoveSelf::create()));
     }
     // The iron frame keeps its own faster timers.
@@ -278,7 +280,7 @@ void EquipmentWeapons::UnSetStealth(const View& battle) {
 void EquipmentWeapons::SuperShield(const View& battle) {
     battle.run.isImmortal = true;
     battle.ship->setSuperShield();
-    Energy* knives = Energy::create(EnergyKind::kKnifeShield, &battle.scene);
+    Energy* knives = Energy::create(EnergyKind::kKnifeShield, &battle.record, &battle.arsenal);
     if (!knives) return;
     knives->initState(battle.ship->getPosition());
     battle.field.add(battle.field.energies, knives, kKnifeShieldZ);
@@ -292,9 +294,9 @@ void EquipmentWeapons::pre_shootMissile(const View& battle) {
 
 void EquipmentWeapons::shootMissile(const View& battle) {
     if (battle.run.isOver) return;
-    battle.scene.showImoticon(kBigMissileEmoticon);
+    battle.actions.showImoticon(kBigMissileEmoticon);
     const Ship& ship = *battle.ship;
-    Energy* missile = Energy::create(EnergyKind::kBigMissile, &battle.scene);
+    Energy* missile = Energy::create(EnergyKind::kBigMissile, &battle.record, &battle.arsenal);
     if (!missile) return;
     missile->initState(ship.getPosition(), ship.getRotation(), 25, noseDirection(ship));
     battle.field.add(battle.field.energies, missile, 0);
@@ -314,7 +316,7 @@ void EquipmentWeapons::ShootMultishot(const View& battle) {
         audio.playEffect("aim.wav");
         flyToMark(battle, "item_13.png", 1, target, [battle, target] {
             eng::AudioEngine::instance().playEffect("threebomb.mp3");
-            if (Energy* burst = Energy::create(EnergyKind::kDartBurst, &battle.scene)) {
+            if (Energy* burst = Energy::create(EnergyKind::kDartBurst, &battle.record, &battle.arsenal)) {
                 burst->initState(target);
                 battle.field.add(battle.field.energies, burst, kDartBurstZ);
             }
@@ -335,7 +337,7 @@ void EquipmentWeapons::shootMachinegun(const View& battle) {
     const Ship& ship = *battle.ship;
     const float a = stepAngle(ship);
     const eng::Vec2 from = ship.getPosition();
-    if (Energy* missile = Energy::create(EnergyKind::kTurretMissile, &battle.scene)) {
+    if (Energy* missile = Energy::create(EnergyKind::kTurretMissile, &battle.record, &battle.arsenal)) {
         missile->initState(from, 90 - a * kDegreesPerRadian, 35, {std::cos(a), std::sin(a)});
         missile->setOpacity(0);
         battle.field.add(battle.field.energies, missile, 0);
@@ -357,7 +359,7 @@ void EquipmentWeapons::shootMachinegun(const View& battle) {
         const float dy = static_cast<float>(static_cast<int>(eng::arc4random() % 60) - 30);
         if (eng::Sprite* shell = eng::Sprite::create("empty_missile.png")) {
             shell->setPosition(from);
-            battle.scene.addChild(shell, kShellZ);
+            battle.layer.addChild(shell, kShellZ);
             const eng::Vec2 away(-300 * std::cos(a) + dx, -300 * std::sin(a) + dy);
             shell->runAction(eng::Sequence::create(
                 eng::Spawn::create(eng::Ease::exponentialOut(eng::MoveBy::create(0.7f, away)),
@@ -371,15 +373,15 @@ void EquipmentWeapons::shootMachinegun(const View& battle) {
 void EquipmentWeapons::breakMachine(const View& battle) {
     battle.ship->unsetMachineGun();
     shootEMP(battle);
-    battle.scene.runAction(
+    battle.layer.runAction(
         eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([battle] { shootEMP(battle); }),
                               eng::DelayTime::create(0.5f), eng::CallFunc::create([battle] { shootEMP(battle); })));
-    afterSeconds(battle, 1.0f, [battle] { battle.scene.ChangeImmortalState(); });
+    afterSeconds(battle, 1.0f, [battle] { battle.actions.ChangeImmortalState(); });
 }
 
 void EquipmentWeapons::shootEMP(const View& battle) {
     eng::AudioEngine::instance().playEffect("threebomb.mp3");
-    Energy* ring = Energy::create(EnergyKind::kEmp, &battle.scene);
+    Energy* ring = Energy::create(EnergyKind::kEmp, &battle.record, &battle.arsenal);
     if (!ring) return;
     ring->initState(battle.ship->getPosition());
     battle.field.add(battle.field.energies, ring, 0);
@@ -396,7 +398,7 @@ void EquipmentWeapons::SuperFront(const View& battle) {
     afterSeconds(battle, kBoostSeconds, [battle] {
         battle.arsenal.frontBoost = false;
         battle.arsenal.allBoost = false;
-        battle.scene.unschedule("specialMissile");
+        battle.layer.unschedule("specialMissile");
         if (battle.run.isOver) return;  // the battle's timers have all stopped
         const float seconds = battle.arsenal.ironMode ? kIronFrontSeconds : frontSeconds(battle.ship->front);
         if (seconds > 0) scheduleFront(battle, seconds);
@@ -411,7 +413,7 @@ void EquipmentWeapons::SuperMiddle(const View& battle) {
     afterSeconds(battle, kBoostSeconds, [battle] {
         battle.arsenal.middleBoost = false;
         battle.arsenal.allBoost = false;
-        battle.scene.unschedule("specialGuideMissile");
+        battle.layer.unschedule("specialGuideMissile");
         if (battle.run.isOver) return;
         const float seconds = battle.arsenal.ironMode ? kIronMiddleSeconds : middleSeconds(battle.ship->middle);
         if (seconds > 0) scheduleMiddle(battle, seconds);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class BattleActions;
 class GameScene;
 struct SaveRecord;
 struct StageRun;
@@ -16,6 +17,10 @@ struct FieldObjects;
 struct BattleNodes;
 class Ship;
 
+namespace eng {
+class Node;
+}  // namespace eng
+
 // The weapons the ship fires by itself with the parts and skills bought in the upgrade scene —
 // the head's straight missiles, the body's guided bodies that burst where they land, the
 // booster's trail of fire, the mines, the shield, the moon and the stealth start — and the
@@ -24,8 +29,8 @@ class Ship;
 // the battle it is given; the battle's own operations of the same names hand over to these.
 class EquipmentWeapons {
 public:
-    // what it reaches of the battle: the parts it changes or reads, and the battle itself
-    // only as the layer its pictures join and for the battle operations it sets off
+    // what it reaches of the battle: the parts it changes or reads, the layer its pictures join
+    // and whose timers it sets, and the battle operations it sets off
     struct View {
         SaveRecord& record;            // the progress: levels read, coins and records changed
         StageRun& run;                 // the run's counts and flags
@@ -35,7 +40,8 @@ public:
         BattleNodes& nodes;            // the battle's pictures and labels
         eng::RefPtr<Ship>& ship;       // the ship
         const eng::Size& visibleSize;  // the field it lays things out in
-        GameScene& scene;              // the layer and its timers; ChangeImmortalState, showImoticon
+        eng::Node& layer;              // the battle's layer: pictures, delays and timers
+        BattleActions& actions;        // ChangeImmortalState, showImoticon
         View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
     };
 

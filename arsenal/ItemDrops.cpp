@@ -97,7 +97,8 @@ ItemDrops::View::View(GameScene& battle)
       nodes(battle.nodes),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      scene(battle) {}
+      layer(battle),
+      actions(battle) {}
 
 int ItemDrops::highestKind(int stage) {
     for (const KindsByStage& band : kKindsByStage)
@@ -218,7 +219,7 @@ void ItemDrops::CheckItem(const View& battle) {
         const int kind = item->type;
         GameEvents::record(GameEvents::kItemCollected, kind);
         collect(battle, kind, item->getPosition());
-        battle.scene.showImoticon(kind);
+        battle.actions.showImoticon(kind);
         battle.run.itemCount -= 1;
         battle.field.remove(battle.field.items, item.get());
     }
@@ -226,44 +227,44 @@ void ItemDrops::CheckItem(const View& battle) {
 
 void ItemDrops::collect(const View& battle, int kind, eng::Vec2 at) {
     switch (kind) {
-        case kCoin: battle.scene.getCoin(at); break;
-        case kStop: battle.scene.DoStop(); break;
-        case kSkullBomb: battle.scene.bombMissile(); break;
-        case kBigMissile: battle.scene.pre_shootMissile(); break;
-        case kShield: battle.scene.Shield(); break;
-        case kMultishot: battle.scene.ShootMultishot(); break;
-        case kPacman: battle.scene.shootPacman(); break;
-        case kSpread: battle.scene.spreadMissile(); break;
-        case kTurret: battle.scene.pre_shootMachinegun(); break;
-        case kFire: battle.scene.shootFireSchedule(); break;
-        case kSlow: battle.scene.slowBullet(); break;
+        case kCoin: battle.actions.getCoin(at); break;
+        case kStop: battle.actions.DoStop(); break;
+        case kSkullBomb: battle.actions.bombMissile(); break;
+        case kBigMissile: battle.actions.pre_shootMissile(); break;
+        case kShield: battle.actions.Shield(); break;
+        case kMultishot: battle.actions.ShootMultishot(); break;
+        case kPacman: battle.actions.shootPacman(); break;
+        case kSpread: battle.actions.spreadMissile(); break;
+        case kTurret: battle.actions.pre_shootMachinegun(); break;
+        case kFire: battle.actions.shootFireSchedule(); break;
+        case kSlow: battle.actions.slowBullet(); break;
         case kCallZelbrin: {
             eng::AudioEngine::instance().playEffect("call_zelbrin.mp3");
-            battle.scene.runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([battle] {
+            battle.layer.runAction(eng::Sequence::create(eng::DelayTime::create(0.5f), eng::CallFunc::create([battle] {
                                                              if (battle.run.isOver) return;
                                                              eng::AudioEngine::instance().playEffect("flying.wav");
-                                                             battle.scene.CallZelbrin();
+                                                             battle.actions.CallZelbrin();
                                                          })));
             break;
         }
-        case kKnifeShield: battle.scene.SuperShield(); break;
-        case kSwiper: battle.scene.SplitScreen(); break;
-        case kBlackhole: battle.scene.SetBlackhole(); break;
-        case kFrontBoost: battle.scene.SuperFront(); break;
-        case kMiddleBoost: battle.scene.SuperMiddle(); break;
-        case kBackBoost: battle.scene.SuperBack(); break;
-        case kAllBoost: battle.scene.SuperAll(); break;
+        case kKnifeShield: battle.actions.SuperShield(); break;
+        case kSwiper: battle.actions.SplitScreen(); break;
+        case kBlackhole: battle.actions.SetBlackhole(); break;
+        case kFrontBoost: battle.actions.SuperFront(); break;
+        case kMiddleBoost: battle.actions.SuperMiddle(); break;
+        case kBackBoost: battle.actions.SuperBack(); break;
+        case kAllBoost: battle.actions.SuperAll(); break;
         default: break;
     }
 }
 
 void ItemDrops::getCoin(const View& battle, eng::Vec2 at) {
-    battle.scene.AddCoin(coinValue(battle.record.itemLevel[kCoin]));
+    battle.actions.AddCoin(coinValue(battle.record.itemLevel[kCoin]));
 
     if (eng::Sprite* picture = eng::Sprite::create("icon_coin.png")) {
         picture->setPosition(at);
         picture->setScale(1.3f);
-        battle.scene.addChild(picture, kCoinZ);
+        battle.layer.addChild(picture, kCoinZ);
         picture->runAction(eng::Sequence::create(
             eng::Spawn::create(eng::MoveBy::create(1.3f, {0, 100}), eng::TurnAroundY::create(1.3f, 360),
                                eng::FadeOut::create(1.1f)),
@@ -273,9 +274,9 @@ void ItemDrops::getCoin(const View& battle, eng::Vec2 at) {
     if (battle.run.coinSoundCooling) return;
     battle.run.coinSoundCooling = true;
     eng::AudioEngine::instance().playEffect("coin.wav");
-    battle.scene.runAction(
+    battle.layer.runAction(
         eng::Sequence::create(eng::DelayTime::create(kCoinSoundQuiet),
-                              eng::CallFunc::create([battle] { battle.scene.change_coin_state(); })));
+                              eng::CallFunc::create([battle] { battle.actions.change_coin_state(); })));
 }
 
 // ---------------------------------------------------------------- the shop's bundle
@@ -285,11 +286,11 @@ void ItemDrops::Do6items(const View& battle) {
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kBundlePrice;
     BattleHud::showBalance(battle.nodes, battle.record);
-    battle.scene.CloseShop();
+    battle.actions.CloseShop();
 
     // Not counted: the bundle does not hold up the stage's own drops.
     for (int i = 0; i < kBundleSize; ++i) {
-        battle.scene.runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i) * kBundleSpacing),
+        battle.layer.runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i) * kBundleSpacing),
                                                      eng::CallFunc::create([battle, i] {
                                                          if (battle.run.isOver) return;
                                                          eng::AudioEngine::instance().playEffect("item_appear.mp3");

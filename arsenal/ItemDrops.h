@@ -4,6 +4,7 @@
 #include "engine/Size.h"
 #include "engine/Vec2.h"
 
+class BattleActions;
 class GameScene;
 struct SaveRecord;
 struct StageSetUp;
@@ -15,14 +16,18 @@ struct BattleNodes;
 class Ship;
 class Item;
 
+namespace eng {
+class Node;
+}  // namespace eng
+
 // The items of a battle: which kind drops when and where on ordinary stages and in boss fights,
 // the first-time info pop-up, the ship taking what it touches (and the effect that follows), the
 // coin item, and the shop's bundle of six. The battle's operations of the same names hand over
 // to these.
 class ItemDrops {
 public:
-    // what it reaches of the battle: the parts it changes or reads, and the battle itself
-    // only as the layer its pictures join and for the battle operations it sets off
+    // what it reaches of the battle: the parts it changes or reads, the layer its pictures join
+    // and whose timers it sets, and the battle operations it sets off
     struct View {
         SaveRecord& record;            // the progress: levels read, coins and records changed
         const StageSetUp& setUp;       // the stage's set-up, read
@@ -33,7 +38,8 @@ public:
         BattleNodes& nodes;            // the battle's pictures and labels
         eng::RefPtr<Ship>& ship;       // the ship
         const eng::Size& visibleSize;  // the field it lays things out in
-        GameScene& scene;              // the layer; AddCoin, getCoin, CloseShop and the items' effects
+        eng::Node& layer;              // the battle's layer: pictures and delays
+        BattleActions& actions;        // AddCoin, getCoin, CloseShop and the items' effects
         View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
     };
 

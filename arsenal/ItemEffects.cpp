@@ -53,13 +53,13 @@ float levelScale(const ItemEffects::View& battle, int kind) {
 
 // Runs `then` on the battle after `seconds`.
 void afterSeconds(const ItemEffects::View& battle, float seconds, std::function<void()> then) {
-    battle.scene.runAction(
+    battle.layer.runAction(
         eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(then))));
 }
 
 // A weapon object at a place, added to the field; null when its picture is missing.
 Energy* placeEnergy(const ItemEffects::View& battle, int kind, eng::Vec2 at, int zOrder) {
-    Energy* energy = Energy::create(kind, &battle.scene);
+    Energy* energy = Energy::create(kind, &battle.record, &battle.arsenal);
     if (!energy) return nullptr;
     energy->initState(at);
     battle.field.add(battle.field.energies, energy, zOrder);
@@ -68,7 +68,7 @@ Energy* placeEnergy(const ItemEffects::View& battle, int kind, eng::Vec2 at, int
 
 Energy* launchEnergy(const ItemEffects::View& battle, int kind, eng::Vec2 at, float angle, float speed, eng::Vec2 delta,
                      int zOrder) {
-    Energy* energy = Energy::create(kind, &battle.scene);
+    Energy* energy = Energy::create(kind, &battle.record, &battle.arsenal);
     if (!energy) return nullptr;
     energy->initState(at, angle, speed, delta);
     battle.field.add(battle.field.energies, energy, zOrder);
@@ -96,7 +96,8 @@ ItemEffects::View::View(GameScene& battle)
       nodes(battle.nodes),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      scene(battle) {}
+      layer(battle),
+      actions(battle) {}
 
 void ItemEffects::DoStop(const View& battle) {
     eng::AudioEngine::instance().playEffect("stop_sound.mp3");
@@ -105,7 +106,7 @@ void ItemEffects::DoStop(const View& battle) {
     if (eng::Sprite* stun = eng::Sprite::create("stun.png")) {
         stun->setPosition(at);
         stun->setScale(0);
-        battle.scene.addChild(stun, kStunZ);
+        battle.layer.addChild(stun, kStunZ);
         stun->runAction(eng::Sequence::create(eng::ScaleTo::create(0.7f, grown), eng::RemoveSelf::create()));
     }
     // Only what lies inside the reach stops: a bullet exactly on its edge keeps moving.
@@ -129,7 +130,7 @@ void ItemEffects::bombMissile(const View& battle) {
     if (!skull) return;
     skull->setPosition(at);
     skull->setScale(0);
-    battle.scene.addChild(skull, kSkullZ);
+    battle.layer.addChild(skull, kSkullZ);
     skull->runAction(
         eng::Sequence::create(eng::DelayTime::create(0.3f),
                               eng::Ease::backOut(eng::ScaleTo::create(0.5f, levelScale(battle, ItemKind::kSkullBomb))),
@@ -173,7 +174,7 @@ void ItemEffects::shootFire(const View& battle, bool lastOfStream) {
     if (battle.run.isOver) return;
     battle.arsenal.fireCount += 1;
     if (battle.arsenal.fireCount % 6 == 0) eng::AudioEngine::instance().playEffect("fire.wav");
-    if (Energy* fire = Energy::create(EnergyKind::kFire, &battle.scene)) {
+    if (Energy* fire = Energy::create(EnergyKind::kFire, &battle.record, &battle.arsenal)) {
         fire->initState(battle.ship->getPosition());
         fire->setAnchorPoint({0.5f, 0});
         battle.field.add(battle.field.energies, fire, 0);
@@ -188,7 +189,7 @@ void ItemEffects::slowBullet(const View& battle) {
     if (eng::Sprite* smog = eng::Sprite::create("smog.png")) {
         smog->setPosition(battle.ship->getPosition());
         smog->setScale(0);
-        battle.scene.addChild(smog, 0, kSmogTag);
+        battle.layer.addChild(smog, 0, kSmogTag);
         smog->runAction(eng::Sequence::create(eng::ScaleTo::create(0.7f, 3), eng::DelayTime::create(kSlowSeconds),
                                               eng::FadeOut::create(0.5f), eng::RemoveSelf::create()));
     }
@@ -211,7 +212,7 @@ void ItemEffects::SplitScreen(const View& battle) {
     if (eng::Sprite* body = eng::Sprite::create("swiper_body.png")) {
         body->setAnchorPoint({1, 0.5f});
         body->setPosition(start.x + kSwiperBodyReach, start.y);
-        battle.scene.addChild(body, kSwiperBodyZ, GameScene::kSwiperBodyTag);
+        battle.layer.addChild(body, kSwiperBodyZ, GameScene::kSwiperBodyTag);
     }
 }
 
@@ -227,13 +228,13 @@ void ItemEffects::SetBlackhole(const View& battle) {
     if (eng::Sprite* hole = eng::Sprite::create("item_12_1.png")) {
         hole->setPosition(p);
         hole->setScale(0);
-        battle.scene.addChild(hole, 2, kBlackholeTag);
+        battle.layer.addChild(hole, 2, kBlackholeTag);
         hole->runAction(eng::ScaleTo::create(0.3f, 0.7f));
     }
     if (eng::Sprite* swirl = eng::Sprite::create("item_12_2.png")) {
         swirl->setPosition(p);
         swirl->setScale(0);
-        battle.scene.addChild(swirl, 3, kBlackholeSwirlTag);
+        battle.layer.addChild(swirl, 3, kBlackholeSwirlTag);
         swirl->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f),
                                                eng::Spawn::create(eng::ScaleTo::create(0.3f, 1.1f),
                                                                   eng::RotateBy::create(15.0f, -1500))));
@@ -248,7 +249,7 @@ void ItemEffects::SetBlackhole(const View& battle) {
         if (!speck) continue;
         speck->setPosition(at);
         speck->setScale(0);
-        battle.scene.addChild(speck, 3, GameScene::kEffectTagsBegin + i);
+        battle.layer.addChild(speck, 3, GameScene::kEffectTagsBegin + i);
         speck->runAction(
             eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i * 0.1)),
                                   eng::ScaleTo::create(0.3f, 0.7f + 0.3f * fraction()),
@@ -264,9 +265,9 @@ void ItemEffects::SetBlackhole(const View& battle) {
         if (battle.run.isOver) return;
         eng::AudioEngine::instance().resumeBackgroundMusic();
         battle.arsenal.blackholeActive = false;
-        if (eng::Node* hole = battle.scene.getChildByTag(kBlackholeTag))
+        if (eng::Node* hole = battle.layer.getChildByTag(kBlackholeTag))
             hole->runAction(eng::Sequence::create(eng::ScaleTo::create(0.5f, 0), eng::RemoveSelf::create()));
-        if (eng::Node* swirl = battle.scene.getChildByTag(kBlackholeSwirlTag))
+        if (eng::Node* swirl = battle.layer.getChildByTag(kBlackholeSwirlTag))
             swirl->runAction(eng::Sequence::create(eng::ScaleTo::create(0.4f, 0), eng::RemoveSelf::create()));
     });
 }
@@ -277,7 +278,7 @@ void ItemEffects::bombSheild(const View& battle) {
     eng::AudioEngine::instance().playEffect("shield_bomb.mp3");
     battle.ship->unsetShield();
     placeEnergy(battle, EnergyKind::kShieldBurst, battle.ship->getPosition(), 0);
-    afterSeconds(battle, 1.0f, [battle] { battle.scene.ChangeImmortalState(); });
+    afterSeconds(battle, 1.0f, [battle] { battle.actions.ChangeImmortalState(); });
 }
 
 // ---------------------------------------------------------------- the shop's area attacks
@@ -287,7 +288,7 @@ void ItemEffects::DoLandmines(const View& battle) {
     eng::AudioEngine::instance().playEffect("shop_enter.wav");
     battle.record.coin -= kMinePrice;
     BattleHud::showBalance(battle.nodes, battle.record);
-    battle.scene.CloseShop();
+    battle.actions.CloseShop();
     dropMines(battle);
 }
 
@@ -311,15 +312,15 @@ void ItemEffects::DoStorm(const View& battle) {
     battle.record.coin -= kStormPrice;
     BattleHud::showBalance(battle.nodes, battle.record);
     battle.arsenal.stormCount = 0;
-    battle.scene.schedule([battle](float) { ShootStorm(battle); }, kStormSeconds, "ShootStorm");
-    battle.scene.CloseShop();
+    battle.layer.schedule([battle](float) { ShootStorm(battle); }, kStormSeconds, "ShootStorm");
+    battle.actions.CloseShop();
 }
 
 void ItemEffects::ShootStorm(const View& battle) {
     if (battle.arsenal.stormCount % 3 == 0) eng::AudioEngine::instance().playEffect("store_storm.wav");
     battle.arsenal.stormCount += 1;
     // The tenth tick still fires; there is no eleventh.
-    if (battle.arsenal.stormCount == kStormShots) battle.scene.unschedule("ShootStorm");
+    if (battle.arsenal.stormCount == kStormShots) battle.layer.unschedule("ShootStorm");
     const uint32_t r1 = eng::arc4random();
     const uint32_t r2 = eng::arc4random();
     const eng::Vec2 at{static_cast<float>(Field::kWidth + r1 % 3000), static_cast<float>(Field::kHeight + r2 % 400)};

@@ -3,6 +3,7 @@
 #include "engine/RefPtr.h"
 #include "engine/Size.h"
 
+class BattleActions;
 class GameScene;
 struct SaveRecord;
 struct StageRun;
@@ -11,6 +12,10 @@ struct FieldObjects;
 struct BattleNodes;
 class Ship;
 
+namespace eng {
+class Node;
+}  // namespace eng
+
 // What the battle does when the ship takes an item that is neither a weapon burst nor an
 // assistant — the freeze, the skull bomb, the pac-man, the spread shot, the fire stream, the
 // smog, the swiper and the black hole — plus the shield's burst when a bullet meets it and the
@@ -18,8 +23,8 @@ class Ship;
 // is given; the battle's operations of the same names hand over to these.
 class ItemEffects {
 public:
-    // what it reaches of the battle: the parts it changes or reads, and the battle itself
-    // only as the layer its pictures join and for the battle operations it sets off
+    // what it reaches of the battle: the parts it changes or reads, the layer its pictures join
+    // and whose timers it sets, and the battle operations it sets off
     struct View {
         SaveRecord& record;            // the progress: levels read, coins and records changed
         StageRun& run;                 // the run's counts and flags
@@ -28,7 +33,8 @@ public:
         BattleNodes& nodes;            // the battle's pictures and labels
         eng::RefPtr<Ship>& ship;       // the ship
         const eng::Size& visibleSize;  // the field it lays things out in
-        GameScene& scene;              // the layer and its timers; ChangeImmortalState, CloseShop
+        eng::Node& layer;              // the battle's layer: pictures, delays and timers
+        BattleActions& actions;        // ChangeImmortalState, CloseShop
         View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
     };
 
