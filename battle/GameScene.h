@@ -236,6 +236,8 @@ public:
     static bool isInvincible();
 
 protected:
+    // Its bullets, which draw nothing but their picture: a headless walk passes over them.
+    bool passesOverUnseen(const eng::Node* child) const override { return Bullet::isBullet(child); }
     ~GameScene() override;
 
 private:

@@ -486,23 +486,34 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     sortAllChildren();
     AffineTransform toWorld = getNodeToParentTransform().then(parentToWorld);
     // A battle's thousands of children lie apart in memory: a hint a few children ahead lets
-    // the walk wait less on them (nothing is read through it).
-    // A walk that shows nothing reads little more than the first line of most nodes.
-    const std::size_t bytesAhead = renderer.showsNothing() ? kChildBytesAheadUnseen : kChildBytesAhead;
-    auto ahead = [this, bytesAhead](std::size_t i) {
-        if (i + kChildrenAhead < children_.size()) prefetchObject(children_[i + kChildrenAhead], bytesAhead);
+    // the walk wait less on them (nothing is read through it). A walk that shows nothing reads
+    // little more than the first line of most nodes, and none of those it passes over.
+    const bool unseen = renderer.showsNothing();
+    const std::size_t bytesAhead = unseen ? kChildBytesAheadUnseen : kChildBytesAhead;
+    auto skipped = [this, unseen](const Node* child) { return unseen && passesOverUnseen(child); };
+    auto ahead = [this, bytesAhead, &skipped](std::size_t i) {
+        if (i + kChildrenAhead >= children_.size()) return;
+        const Node* coming = children_[i + kChildrenAhead];
+        if (!skipped(coming)) prefetchObject(coming, bytesAhead);
     };
     std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
+    for (; i < children_.size(); ++i) {
+        Node* child = children_[i];
+        if (skipped(child)) continue;
+        if (child->localZOrder_ >= 0) break;
         ahead(i);
-        children_[i]->visit(renderer, toWorld);
+        child->visit(renderer, toWorld);
     }
     draw(renderer, toWorld);
     for (; i < children_.size(); ++i) {
+        Node* child = children_[i];
+        if (skipped(child)) continue;
         ahead(i);
-        children_[i]->visit(renderer, toWorld);
+        child->visit(renderer, toWorld);
     }
 }
+
+bool Node::passesOverUnseen(const Node*) const { return false; }
 
 void Node::draw(Renderer&, const AffineTransform&) {}
 

@@ -143,6 +143,11 @@ public:
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
 
 protected:
+    // Children a walk that shows nothing may pass over without visiting them, told without
+    // reading them: a parent of thousands of such children (a battle's bullets) saves a cache
+    // miss for each. None by default.
+    virtual bool passesOverUnseen(const Node* child) const;
+
     ~Node() override;
     void markTransformDirty() { transformDirty_ = true; }
     // Screens (layers and scenes): as large as the visible area, placed by their bottom-left

@@ -5,6 +5,7 @@
 #include "battle/Ship.h"
 #include "battle/enemies/BulletColors.h"
 #include "battle/enemies/BulletLife.h"
+#include "battle/enemies/BulletPool.h"
 #include "engine/CallFunc.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -63,6 +64,17 @@ const char* pictureOf(int kind) {
 }  // namespace
 
 // ---------------------------------------------------------------- creation
+
+void* Bullet::operator new(std::size_t size) {
+    BulletPool& pool = BulletPool::forBullets();
+    return size <= pool.blockSize() ? pool.take() : ::operator new(size);
+}
+
+void Bullet::operator delete(void* at, std::size_t size) {
+    BulletPool& pool = BulletPool::forBullets();
+    if (pool.owns(at)) pool.give(at);
+    else ::operator delete(at, size);
+}
 
 Bullet* Bullet::create(int kind) {
     const char* picture = pictureOf(kind);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/enemies/BulletList.h"
+#include "battle/enemies/BulletPool.h"
 #include "battle/enemies/BulletState.h"
 #include "engine/Sprite.h"
 #include "engine/Vec2.h"
@@ -39,7 +40,11 @@ public:
 
     int color = 0;  // tint index 0 … 9 (BulletColors); the splash it leaves wears it too
 
-    // creation
+    // creation, in the bullets' own pool (BulletPool)
+    static void* operator new(std::size_t size);
+    static void operator delete(void* at, std::size_t size);
+    // Whether a node is a bullet, by its address alone: the node is not read.
+    static bool isBullet(const eng::Node* node) { return BulletPool::forBullets().owns(node); }
     static Bullet* create(int kind);  // with its kind's picture; null (logged) for an unknown kind or a missing picture
     virtual bool initWithFile(const std::string& file, int kind);
     void initState(eng::Vec2 at, float heading, float turning, float pace, float speedUp);

@@ -322,6 +322,25 @@ TEST_F(BulletTest, AListedBulletKeepsItsStateInTheListAndTakesItBackWhenItLeaves
     EXPECT_FLOAT_EQ(a->state().speed, 7);
 }
 
+TEST_F(BulletTest, BulletsAreToldByTheirPlaceInMemoryAndTheirBlocksAreUsedAgain) {
+    Bullet* bullet = shot(Bullet::kStraight, {100, 100}, 0, 0);
+    eng::Sprite* sprite = eng::Sprite::create("bullet_2.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(Bullet::isBullet(bullet));
+    EXPECT_FALSE(Bullet::isBullet(sprite));
+    EXPECT_FALSE(Bullet::isBullet(battle));
+    EXPECT_FALSE(Bullet::isBullet(nullptr));
+
+    // A bullet that is gone leaves its block to the next one made.
+    const void* place = bullet;
+    battle->field.remove(battle->field.bullets, bullet);
+    stepFrames(1);  // the pool of released objects lets it go
+    Bullet* next = Bullet::create(Bullet::kStraight);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(static_cast<const void*>(next), place);
+    EXPECT_TRUE(Bullet::isBullet(next));
+}
+
 TEST_F(BulletTest, IsDrawnWhereItFlewAndAWalkThatShowsNothingSkipsIt) {
     Bullet* bullet = flying(Bullet::kStraight, {600, 1000}, 0, 10);
     stepBullets(5);
