@@ -200,9 +200,10 @@ void capacity(benchmark::State& state, int rings) {
     for (int i = 0; i < rings; ++i) {
         auto ring = std::make_unique<Shooter_NWay>();
         ring->scene = scene;
-        ring->position = rings <= 20 ? eng::Vec2(150 + static_cast<float>(i % 5) * 235, 900 + static_cast<float>(i / 5) * 300)
-                                     : eng::Vec2(120 + static_cast<float>(i % perRow) * across,
-                                                 250 + static_cast<float>(i / perRow) * up);
+        ring->position =
+            rings <= 20
+                ? eng::Vec2(150 + static_cast<float>(i % 5) * 235, 900 + static_cast<float>(i / 5) * 300)
+                : eng::Vec2(120 + static_cast<float>(i % perRow) * across, 250 + static_cast<float>(i / perRow) * up);
         ring->angle = static_cast<float>(i) / static_cast<float>(rings);
         ring->spread = 0.8f;
         ring->count = 5;

@@ -41,7 +41,8 @@ struct BulletField {
             bullets.push_back({x, y, static_cast<float>(next() % 1000) / 1000.0f, 0.005f, 2.0f});
         }
         for (int i = 0; i < kWeapons; ++i)
-            weapons.push_back({50 + static_cast<float>(next() % 1142), 100 + static_cast<float>(next() % 500), 0, 0, 0});
+            weapons.push_back(
+                {50 + static_cast<float>(next() % 1142), 100 + static_cast<float>(next() % 500), 0, 0, 0});
     }
 
     // The collision pass's arithmetic for one bullet over plain arrays: the field-bounds test,

@@ -27,8 +27,8 @@ void CanvasBands::note(const SoftwareCanvas::Box& box, const SoftwareCanvas::Box
     if (w > 0 && h > 0) pixels_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
 }
 
-void CanvasBands::blend(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int w, int h, int x,
-                        int y, SoftwareCanvas::Modulation mod, SoftwareCanvas::Box clip) {
+void CanvasBands::blend(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int w, int h,
+                        int x, int y, SoftwareCanvas::Modulation mod, SoftwareCanvas::Box clip) {
     if (threads_ <= 1) {
         canvas_.blend(picture, sx, sy, w, h, x, y, mod, clip);
         return;
@@ -44,8 +44,8 @@ void CanvasBands::blend(const SoftwareCanvas::Picture& picture, const Texture* k
     note(d.to, clip);
 }
 
-void CanvasBands::blendScaled(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int sw, int sh,
-                              SoftwareCanvas::Box to, SoftwareCanvas::Modulation mod, bool asStretched,
+void CanvasBands::blendScaled(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int sw,
+                              int sh, SoftwareCanvas::Box to, SoftwareCanvas::Modulation mod, bool asStretched,
                               SoftwareCanvas::Box clip) {
     if (threads_ <= 1) {
         canvas_.blendScaled(picture, sx, sy, sw, sh, to, mod, asStretched, clip);
@@ -76,13 +76,14 @@ void CanvasBands::fill(SoftwareCanvas::Box box, uint8_t r, uint8_t g, uint8_t b,
     note(box, clip);
 }
 
-bool CanvasBands::blendTurned(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int sw, int sh,
-                              float x, float y, float w, float h, double degrees, bool flipX, bool flipY,
+bool CanvasBands::blendTurned(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int sw,
+                              int sh, float x, float y, float w, float h, double degrees, bool flipX, bool flipY,
                               SoftwareCanvas::Modulation mod, SoftwareCanvas::Box clip) {
     if (SoftwareCanvas::turnsByQuarters(degrees)) return false;
     if (sx < 0 || sy < 0 || sx + sw > picture.width || sy + sh > picture.height || !(w <= 16384.0f) || !(h <= 16384.0f))
         return false;
-    if (threads_ <= 1) return canvas_.blendTurned(picture, sx, sy, sw, sh, x, y, w, h, degrees, flipX, flipY, mod, clip);
+    if (threads_ <= 1)
+        return canvas_.blendTurned(picture, sx, sy, sw, sh, x, y, w, h, degrees, flipX, flipY, mod, clip);
     Draw& d = draws_.emplace_back();
     d.kind = Draw::Kind::Turned;
     d.picture = picture;

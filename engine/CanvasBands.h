@@ -39,7 +39,8 @@ public:
     void blend(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int w, int h, int x, int y,
                SoftwareCanvas::Modulation mod, SoftwareCanvas::Box clip);
     void blendScaled(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int sw, int sh,
-                     SoftwareCanvas::Box to, SoftwareCanvas::Modulation mod, bool asStretched, SoftwareCanvas::Box clip);
+                     SoftwareCanvas::Box to, SoftwareCanvas::Modulation mod, bool asStretched,
+                     SoftwareCanvas::Box clip);
     void fill(SoftwareCanvas::Box box, uint8_t r, uint8_t g, uint8_t b, uint8_t a, SoftwareCanvas::Box clip);
     // false (and nothing gathered) for a turn SoftwareCanvas leaves to SDL
     bool blendTurned(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int sw, int sh,

@@ -287,14 +287,15 @@ SdlRenderer::Uploaded* SdlRenderer::uploadedFor(const Texture& texture) {
     }
     // The slot belongs to the texture, which the engine treats as immutable once made; the
     // backend only caches its own copy there.
-    const_cast<Texture&>(texture).setBackendHandle(this, uploaded, [copies = copies_.get(), turned = turnedCopies_.get()](void* handle) {
+    auto release = [copies = copies_.get(), turned = turnedCopies_.get()](void* handle) {
         auto* dead = static_cast<Uploaded*>(handle);
         if (copies) copies->releaseCopiesOf(dead);
         if (turned) turned->releaseCopiesOf(dead);
         if (dead->picture) SDL_DestroyTexture(dead->picture);
         for (const Uploaded::Mask& mask : dead->masks) SDL_DestroyTexture(mask.texture);
         delete dead;
-    });
+    };
+    const_cast<Texture&>(texture).setBackendHandle(this, uploaded, release);
     return uploaded;
 }
 
@@ -343,7 +344,8 @@ SDL_Texture* SdlRenderer::maskPictureFor(Uploaded& uploaded, const Texture& text
 
 // ---------------------------------------------------------------- drawing
 
-std::optional<SdlRenderer::Placement> SdlRenderer::placementOf(const AffineTransform& m, Size size, bool flippedX) const {
+std::optional<SdlRenderer::Placement> SdlRenderer::placementOf(const AffineTransform& m, Size size,
+                                                               bool flippedX) const {
     // On the output, y runs down: the node's x axis and its downward axis (the picture's rows)
     // become these two directions.
     float exX = scale_ * m.a, exY = -scale_ * m.b;
@@ -421,15 +423,18 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
         if (cut >= 1.0f) return;  // nothing of it can reach the threshold
         uploaded = uploadedFor(*quad.texture);
         if (!uploaded) return;
-        SDL_Rect part{static_cast<int>(std::floor(quad.source.getMinX())), static_cast<int>(std::floor(quad.source.getMinY())),
-                      0, 0};
+        SDL_Rect part{static_cast<int>(std::floor(quad.source.getMinX())),
+                      static_cast<int>(std::floor(quad.source.getMinY())), 0, 0};
         part.x = std::clamp(part.x, 0, quad.texture->getPixelsWide());
         part.y = std::clamp(part.y, 0, quad.texture->getPixelsHigh());
-        part.w = std::clamp(static_cast<int>(std::ceil(quad.source.getMaxX())), part.x, quad.texture->getPixelsWide()) - part.x;
-        part.h = std::clamp(static_cast<int>(std::ceil(quad.source.getMaxY())), part.y, quad.texture->getPixelsHigh()) - part.y;
+        part.w = std::clamp(static_cast<int>(std::ceil(quad.source.getMaxX())), part.x, quad.texture->getPixelsWide()) -
+                 part.x;
+        part.h = std::clamp(static_cast<int>(std::ceil(quad.source.getMaxY())), part.y, quad.texture->getPixelsHigh()) -
+                 part.y;
         picture = maskPictureFor(*uploaded, *quad.texture, part, cut);
         if (!picture) return;
-        source.origin = Vec2(quad.source.getMinX() - static_cast<float>(part.x), quad.source.getMinY() - static_cast<float>(part.y));
+        source.origin = Vec2(quad.source.getMinX() - static_cast<float>(part.x),
+                             quad.source.getMinY() - static_cast<float>(part.y));
         tw = static_cast<float>(part.w);
         th = static_cast<float>(part.h);
     } else {
@@ -465,7 +470,8 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
         }
         SDL_FRect dst{placed->centreX - placed->width * 0.5f, placed->centreY - placed->height * 0.5f, placed->width,
                       placed->height};
-        if (!asMask && placed->degrees == 0.0 && placed->flip == SDL_FLIP_NONE && drawDirect(*quad.texture, src, dst, color)) {
+        if (!asMask && placed->degrees == 0.0 && placed->flip == SDL_FLIP_NONE &&
+            drawDirect(*quad.texture, src, dst, color)) {
             counted(&quad.texture->getPage());
             noteDrawn(box);
             return;
@@ -473,7 +479,8 @@ void SdlRenderer::drawTexturedQuad(const TexturedQuad& quad) {
         // What is left is SDL's to draw, from the picture itself.
         if (!picture) picture = pictureFor(*uploaded, *quad.texture);
         if (!picture) return;
-        if (turnedCopies_ && !asMask && placed->degrees != 0.0 && drawTurnedCopy(quad, uploaded, picture, src, dst, *placed)) {
+        if (turnedCopies_ && !asMask && placed->degrees != 0.0 &&
+            drawTurnedCopy(quad, uploaded, picture, src, dst, *placed)) {
             noteDrawn(box);
             return;
         }
@@ -557,8 +564,8 @@ bool SdlRenderer::drawPreparedCopy(const TexturedQuad& quad, const void* source,
 // A turned picture that keeps its turn and size from one frame to the next (a splash fading
 // out) is blended from SDL's own turned surface, kept from before, with the tint and opacity
 // applied as SDL would apply them to the surface it turns anew.
-bool SdlRenderer::drawTurnedCopy(const TexturedQuad& quad, const void* source, SDL_Texture* picture, const SDL_Rect& src,
-                                 const SDL_FRect& dst, const Placement& placed) {
+bool SdlRenderer::drawTurnedCopy(const TexturedQuad& quad, const void* source, SDL_Texture* picture,
+                                 const SDL_Rect& src, const SDL_FRect& dst, const Placement& placed) {
     SdlTextureCopies::Key key;
     key.source = source;
     key.srcX = src.x, key.srcY = src.y, key.srcW = src.w, key.srcH = src.h;
@@ -629,7 +636,8 @@ bool SdlRenderer::drawDirect(const Texture& texture, const SDL_Rect& src, const 
     constexpr int kRunsFrom = 256 * 256;
     if (unscaled && tw * th >= kRunsFrom)
         if (auto* uploaded = static_cast<Uploaded*>(texture.getBackendHandle(this))) {
-            if (!uploaded->runs) uploaded->runs = std::make_unique<SoftwareCanvas::RowRuns>(SoftwareCanvas::runsOf(picture));
+            if (!uploaded->runs)
+                uploaded->runs = std::make_unique<SoftwareCanvas::RowRuns>(SoftwareCanvas::runsOf(picture));
             picture.runs = uploaded->runs.get();
         }
     if (unscaled)
@@ -816,7 +824,8 @@ SdlRenderer::TargetPair& SdlRenderer::targetsAtDepth(std::size_t depth) {
     if (!pair.content) pair.content = make();
     if (!pair.mask || !pair.content) {
         static bool told = false;
-        if (!told) ENG_LOG("SdlRenderer: no drawing into textures (%s); stencils show their content unmasked", SDL_GetError());
+        if (!told)
+            ENG_LOG("SdlRenderer: no drawing into textures (%s); stencils show their content unmasked", SDL_GetError());
         told = true;
     }
     return pair;
@@ -977,8 +986,9 @@ std::optional<SdlRenderer::Image> SdlRenderer::readDesignArea() {
 }
 
 bool SdlRenderer::savePng(const Image& image, const std::string& path) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                              image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         ENG_LOG("SdlRenderer: cannot wrap the picture for \"%s\": %s", path.c_str(), SDL_GetError());
         return false;
@@ -1019,8 +1029,9 @@ int closeVectorStream(SDL_RWops* stream) {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> SdlRenderer::encodePng(const Image& image) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                              image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         ENG_LOG("SdlRenderer: cannot wrap a picture: %s", SDL_GetError());
         return std::nullopt;

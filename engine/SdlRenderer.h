@@ -87,13 +87,15 @@ public:
     int outputHeight() const { return outputHeight_; }
     Rect designViewport() const { return viewport_; }  // output pixels, origin top left
     std::string driverName() const;
-    bool batchesQuads() const { return !copies_; }  // gathers quads into geometry calls (not on the software rasteriser)
+    // gathers quads into geometry calls (not on the software rasteriser)
+    bool batchesQuads() const { return !copies_; }
     const FrameCounts& lastFrameCounts() const { return lastCounts_; }  // of the last finished frame
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // The prepared copies that upright pictures are drawn from on the software rasteriser;
     // null on a renderer that scales and tints in hardware.
     const SdlTextureCopies* preparedCopies() const { return copies_.get(); }
-    const SdlTextureCopies* turnedCopies() const { return turnedCopies_.get(); }  // turned pictures kept as SDL turned them
+    // turned pictures kept as SDL turned them
+    const SdlTextureCopies* turnedCopies() const { return turnedCopies_.get(); }
 
     // pictures of the design area
     // Saved at the end of the next frame drawn (a window's picture is gone once shown).

@@ -40,8 +40,8 @@ std::size_t SdlTextureCopies::KeyHash::operator()(const Key& key) const {
     uint64_t look = (u(key.width) << 48) ^ (u(key.height) << 32) ^ (uint64_t{key.tint.r} << 24) ^
                     (uint64_t{key.tint.g} << 16) ^ (uint64_t{key.tint.b} << 8) ^ key.opacity ^
                     (uint64_t{key.flipX} << 62) ^ (uint64_t{key.flipY} << 63);
-    uint64_t turn = std::bit_cast<uint64_t>(key.degrees) ^
-                    (uint64_t{std::bit_cast<uint32_t>(key.turnedWidth)} << 32) ^ std::bit_cast<uint32_t>(key.turnedHeight);
+    uint64_t turn = std::bit_cast<uint64_t>(key.degrees) ^ (uint64_t{std::bit_cast<uint32_t>(key.turnedWidth)} << 32) ^
+                    std::bit_cast<uint32_t>(key.turnedHeight);
     uint64_t h = mix(reinterpret_cast<uintptr_t>(key.source) ^ mix(place) ^ (mix(look) * 3) ^ (mix(turn) * 5));
     return static_cast<std::size_t>(h);
 }
@@ -239,9 +239,10 @@ SdlTextureCopies::Copy SdlTextureCopies::turnHere(const Texture& texture, const 
         return {};
     const int side = box.x1 - box.x0;
     int x0 = side, y0 = box.y1 - box.y0, x1 = 0, y1 = 0;
+    const auto across = static_cast<std::size_t>(side);
     for (int y = 0; y < box.y1 - box.y0; ++y)
         for (int x = 0; x < side; ++x)
-            if (turned[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) + static_cast<std::size_t>(x)] >> 24) {
+            if (turned[static_cast<std::size_t>(y) * across + static_cast<std::size_t>(x)] >> 24) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
                 y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
             }
@@ -262,7 +263,8 @@ SdlTextureCopies::Copy SdlTextureCopies::turnHere(const Texture& texture, const 
 // would leave every pixel as it was. SDL places a turned picture from the whole pixel its
 // corner falls in, so one drawn at a whole-pixel corner serves every position.
 SdlTextureCopies::Copy SdlTextureCopies::makeTurned(SDL_Texture* picture, const Key& key) const {
-    const double reach = std::ceil(std::hypot(static_cast<double>(key.turnedWidth), static_cast<double>(key.turnedHeight)));
+    const double reach =
+        std::ceil(std::hypot(static_cast<double>(key.turnedWidth), static_cast<double>(key.turnedHeight)));
     const int margin = static_cast<int>(reach) / 2 + 2;
     const int side = 2 * margin + static_cast<int>(std::ceil(std::max(key.turnedWidth, key.turnedHeight))) + 2;
     SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
@@ -310,9 +312,10 @@ SdlTextureCopies::Copy SdlTextureCopies::makeTurned(SDL_Texture* picture, const 
     }
 
     int x0 = side, y0 = side, x1 = 0, y1 = 0;
+    const auto across = static_cast<std::size_t>(side);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            if (turned[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) + static_cast<std::size_t>(x)] >> 24) {
+            if (turned[static_cast<std::size_t>(y) * across + static_cast<std::size_t>(x)] >> 24) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
                 y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
             }

@@ -46,7 +46,8 @@ public:
         uint8_t opacity = 255;                   // multiplies the alpha
         bool flipX = false, flipY = false;       // mirrored left to right, top to bottom
         double degrees = 0;                      // turned clockwise; 0 for an upright copy
-        float turnedWidth = 0, turnedHeight = 0; // a turned copy's size before rounding: SDL turns about its exact centre
+        // a turned copy's size before rounding: SDL turns about its exact centre
+        float turnedWidth = 0, turnedHeight = 0;
         bool operator==(const Key&) const = default;
     };
     // A kept copy: its pixels, which the renderer blends itself onto an output it can reach,

@@ -59,8 +59,8 @@ inline __m128i div255(__m128i x) {
 inline __m128i argbOf4(__m128i s) {
     const __m128i mask = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
     const __m128i low = _mm_set1_epi32(0xff);
-    return _mm_or_si128(_mm_and_si128(s, mask),
-                        _mm_or_si128(_mm_and_si128(_mm_srli_epi32(s, 16), low), _mm_slli_epi32(_mm_and_si128(s, low), 16)));
+    return _mm_or_si128(_mm_and_si128(s, mask), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(s, 16), low),
+                                                             _mm_slli_epi32(_mm_and_si128(s, low), 16)));
 }
 
 // Each pixel's alpha in all four of its 16-bit lanes, for the two pixels of one half.
@@ -151,7 +151,8 @@ void blendSampledRows(const SoftwareCanvas::Picture& picture, int sy, int sh, in
     const __m128i zero = _mm_setzero_si128();
 #endif
     for (int y = 0; y < h; ++y, dst += dstPitch) {
-        const uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(sy + sampleAt(firstRow + y, sh, toH)) * picture.pitch;
+        const uint32_t* row =
+            picture.pixels + static_cast<std::ptrdiff_t>(sy + sampleAt(firstRow + y, sh, toH)) * picture.pitch;
         int x = 0;
 #if defined(__SSE2__)
         for (; x + 4 <= w; x += 4) {
@@ -337,8 +338,10 @@ struct Turn {
         thread_local std::vector<int> columnsOf, rowsOf;
         columnsOf.resize(static_cast<std::size_t>(fw));
         rowsOf.resize(static_cast<std::size_t>(fh));
-        for (int i = 0; i < fw; ++i) columnsOf[static_cast<std::size_t>(i)] = sx + sampleAt(flipX ? fw - 1 - i : i, sw, fw);
-        for (int j = 0; j < fh; ++j) rowsOf[static_cast<std::size_t>(j)] = sy + sampleAt(flipY ? fh - 1 - j : j, sh, fh);
+        for (int i = 0; i < fw; ++i)
+            columnsOf[static_cast<std::size_t>(i)] = sx + sampleAt(flipX ? fw - 1 - i : i, sw, fw);
+        for (int j = 0; j < fh; ++j)
+            rowsOf[static_cast<std::size_t>(j)] = sy + sampleAt(flipY ? fh - 1 - j : j, sh, fh);
         columns = &columnsOf, rows = &rowsOf;
         return true;
     }
@@ -353,10 +356,12 @@ struct Turn {
         int stepY = static_cast<int>((isin * fromX + icos * fromY) + fixedY - (1 << 15)) + from * isin;
         for (int x = from; x < to; ++x, stepX += icos, stepY += isin) {
             const int dx = stepX >> 16, dy = stepY >> 16;
-            if (static_cast<unsigned>(dx) >= static_cast<unsigned>(fw) || static_cast<unsigned>(dy) >= static_cast<unsigned>(fh))
+            if (static_cast<unsigned>(dx) >= static_cast<unsigned>(fw) ||
+                static_cast<unsigned>(dy) >= static_cast<unsigned>(fh))
                 continue;
-            const uint32_t s = picture.pixels[static_cast<std::ptrdiff_t>((*rows)[static_cast<std::size_t>(dy)]) * picture.pitch +
-                                              (*columns)[static_cast<std::size_t>(dx)]];
+            const uint32_t s =
+                picture.pixels[static_cast<std::ptrdiff_t>((*rows)[static_cast<std::size_t>(dy)]) * picture.pitch +
+                               (*columns)[static_cast<std::size_t>(dx)]];
             at(x, picture.rgba ? argbOf(s) : s);
         }
     }
@@ -371,7 +376,8 @@ bool SoftwareCanvas::blendTurned(const Picture& picture, int sx, int sy, int sw,
     if (!(w <= 16384.0f) || !(h <= 16384.0f)) return false;
     Turn turn;
     if (!turn.set(sx, sy, sw, sh, w, h, degrees, flipX, flipY)) return true;  // nothing to show
-    const int fx = static_cast<int>(std::clamp(x, -1.0e6f, 1.0e6f)), fy = static_cast<int>(std::clamp(y, -1.0e6f, 1.0e6f));
+    const int fx = static_cast<int>(std::clamp(x, -1.0e6f, 1.0e6f)),
+              fy = static_cast<int>(std::clamp(y, -1.0e6f, 1.0e6f));
     const int left = fx + turn.boxX, top = fy + turn.boxY;
     const Box shown = cut(Box{left, top, left + turn.boxW, top + turn.boxH}, clip);
     if (shown.x1 <= shown.x0) return true;

@@ -96,16 +96,19 @@ const std::vector<uint8_t>& Texture::getPixels() const {
     if (page_) {
         if (pixels_.empty()) {
             const std::vector<uint8_t>& all = page_->getPixels();
-            const std::size_t row = static_cast<std::size_t>(width_) * 4, pageRow = static_cast<std::size_t>(page_->width_) * 4;
+            const std::size_t row = static_cast<std::size_t>(width_) * 4,
+                              pageRow = static_cast<std::size_t>(page_->width_) * 4;
             pixels_.resize(row * static_cast<std::size_t>(height_));
             for (int y = 0; y < height_; ++y)
-                std::copy_n(all.data() + static_cast<std::size_t>(pageY_ + y) * pageRow + static_cast<std::size_t>(pageX_) * 4,
+                std::copy_n(all.data() + static_cast<std::size_t>(pageY_ + y) * pageRow +
+                                static_cast<std::size_t>(pageX_) * 4,
                             row, pixels_.data() + static_cast<std::size_t>(y) * row);
         }
         return pixels_;
     }
     if (!fileBytes_.empty()) {
-        std::optional<ImageDecoder::Pixels> decoded = ImageDecoder::decodePixels(fileBytes_.data(), fileBytes_.size(), key_);
+        std::optional<ImageDecoder::Pixels> decoded =
+            ImageDecoder::decodePixels(fileBytes_.data(), fileBytes_.size(), key_);
         if (decoded) adoptDecoded(std::move(decoded->rgba), decoded->width, decoded->height);
         else adoptDecoded(std::nullopt, 0, 0);
     }

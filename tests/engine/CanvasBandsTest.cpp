@@ -64,8 +64,8 @@ TEST(CanvasBands, ManyThreadsLeaveThePixelsOneThreadLeaves) {
                         break;
                     case 3: bands->fill({x, y, x + 90, y + 33}, mod.r, mod.g, mod.b, mod.a, clip); break;
                     case 4:
-                        bands->blendTurned(pictureOf(*small), small.get(), 0, 0, 37, 29, x + 0.3f, y + 0.6f, 60.5f, 47.2f,
-                                           k * 7.5 + 1, k % 3 == 0, false, mod, clip);
+                        bands->blendTurned(pictureOf(*small), small.get(), 0, 0, 37, 29, x + 0.3f, y + 0.6f, 60.5f,
+                                           47.2f, k * 7.5 + 1, k % 3 == 0, false, mod, clip);
                         break;
                 }
             }

@@ -126,7 +126,8 @@ TEST(ImageDecoder, EveryLayoutOfPngGivesTheBytesOfSdlsOwnConversion) {
         const std::vector<uint8_t> expected = convertedBySdl(png, width, height);
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height) * 4);
 
-        std::optional<eng::ImageDecoder::Pixels> pixels = eng::ImageDecoder::decodePixels(png.data(), png.size(), c.name);
+        std::optional<eng::ImageDecoder::Pixels> pixels =
+            eng::ImageDecoder::decodePixels(png.data(), png.size(), c.name);
         ASSERT_TRUE(pixels);
         EXPECT_EQ(pixels->width, width);
         EXPECT_EQ(pixels->height, height);

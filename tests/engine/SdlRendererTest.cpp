@@ -129,7 +129,8 @@ TEST_F(SdlRendererTest, SpritesLandWhereTheirTransformPutsThem) {
         {"turned 90 anticlockwise", {0.5f, 0.5f}, -90, false, 1, 1, {95, 190}, {95, 210}, {105, 190}, {105, 210}},
         {"mirrored", {0.5f, 0.5f}, 0, true, 1, 1, {110, 205}, {90, 205}, {110, 195}, {90, 195}},
         {"stretched across", {0.5f, 0.5f}, 0, false, 2, 1, {80, 205}, {120, 205}, {80, 195}, {120, 195}},
-        {"turned over by a negative scale", {0.5f, 0.5f}, 0, false, 1, -1, {90, 195}, {110, 195}, {90, 205}, {110, 205}},
+        {"turned over by a negative scale", {0.5f, 0.5f}, 0, false, 1, -1,
+         {90, 195}, {110, 195}, {90, 205}, {110, 205}},
         {"doubled and turned", {0.5f, 0.5f}, 90, false, 2, 2, {110, 220}, {110, 180}, {90, 220}, {90, 180}},
     };
     for (const Placement& c : cases) {
@@ -417,7 +418,8 @@ TEST_F(SdlRendererTest, TurnedCopiesShowExactlyWhatSdlTurnsDirectly) {
             uint32_t h = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u);
             h = (h ^ (h >> 13)) * 0x5bd1e995u;
             uint8_t a = h % 4 == 0 ? 0 : h % 3 == 0 ? 255 : static_cast<uint8_t>(h >> 8);
-            return Color4B{static_cast<uint8_t>(h >> 16), static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(x * 5), a};
+            return Color4B{static_cast<uint8_t>(h >> 16), static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(x * 5),
+                           a};
         }, "speckled");
     };
     struct Case {

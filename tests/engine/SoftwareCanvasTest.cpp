@@ -47,7 +47,8 @@ protected:
     void layFloor() {
         std::vector<uint32_t> floor = randomPixels(kSize * kSize);
         for (int y = 0; y < kSize; ++y)
-            std::copy_n(floor.data() + y * kSize, kSize, static_cast<uint32_t*>(surface->pixels) + y * surface->pitch / 4);
+            std::copy_n(floor.data() + y * kSize, kSize,
+                        static_cast<uint32_t*>(surface->pixels) + y * surface->pitch / 4);
         ours = floor;
     }
     int differing() const {
@@ -86,15 +87,19 @@ TEST_F(SoftwareCanvasTest, BlendsLeaveWhatSdlsBlitLeaves) {
                     uint32_t p = argb[i];
                     bytes[i] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
                 }
-                const int sx = static_cast<int>(rng() % static_cast<unsigned>(pw)), sy = static_cast<int>(rng() % static_cast<unsigned>(ph));
-                const int w = 1 + static_cast<int>(rng() % static_cast<unsigned>(pw - sx)), h = 1 + static_cast<int>(rng() % static_cast<unsigned>(ph - sy));
-                const int x = static_cast<int>(rng() % (kSize + 40)) - 30, y = static_cast<int>(rng() % (kSize + 40)) - 30;
+                const int sx = static_cast<int>(rng() % static_cast<unsigned>(pw)),
+                          sy = static_cast<int>(rng() % static_cast<unsigned>(ph));
+                const int w = 1 + static_cast<int>(rng() % static_cast<unsigned>(pw - sx)),
+                          h = 1 + static_cast<int>(rng() % static_cast<unsigned>(ph - sy));
+                const int x = static_cast<int>(rng() % (kSize + 40)) - 30,
+                          y = static_cast<int>(rng() % (kSize + 40)) - 30;
                 SDL_Rect clipRect;
                 SoftwareCanvas::Box clip = k % 3 == 0 ? SoftwareCanvas::Box{0, 0, kSize, kSize} : randomClip(clipRect);
                 SCOPED_TRACE(testing::Message() << "case " << cases << ": " << pw << "x" << ph << " part " << sx << ","
                                                 << sy << " " << w << "x" << h << " at " << x << "," << y);
                 layFloor();
-                SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
+                SDL_Texture* texture =
+                    SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
                 ASSERT_NE(texture, nullptr);
                 SDL_UpdateTexture(texture, nullptr, argb.data(), pw * 4);
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -128,7 +133,8 @@ TEST_F(SoftwareCanvasTest, SkippingClearStretchesChangesNoPixel) {
     const SoftwareCanvas::Modulation mods[] = {{255, 255, 255, 255}, {200, 100, 50, 180}};
     for (int k = 0; k < 60; ++k) {
         const int sx = static_cast<int>(rng() % 30), sy = static_cast<int>(rng() % 30);
-        const int w = 1 + static_cast<int>(rng() % static_cast<unsigned>(pw - sx)), h = 1 + static_cast<int>(rng() % static_cast<unsigned>(ph - sy));
+        const int w = 1 + static_cast<int>(rng() % static_cast<unsigned>(pw - sx)),
+                  h = 1 + static_cast<int>(rng() % static_cast<unsigned>(ph - sy));
         const int x = static_cast<int>(rng() % 120) - 30, y = static_cast<int>(rng() % 120) - 30;
         SDL_Rect clipRect;
         SoftwareCanvas::Box clip = k % 2 ? randomClip(clipRect) : SoftwareCanvas::Box{0, 0, kSize, kSize};
@@ -146,15 +152,18 @@ TEST_F(SoftwareCanvasTest, StretchesLeaveWhatSdlsStretchLeaves) {
     // Swelling and shrinking: SDL blends straight onto the output while it stretches a picture
     // that lies inside it, and stretches one reaching past an edge into a picture of its own
     // first; the two blend with different arithmetic and both must come out the same.
-    const SoftwareCanvas::Modulation mods[] = {{255, 255, 255, 255}, {255, 80, 80, 255}, {255, 255, 255, 97}, {0, 200, 200, 13}};
+    const SoftwareCanvas::Modulation mods[] = {
+        {255, 255, 255, 255}, {255, 80, 80, 255}, {255, 255, 255, 97}, {0, 200, 200, 13}};
     int cases = 0;
     for (const SoftwareCanvas::Modulation& mod : mods)
         for (bool pastEdge : {false, true})
             for (int k = 0; k < 40; ++k, ++cases) {
                 const int pw = 1 + static_cast<int>(rng() % 45), ph = 1 + static_cast<int>(rng() % 45);
                 std::vector<uint32_t> argb = randomPixels(static_cast<std::size_t>(pw * ph));
-                const int sx = static_cast<int>(rng() % static_cast<unsigned>(pw)), sy = static_cast<int>(rng() % static_cast<unsigned>(ph));
-                const int sw = 1 + static_cast<int>(rng() % static_cast<unsigned>(pw - sx)), sh = 1 + static_cast<int>(rng() % static_cast<unsigned>(ph - sy));
+                const int sx = static_cast<int>(rng() % static_cast<unsigned>(pw)),
+                          sy = static_cast<int>(rng() % static_cast<unsigned>(ph));
+                const int sw = 1 + static_cast<int>(rng() % static_cast<unsigned>(pw - sx)),
+                          sh = 1 + static_cast<int>(rng() % static_cast<unsigned>(ph - sy));
                 int w = 1 + static_cast<int>(rng() % 90), h = 1 + static_cast<int>(rng() % 90);
                 if (w == sw && h == sh) ++w;
                 int x = 0, y = 0;
@@ -172,11 +181,13 @@ TEST_F(SoftwareCanvasTest, StretchesLeaveWhatSdlsStretchLeaves) {
                 if (!pastEdge && k % 2) clipRect = SDL_Rect{std::max(0, x - 3), std::max(0, y - 2), w + 5, h + 4};
                 const bool whole = !pastEdge && k % 2 == 0;
                 SoftwareCanvas::Box clip = whole ? SoftwareCanvas::Box{0, 0, kSize, kSize}
-                                                 : SoftwareCanvas::Box{clipRect.x, clipRect.y, clipRect.x + clipRect.w, clipRect.y + clipRect.h};
-                SCOPED_TRACE(testing::Message() << "case " << cases << ": " << sw << "x" << sh << " to " << w << "x" << h
-                                                << " at " << x << "," << y);
+                                                 : SoftwareCanvas::Box{clipRect.x, clipRect.y, clipRect.x + clipRect.w,
+                                                                       clipRect.y + clipRect.h};
+                SCOPED_TRACE(testing::Message() << "case " << cases << ": " << sw << "x" << sh << " to " << w << "x"
+                                                << h << " at " << x << "," << y);
                 layFloor();
-                SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
+                SDL_Texture* texture =
+                    SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pw, ph);
                 ASSERT_NE(texture, nullptr);
                 SDL_UpdateTexture(texture, nullptr, argb.data(), pw * 4);
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -209,11 +220,13 @@ TEST_F(SoftwareCanvasTest, TurnsLeaveWhatSdlsTurnLeaves) {
         std::uniform_real_distribution<float> at(-40.0f, 120.0f), extent(1.0f, 90.0f);
         SDL_FRect dst{at(rng), at(rng), extent(rng), extent(rng)};
         if (k % 4 == 0) dst.w = static_cast<float>(src.w), dst.h = static_cast<float>(src.h);
-        double degrees = k % 2 ? static_cast<double>(static_cast<int>(rng() % 720) - 360) : (rng() % 72000) / 100.0 - 360.0;
+        double degrees =
+            k % 2 ? static_cast<double>(static_cast<int>(rng() % 720) - 360) : (rng() % 72000) / 100.0 - 360.0;
         if (SoftwareCanvas::turnsByQuarters(degrees)) degrees += 1;
         const auto flip = static_cast<SDL_RendererFlip>(k % 5 == 0 ? rng() % 4 : 0);
         SoftwareCanvas::Modulation mod;
-        if (k % 3 == 1) mod = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), 255};
+        if (k % 3 == 1)
+            mod = {static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), 255};
         if (k % 3 == 2) mod.a = static_cast<uint8_t>(rng());
         SDL_Rect clipRect;
         SoftwareCanvas::Box clip = k % 3 == 0 ? randomClip(clipRect) : SoftwareCanvas::Box{0, 0, kSize, kSize};

@@ -43,7 +43,8 @@ TEST(TextureCache, LoadsAPictureByAssetNameOnceAndKeepsItUnderItsFullPath) {
 
 TEST(TextureCache, KeepsRowsTopDownAsTheFileHasThem) {
     test::TestAssets assets;
-    assets.image("bands.png", 1, 2, [](int, int y) { return y == 0 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255); });
+    assets.image("bands.png", 1, 2,
+                 [](int, int y) { return y == 0 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255); });
     eng::Texture* texture = cache().addImage("bands.png");
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->pixelAt(0, 0)[0], 255);  // red on top
@@ -73,7 +74,8 @@ TEST(TextureCache, MissingOrBrokenPicturesGiveNothingAndSaySo) {
         const char* name;
         const char* logged;
     };
-    for (Case c : {Case{"nowhere.png", "not found"}, Case{"notes.png", "is not a picture"}, Case{"", "no image name"}}) {
+    for (Case c :
+         {Case{"nowhere.png", "not found"}, Case{"notes.png", "is not a picture"}, Case{"", "no image name"}}) {
         test::LogCapture log;
         EXPECT_EQ(cache().addImage(c.name), nullptr) << c.name;
         EXPECT_TRUE(log.contains(c.logged)) << c.name;
@@ -122,7 +124,8 @@ TEST(TextureCache, ForgettingATextureLeavesItWithThoseWhoHoldIt) {
 // stay whole, and damaged rows give nothing.
 TEST(TextureCache, PicturesAnIndexPlacesOnAPageAreRegionsOfThatOnePage) {
     test::TestAssets pack;
-    pack.image("atlas/page_1.png", 8, 4, [](int x, int y) { return Color4B(uint8_t(x * 30), uint8_t(y * 60), 7, 255); });
+    pack.image("atlas/page_1.png", 8, 4,
+               [](int x, int y) { return Color4B(uint8_t(x * 30), uint8_t(y * 60), 7, 255); });
     pack.file("pack.tsv",
               "# name\tfile\tx\ty\tw\th\n"
               "red.png\tatlas/page_1.png\t0\t0\t4\t4\n"
