@@ -210,7 +210,8 @@ TEST_F(AssistantsTest, IronFrameDocksOnlyWhenCloserThanTenPixels) {
     EXPECT_EQ(battle->ship->middle, 6);
     EXPECT_EQ(battle->ship->back, 5);
     EXPECT_EQ(energiesOfKind(10).size(), 3u);  // an EMP ring at every docking
-    for (const char* key : {"specialMissile", "specialGuideMissile", "Shootback"}) EXPECT_TRUE(battle->isScheduled(key)) << key;
+    for (const char* key : {"specialMissile", "specialGuideMissile", "Shootback"})
+        EXPECT_TRUE(battle->isScheduled(key)) << key;
     EXPECT_EQ(audio().count(Kind::PlayEffect, "pre_machine.mp3"), 3u);
 }
 

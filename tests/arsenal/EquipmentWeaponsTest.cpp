@@ -252,7 +252,8 @@ TEST_F(EquipmentWeaponsTest, AllPartsBoostRunsEveryPartAtItsOwnLevel) {
     battle->record.itemLevel[19] = 10;
     EquipmentWeapons::startPartWeapons(*battle);
     battle->SuperAll();
-    EXPECT_TRUE(battle->arsenal.allBoost && battle->arsenal.frontBoost && battle->arsenal.middleBoost && battle->arsenal.backBoost);
+    EXPECT_TRUE(battle->arsenal.allBoost && battle->arsenal.frontBoost && battle->arsenal.middleBoost &&
+                battle->arsenal.backBoost);
     EXPECT_EQ(gaps(framesPlaying("missile_head.wav", 60)), (std::vector<int>{13, 13, 13}));
 
     // The boosted fire dies away by the all-parts level: (1 + 0.3) · 1.5 s.
@@ -267,7 +268,8 @@ TEST_F(EquipmentWeaponsTest, AllPartsBoostRunsEveryPartAtItsOwnLevel) {
     EXPECT_EQ(life, 4 + 117);
 
     stepFrames(360 - 60 - life);
-    EXPECT_FALSE(battle->arsenal.allBoost || battle->arsenal.frontBoost || battle->arsenal.middleBoost || battle->arsenal.backBoost);
+    EXPECT_FALSE(battle->arsenal.allBoost || battle->arsenal.frontBoost || battle->arsenal.middleBoost ||
+                 battle->arsenal.backBoost);
 }
 
 TEST_F(EquipmentWeaponsTest, BoostsNeedTheirPartsAndTheBackBoostNoIronFrame) {
@@ -279,17 +281,18 @@ TEST_F(EquipmentWeaponsTest, BoostsNeedTheirPartsAndTheBackBoostNoIronFrame) {
         bool front_, middle_, back_, all_;
     };
     const Case cases[] = {
-        {"front boost without a head", 0, 1, 1, false, [](GameScene& b) { b.SuperFront(); }, false, false, false, false},
-        {"middle boost without a body", 1, 0, 1, false, [](GameScene& b) { b.SuperMiddle(); }, false, false, false, false},
-        {"back boost without a booster", 1, 1, 0, false, [](GameScene& b) { b.SuperBack(); }, false, false, false, false},
-        {"back boost in the iron frame", 6, 6, 5, true, [](GameScene& b) { b.SuperBack(); }, false, false, false, false},
-        {"all parts without a booster", 1, 1, 0, false, [](GameScene& b) { b.SuperAll(); }, false, false, false, false},
-        {"all parts", 1, 1, 1, false, [](GameScene& b) { b.SuperAll(); }, true, true, true, true},
+        {"front boost without a head", 0, 1, 1, false, &GameScene::SuperFront, false, false, false, false},
+        {"middle boost without a body", 1, 0, 1, false, &GameScene::SuperMiddle, false, false, false, false},
+        {"back boost without a booster", 1, 1, 0, false, &GameScene::SuperBack, false, false, false, false},
+        {"back boost in the iron frame", 6, 6, 5, true, &GameScene::SuperBack, false, false, false, false},
+        {"all parts without a booster", 1, 1, 0, false, &GameScene::SuperAll, false, false, false, false},
+        {"all parts", 1, 1, 1, false, &GameScene::SuperAll, true, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         battle->unscheduleAllCallbacks();
-        battle->arsenal.frontBoost = battle->arsenal.middleBoost = battle->arsenal.backBoost = battle->arsenal.allBoost = false;
+        battle->arsenal.frontBoost = battle->arsenal.middleBoost = battle->arsenal.backBoost =
+            battle->arsenal.allBoost = false;
         battle->arsenal.ironMode = c.iron;
         outfit(c.front, c.middle, c.back);
         c.boost(*battle);
@@ -398,7 +401,8 @@ TEST_F(EquipmentWeaponsTest, BoosterLeavesFireOnlyWhereTheShipMovedMoreThanSeven
         bool boosted;
         int kind;  // 0 = no fire
     };
-    const Case cases[] = {{0, false, 0}, {7, false, 0}, {7.01f, false, 3004}, {30, false, 3004}, {30, true, 3006}, {7, true, 0}};
+    const Case cases[] = {{0, false, 0},     {7, false, 0},    {7.01f, false, 3004},
+                          {30, false, 3004}, {30, true, 3006}, {7, true, 0}};
     outfit(0, 0, 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.moved << (c.boosted ? " boosted" : ""));
@@ -541,7 +545,8 @@ TEST_F(EquipmentWeaponsTest, MultishotDartsAtRandomBulletsAndHoldsThemStill) {
     ASSERT_EQ(bursts.size(), 5u);
     for (const Energy* burst : bursts) {
         EXPECT_EQ(burst->getLocalZOrder(), 97);
-        EXPECT_TRUE(std::any_of(field.begin(), field.end(), [burst](Bullet* b) { return b->getPosition() == burst->getPosition(); }));
+        EXPECT_TRUE(std::any_of(field.begin(), field.end(),
+                                [burst](Bullet* b) { return b->getPosition() == burst->getPosition(); }));
     }
     EXPECT_EQ(audio().count(Kind::PlayEffect, "threebomb.mp3"), 5u);
 }

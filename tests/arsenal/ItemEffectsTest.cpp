@@ -91,7 +91,8 @@ TEST_F(ItemEffectsTest, FireStreamLengthAndWhenTheFieldCountsAsClear) {
         // 0.04 s apart: the whole stream is down within (fires − 1) × 2.4 frames.
         for (int frame = 0; frame < 240; ++frame) {
             stepFrames(1);
-            EXPECT_EQ(battle->arsenal.fireActive, battle->arsenal.fireCount < c.clearAt) << "after fire " << battle->arsenal.fireCount;
+            EXPECT_EQ(battle->arsenal.fireActive, battle->arsenal.fireCount < c.clearAt)
+                << "after fire " << battle->arsenal.fireCount;
         }
         EXPECT_EQ(battle->arsenal.fireCount, c.fires);
         EXPECT_EQ(energiesOfKind(9).size() - before, static_cast<std::size_t>(c.fires));

@@ -810,7 +810,8 @@ protected:
         stepFrames(1);
         for (int i = 0; i < frames; ++i) {
             const double a = (phase + i) * 0.2;
-            touchMoved(centre + eng::Vec2(static_cast<float>(200 * std::cos(a)), static_cast<float>(120 * std::sin(a))));
+            touchMoved(centre +
+                       eng::Vec2(static_cast<float>(200 * std::cos(a)), static_cast<float>(120 * std::sin(a))));
             stepFrames(1);
         }
         touchEnded(centre);

@@ -66,7 +66,9 @@ protected:
 
     // A plain bullet (bullet_2: hit radius 7.2, outer radius 18) at a point, full size, moving
     // `speed` px per frame to the right, with no timers of its own.
-    Bullet* bulletAt(eng::Vec2 at, float speed = 0, bool moving = true) { return test::bulletOn(*battle, at, speed, moving); }
+    Bullet* bulletAt(eng::Vec2 at, float speed = 0, bool moving = true) {
+        return test::bulletOn(*battle, at, speed, moving);
+    }
 
     Energy* weaponAt(int kind, eng::Vec2 at, float radius, eng::Size box = {}) {
         Energy* weapon = Energy::create(kind, battle);
@@ -93,7 +95,8 @@ protected:
         std::size_t n = 0;
         for (eng::Node* child : battle->getChildren()) {
             auto* sprite = dynamic_cast<eng::Sprite*>(child);
-            if (sprite && sprite->getTexture() && sprite->getTexture()->getKey().find(picture) != std::string::npos) ++n;
+            if (sprite && sprite->getTexture() && sprite->getTexture()->getKey().find(picture) != std::string::npos)
+                ++n;
         }
         return n;
     }
@@ -200,7 +203,10 @@ TEST_F(CollisionTest, PassExaminesEveryBulletOnceWhateverLeavesTheField) {
         for (char fate : layout) {
             const float lane = 1400 + 20 * static_cast<float>(n++);
             switch (fate) {
-                case 'k': survivors.push_back({bulletAt({100 + 10 * static_cast<float>(n), lane}, 1), 100 + 10 * static_cast<float>(n) + 1}); break;
+                case 'k':
+                    survivors.push_back(
+                        {bulletAt({100 + 10 * static_cast<float>(n), lane}, 1), 100 + 10 * static_cast<float>(n) + 1});
+                    break;
                 case 'o': bulletAt({kW + 50, lane}, 1); break;
                 case 'd': bulletAt({400, lane}, 1)->setSelfDie(); break;
                 case 'w': bulletAt(missileAt + eng::Vec2(0, 5), 0); break;
@@ -643,8 +649,9 @@ TEST_F(CollisionGridTest, GridLeavesWhatEveryWeaponWalkLeavesFrameByFrame) {
             const std::string& a = grid[frame];
             const std::string& b = everyWeapon[frame];
             if (a == b) continue;
-            const std::size_t at = static_cast<std::size_t>(
-                std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin()).first - a.begin());
+            const auto shorter = static_cast<std::ptrdiff_t>(std::min(a.size(), b.size()));
+            const auto at =
+                static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + shorter, b.begin()).first - a.begin());
             const std::size_t from = at > 60 ? at - 60 : 0;
             FAIL() << "with the grid: ..." << a.substr(from, 160) << "\nevery weapon:  ..." << b.substr(from, 160);
         }

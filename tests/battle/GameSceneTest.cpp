@@ -48,7 +48,9 @@ protected:
         GameEvents::clear();
     }
 
-    static void setStage(int now, int top) { ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateStages, top, now)); }
+    static void setStage(int now, int top) {
+        ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateStages, top, now));
+    }
     static void setCoins(int coin, int gain) {
         ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateCoinAndGain, coin, gain));
     }
@@ -57,7 +59,8 @@ protected:
     }
     static UserRow user() {
         UserRow r;
-        SaveDatabase::read(SaveStatements::kSelectBattleInfo, r.top, r.now, r.coin, r.gain, r.bg, r.fx, r.boss, r.bonus);
+        SaveDatabase::read(SaveStatements::kSelectBattleInfo, r.top, r.now, r.coin, r.gain, r.bg, r.fx, r.boss,
+                           r.bonus);
         return r;
     }
 
@@ -837,7 +840,8 @@ TEST_F(GameSceneTest, DegreesRunClockwiseFromTheRight) {
         double degrees;
     };
     const Case cases[] = {{{10, 0}, 0}, {{0, -10}, 90}, {{-10, 0}, 180}, {{0, 10}, -90}, {{10, -10}, 45}};
-    for (const Case& c : cases) EXPECT_NEAR(GameScene::GetDegree({0, 0}, c.to), c.degrees, 1e-4) << c.to.x << ", " << c.to.y;
+    for (const Case& c : cases)
+        EXPECT_NEAR(GameScene::GetDegree({0, 0}, c.to), c.degrees, 1e-4) << c.to.x << ", " << c.to.y;
 }
 
 TEST_F(GameSceneTest, IntegersBecomePlainDecimalText) {

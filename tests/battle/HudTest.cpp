@@ -130,9 +130,9 @@ TEST_F(HudTest, ABalanceAtTheMostTheSaveHoldsStaysThere) {
 // plays the highest stage there is with the highest levels the shop sells.
 TEST_F(HudTest, AStageAndLevelsBeyondTheGamePlayAsTheHighest) {
     ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateStages, INT_MAX, INT_MAX));
-    ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateUpgrade, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX,
+    ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateUpgrade, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX,
                                     INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX,
-                                    INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX));
+                                    INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX));
     GameScene* b = start();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->record.nowStage, StoredRanges::kMaxStage);

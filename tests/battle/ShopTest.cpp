@@ -97,7 +97,8 @@ TEST_F(ShopTest, ClosingLeavesABlastTheShipIsSafeAMomentLongerAndTheShopDoesNotC
     EXPECT_FALSE(eng::Director::instance().isPaused());
     EXPECT_FALSE(b->run.shipFrozen);
     EXPECT_FALSE(shopShown());
-    for (int tag : {ShopLayer::kShadeTag, GameScene::kShopPartBgTag, GameScene::kShopPickupTag, GameScene::kShopPartInTag})
+    for (int tag :
+         {ShopLayer::kShadeTag, GameScene::kShopPartBgTag, GameScene::kShopPickupTag, GameScene::kShopPartInTag})
         EXPECT_EQ(b->getChildByTag(tag), nullptr) << tag;
     const bool blast = std::any_of(b->field.energies.begin(), b->field.energies.end(),
                                    [](const auto& e) { return e->type == 10 && e->getPosition() == kShopAt; });
