@@ -5,7 +5,7 @@
 
 namespace eng {
 class Node;
-}
+}  // namespace eng
 
 class BattleActions;
 class Energy;

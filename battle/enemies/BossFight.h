@@ -17,7 +17,7 @@ class Ship;
 
 namespace eng {
 class Node;
-}
+}  // namespace eng
 
 // The boss fight as the battle scene runs it: the bosses of the stage's row are built, and every
 // frame each boss moves, is kept on the field, may ram the ship and takes the player's fire. A

@@ -12,7 +12,7 @@ struct SaveRecord;
 
 namespace eng {
 class Node;
-}
+}  // namespace eng
 
 // The openings of a few boss fights: boost items laid out at once, a greeting from the boss
 // followed by an assistant for the player, free mines all through the fight, and fires laid on
