@@ -65,7 +65,8 @@ constexpr KindRow kKinds[] = {
     {EnergyKind::kHeadMissileBase + 4, "missile_4_1.png", kFixed, 1, 25},
     {EnergyKind::kHeadMissileBase + 5, "missile_5_1.png", kFixed, 1, 30},
     {EnergyKind::kHeadMissileBase + 6, "missile_6_1.png", kFixed, 1, 35},  // the iron frame's head
-    {EnergyKind::kBodyBurstBase + 1, "body_bomb_1.png", kFixed, 1, 5},  // the bursts of the body part's guided bodies, by level
+    // the bursts of the body part's guided bodies, by level
+    {EnergyKind::kBodyBurstBase + 1, "body_bomb_1.png", kFixed, 1, 5},
     {EnergyKind::kBodyBurstBase + 2, "body_bomb_2.png", kFixed, 1, 7},
     {EnergyKind::kBodyBurstBase + 3, "body_bomb_3.png", kFixed, 1, 10},
     {EnergyKind::kBodyBurstBase + 4, "body_bomb_4.png", kFixed, 1, 13},
@@ -105,8 +106,8 @@ int levelOf(const SaveRecord* record, int item) { return record ? record->itemLe
 
 // Three breaths between two sizes, `seconds` each way.
 eng::ActionInterval* pulse(float big, float small, float seconds) {
-    return eng::Repeat::create(eng::Sequence::create(eng::ScaleTo::create(seconds, big), eng::ScaleTo::create(seconds, small)),
-                               3);
+    auto* breath = eng::Sequence::create(eng::ScaleTo::create(seconds, big), eng::ScaleTo::create(seconds, small));
+    return eng::Repeat::create(breath, 3);
 }
 
 eng::Animate* flipBook(const std::vector<std::string>& files, float seconds, unsigned loops = 1) {
@@ -241,13 +242,15 @@ bool Energy::initWithFile(const std::string& file, int kind, int power, const Sa
     case EnergyKind::kHeadMissileBase + 1:
     case EnergyKind::kHeadMissileBase + 2: {  // the head's missiles fade as they fly, and the fade is their life
         setScale(kind == EnergyKind::kHeadMissileBase + 1 ? 0.3f : 0.4f);
-        runAction(eng::Sequence::create(eng::FadeOut::create(kind == EnergyKind::kHeadMissileBase + 1 ? 0.5f : 0.6f), finish()));
+        const float life = kind == EnergyKind::kHeadMissileBase + 1 ? 0.5f : 0.6f;
+        runAction(eng::Sequence::create(eng::FadeOut::create(life), finish()));
         break;
     }
-    case EnergyKind::kHeadMissileBase + 3:  // fades from sight in 0.7 s, but flies on and keeps hitting until its flicker ends
+    case EnergyKind::kHeadMissileBase + 3:  // fades from sight in 0.7 s, but flies on and hits until its flicker ends
         setScale(0.6f);
         runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::FadeOut::create(0.7f), flipBook({"missile_3_1.png", "missile_3_0.png"}, 0.05f, 100)),
+            eng::Spawn::create(eng::FadeOut::create(0.7f),
+                               flipBook({"missile_3_1.png", "missile_3_0.png"}, 0.05f, 100)),
             finish()));
         break;
     case EnergyKind::kHeadMissileBase + 4:
@@ -309,7 +312,8 @@ void Energy::openBackFire(int kind, int level) {
     setColor(row.tint);
     setScale(0);
     runAction(eng::Sequence::create(eng::DelayTime::create(0.03f), eng::ScaleTo::create(0.03f, row.swell),
-                                    eng::ScaleTo::create(fade, 0), eng::CallFunc::create([this] { changeBombState(); })));
+                                    eng::ScaleTo::create(fade, 0),
+                                    eng::CallFunc::create([this] { changeBombState(); })));
 }
 
 // ---------------------------------------------------------------- launch

@@ -18,7 +18,7 @@ class Energy : public eng::Sprite {
 public:
     int power = 0;             // damage dealt to a boss for every frame of overlap
     int type = 0;              // the kind number: 1 missile, 6 swiper, 8 pac-man, 101 mine, 102 its blast, …
-    float radius = 0.0f;       // the hit circle bullets must touch: half the picture's smaller side, grown for some kinds
+    float radius = 0.0f;       // the hit circle bullets must touch: half the picture's smaller side, or more
     eng::Vec2 delta;           // unit direction of travel
     float angle = 0.0f;        // rotation given at launch, degrees clockwise
     float speed = 0.0f;        // pixels per frame along `delta`

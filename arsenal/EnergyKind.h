@@ -29,7 +29,9 @@ inline constexpr int kBackFireBase = 3000;     // the booster's fire: 3001 … 3
 inline constexpr int kBoostedBackFire = 3006;  // the booster's boosted fire
 inline constexpr int kTopPartLevel = 6;        // the iron frame's level: every family's last kind
 
-inline constexpr bool isHeadMissile(int kind) { return kind > kHeadMissileBase && kind <= kHeadMissileBase + kTopPartLevel; }
+inline constexpr bool isHeadMissile(int kind) {
+    return kind > kHeadMissileBase && kind <= kHeadMissileBase + kTopPartLevel;
+}
 inline constexpr bool isBodyBurst(int kind) { return kind > kBodyBurstBase && kind <= kBodyBurstBase + kTopPartLevel; }
 inline constexpr bool isBackFire(int kind) { return kind > kBackFireBase && kind <= kBackFireBase + kTopPartLevel; }
 

@@ -23,7 +23,8 @@ public:
     static constexpr int kTurretRightWingTag = 103;
     static constexpr int kTurretMuzzleTag = 104;
 
-    static constexpr float kBattleScale = 0.2f;  // the battle shows the ship at this scale; the radii are in screen pixels
+    // the battle shows the ship at this scale; the radii are in screen pixels
+    static constexpr float kBattleScale = 0.2f;
 
     int front = 0;   // head level, 0 = none fitted; the iron frame makes it 6
     int middle = 0;  // body part level; the iron frame makes it 6
