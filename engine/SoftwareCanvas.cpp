@@ -105,6 +105,29 @@ inline __m128i blendModulated4(__m128i s, __m128i d, __m128i mod) {
 
 #endif
 
+// One source pixel (RGBA bytes or already ARGB) blended onto one canvas pixel.
+template <bool Rgba, bool Modulated>
+inline void blendInto(uint32_t source, uint32_t& canvas, SoftwareCanvas::Modulation mod) {
+    const uint32_t s = Rgba ? argbOf(source) : source;
+    if constexpr (Modulated)
+        canvas = blendModulated(s, canvas, mod.r, mod.g, mod.b, mod.a);
+    else
+        canvas = blendPlain(s, canvas);
+}
+
+#if defined(__SSE2__)
+// Four source pixels blended onto four canvas pixels, which need not be aligned.
+template <bool Rgba, bool Modulated>
+inline void blendInto4(__m128i s, uint32_t* canvas, __m128i mod16) {
+    if (Rgba) s = argbOf4(s);
+    __m128i* at = reinterpret_cast<__m128i*>(canvas);
+    if constexpr (Modulated)
+        _mm_storeu_si128(at, blendModulated4(s, _mm_loadu_si128(at), mod16));
+    else
+        _mm_storeu_si128(at, blendPlain4(s, _mm_loadu_si128(at)));
+}
+#endif
+
 template <bool Rgba, bool Modulated>
 void blendRows(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h,
                SoftwareCanvas::Modulation mod) {
@@ -119,20 +142,11 @@ void blendRows(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, i
             __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
             // Clear stretches (a sprite's corners, a ring's middle) leave the canvas alone.
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xffff) continue;
-            if (Rgba) s = argbOf4(s);
-            __m128i* at = reinterpret_cast<__m128i*>(dst + x);
-            if constexpr (Modulated)
-                _mm_storeu_si128(at, blendModulated4(s, _mm_loadu_si128(at), mod16));
-            else
-                _mm_storeu_si128(at, blendPlain4(s, _mm_loadu_si128(at)));
+            blendInto4<Rgba, Modulated>(s, dst + x, mod16);
         }
 #endif
         for (; x < w; ++x) {
-            uint32_t s = Rgba ? argbOf(src[x]) : src[x];
-            if constexpr (Modulated)
-                dst[x] = blendModulated(s, dst[x], mod.r, mod.g, mod.b, mod.a);
-            else
-                dst[x] = blendPlain(s, dst[x]);
+            blendInto<Rgba, Modulated>(src[x], dst[x], mod);
         }
     }
 }
@@ -159,20 +173,11 @@ void blendSampledRows(const SoftwareCanvas::Picture& picture, int sy, int sh, in
             __m128i s = _mm_set_epi32(static_cast<int>(row[columns[x + 3]]), static_cast<int>(row[columns[x + 2]]),
                                       static_cast<int>(row[columns[x + 1]]), static_cast<int>(row[columns[x]]));
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xffff) continue;
-            if (Rgba) s = argbOf4(s);
-            __m128i* at = reinterpret_cast<__m128i*>(dst + x);
-            if constexpr (Modulated)
-                _mm_storeu_si128(at, blendModulated4(s, _mm_loadu_si128(at), mod16));
-            else
-                _mm_storeu_si128(at, blendPlain4(s, _mm_loadu_si128(at)));
+            blendInto4<Rgba, Modulated>(s, dst + x, mod16);
         }
 #endif
         for (; x < w; ++x) {
-            uint32_t s = Rgba ? argbOf(row[columns[x]]) : row[columns[x]];
-            if constexpr (Modulated)
-                dst[x] = blendModulated(s, dst[x], mod.r, mod.g, mod.b, mod.a);
-            else
-                dst[x] = blendPlain(s, dst[x]);
+            blendInto<Rgba, Modulated>(row[columns[x]], dst[x], mod);
         }
     }
 }
