@@ -70,10 +70,12 @@ void* Bullet::operator new(std::size_t size) {
     return size <= pool.blockSize() ? pool.take() : ::operator new(size);
 }
 
-void Bullet::operator delete(void* at, std::size_t size) {
+// A bullet too large for the pool goes back the unsized way: clang declares the sized global
+// form only with -fsized-deallocation, and the fuzzing build is made with clang.
+void Bullet::operator delete(void* at, std::size_t) {
     BulletPool& pool = BulletPool::forBullets();
     if (pool.owns(at)) pool.give(at);
-    else ::operator delete(at, size);
+    else ::operator delete(at);
 }
 
 Bullet* Bullet::create(int kind) {
