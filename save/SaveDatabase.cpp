@@ -32,11 +32,34 @@ private:
 
 // Opens the save file; a refused open is logged with its code and still hands back the handle,
 // which must be closed whatever happened.
-sqlite3* openSave(const std::string& file, bool& opened) {
+//
+// Commits go to a write-ahead log beside the file and wait on no disk flush: a killed process
+// loses no committed write, only a power cut can lose the last ones, and the file stays
+// consistent. A file written in the rollback-journal mode of older builds is converted by the
+// boot; one that cannot be (read-only, another writer holding it) keeps its mode until a later
+// boot, and every operation goes on as before. Only the boot's connection merges the log back
+// into the file when it closes (the one wait on the disk per launch); the reads and writes of play
+// leave it there for the next opener, so that none of them waits on the disk inside a frame.
+sqlite3* openSave(const std::string& file, bool& opened, bool boot) {
     sqlite3* db = nullptr;
     int code = sqlite3_open(file.c_str(), &db);
     opened = code == SQLITE_OK;
-    if (!opened) ENG_LOG("open database failed,  number%d", code);
+    if (!opened) {
+        ENG_LOG("open database failed,  number%d", code);
+        return db;
+    }
+    // The mode is kept in the file itself, so the boot's conversion holds for every later open;
+    // a reader never writes it, so that reading a file that is not there yet leaves it empty.
+    if (boot) sqlite3_exec(db, "pragma journal_mode = wal", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "pragma synchronous = normal", nullptr, nullptr, nullptr);
+    if (!boot) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // The log and its index stay beside the file once made, emptied rather than removed: a full
+    // disk or a folder that can no longer be written to would not let them be made again, and
+    // without them the file could not even be read.
+    // Emptied means cut to nothing: frames left in a log could be laid over a file put in its place.
+    sqlite3_exec(db, "pragma journal_size_limit = 0", nullptr, nullptr, nullptr);
+    int keep = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
     return db;
 }
 
@@ -80,10 +103,13 @@ bool SaveDatabase::createDefaults(std::span<const std::string> updates) {
     ENG_LOG("%s", file.c_str());
 
     bool opened = false;
-    sqlite3* db = openSave(file, opened);
+    sqlite3* db = openSave(file, opened, true);
     bool whole = opened;
 
-    const ExecResult begin(db, "begin immediate");
+    // A folder that can no longer be written to leaves the log read-only, and no write lock can
+    // be had: a plain transaction still reads a complete save, which needs nothing written.
+    ExecResult begin(db, "begin immediate");
+    if ((begin.code() & 0xff) == SQLITE_READONLY) begin = ExecResult(db, "begin");
     const bool transaction = begin.ok();
     if (!transaction) {
         ENG_LOG("begin transaction failed : %s", begin.message());
@@ -180,7 +206,7 @@ std::optional<std::string> SaveDatabase::format(std::string_view text, std::span
 
 bool SaveDatabase::readInto(const char* statement, std::span<int* const> fields) {
     bool opened = false;
-    sqlite3* db = openSave(path(), opened);
+    sqlite3* db = openSave(path(), opened, false);
     bool done = false;
     if (opened) {
         sqlite3_stmt* query = nullptr;
@@ -218,7 +244,7 @@ bool SaveDatabase::execute(std::string_view statement, std::span<const int> valu
         return false;
     }
     bool opened = false;
-    sqlite3* db = openSave(path(), opened);
+    sqlite3* db = openSave(path(), opened, false);
     bool stored = false;
     if (opened) {
         const ExecResult result(db, text->c_str());

@@ -86,6 +86,9 @@ void storeProgress() {
                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
     ASSERT_TRUE(StoredKeys::write(StoredKeys::kGameCount, kStored.gameCount));
     ASSERT_TRUE(StoredKeys::write(StoredKeys::kLessCost, kStored.lessCost));
+    // The next launch's boot merges the session's log into the file: the damage below meets the
+    // file as it stands between launches.
+    ASSERT_TRUE(SaveDatabase::createDefaults());
 }
 
 void writeBytes(const std::string& file, const std::string& bytes) {
@@ -135,7 +138,9 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         input_ = in[1];
-        const std::string begin = "begin exclusive;\n";
+        // In the write-ahead-log mode a plain writer's lock lets readers through; the exclusive
+        // locking mode shuts them out too, as a rollback-journal writer did.
+        const std::string begin = "pragma locking_mode = exclusive;\nbegin exclusive;\n";
         if (shell_ > 0 && ::write(input_, begin.data(), begin.size()) == static_cast<ssize_t>(begin.size()))
             held_ = waitUntilHeld(file);
     }
@@ -188,7 +193,8 @@ public:
             return;
         }
         mounted_ = true;
-        for (const std::string& file : {storage.save(), storage.preferences()})
+        for (const std::string& file :
+             {storage.save(), storage.save() + "-wal", storage.save() + "-shm", storage.preferences()})
             if (fs::exists(file)) fs::copy_file(file, mountPoint_ + "/" + fs::path(file).filename().string());
         storage.directory = mountPoint_;
         const int filler = ::open((mountPoint_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);

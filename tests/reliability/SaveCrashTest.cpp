@@ -182,7 +182,10 @@ TEST_F(SaveCrash, KilledWritesLeaveOnlyWhatTheGameWrote) {
         ASSERT_TRUE(session.killed) << "run " << run << " ended by itself: " << session.ending << "\n"
                                     << tail(errors, 20);
 
-        seen.hotJournals += std::filesystem::exists(directory + "/save.sqlite-journal");
+        // An older build's rollback journal, or the write-ahead log a killed session left unmerged.
+        std::error_code noLog;
+        seen.hotJournals += std::filesystem::exists(directory + "/save.sqlite-journal") ||
+                            std::filesystem::file_size(directory + "/save.sqlite-wal", noLog) > 0;
         const Verdict verdict = judge(before, session.lines);
         ASSERT_EQ(verdict.problem, "") << "run " << run;
         const SaveSnapshot found = SaveSnapshot::read(directory, root.file("scratch"));
@@ -221,7 +224,7 @@ TEST_F(SaveCrash, KilledWritesLeaveOnlyWhatTheGameWrote) {
     std::cout << "[ figures  ] " << kills << " sessions killed (seed " << seed << "): " << seen.db
               << " in a save-file write, " << seen.kv << " in a stored-key flush, " << seen.beforeReady
               << " before the launch's creation finished; " << seen.landed << " writes in flight had landed; "
-              << seen.hotJournals << " journals left for the next launch to roll back; " << seen.steps
+              << seen.hotJournals << " journals or logs left for the next launch to take up; " << seen.steps
               << " writes in " << seen.directories << " first launches; " << seen.leftovers
               << " temporary preference files left behind; nothing lost\n";
     RecordProperty("kills", static_cast<int>(kills));

@@ -103,6 +103,7 @@ protected:
     // the three tables as the game creates them, without any row
     void createEmptyTables() {
         RawFile raw(file());
+        ASSERT_EQ(raw.exec("pragma journal_mode = wal"), SQLITE_OK);  // as the boot leaves it
         for (const char* creation : {SaveStatements::kCreateCharacterTable, SaveStatements::kCreateUserTable,
                                      SaveStatements::kCreateUpgradeTable})
             ASSERT_EQ(raw.exec(creation), SQLITE_OK);
@@ -138,13 +139,65 @@ TEST_F(SaveDatabaseTest, FirstLaunchGivesEachTableItsDefaultRow) {
 TEST_F(SaveDatabaseTest, SecondLaunchChangesNothing) {
     ASSERT_TRUE(SaveDatabase::createDefaults());
     ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateCoinAndGain, 45000, 120));
-    const std::string before = bytesOf(file());
+    // The write waits in the log beside the file; the boot merges it in and writes nothing else.
+    const auto everything = [this] {
+        RawFile raw(file());
+        std::vector<Row> rows;
+        for (const char* table : {"UserTable", "CharacterTable", "UpgradeTable", "sqlite_sequence"})
+            for (const Row& row : raw.rows(std::string("select * from ") + table)) rows.push_back(row);
+        return rows;
+    };
+    const std::vector<Row> before = everything();
     log.clear();
 
     EXPECT_TRUE(SaveDatabase::createDefaults());
 
-    EXPECT_EQ(bytesOf(file()), before);
+    EXPECT_EQ(everything(), before);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"111", file(), "rows : 1"}));
+}
+
+// Saves written by older builds use the rollback journal; the boot turns them to the
+// write-ahead log and keeps every value, and what is written afterwards is seen by any other
+// connection and stays when the boot merges the log into the file.
+TEST_F(SaveDatabaseTest, AnOlderRollbackJournalSaveKeepsItsValuesAndTakesTheLog) {
+    const auto journalMode = [this] {
+        sqlite3* db = nullptr;
+        sqlite3_open(file().c_str(), &db);
+        sqlite3_stmt* query = nullptr;
+        std::string mode;
+        if (sqlite3_prepare_v2(db, "pragma journal_mode", -1, &query, nullptr) == SQLITE_OK &&
+            sqlite3_step(query) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+        return mode;
+    };
+    {
+        RawFile older(file());
+        for (const char* creation : {SaveStatements::kCreateCharacterTable, SaveStatements::kCreateUserTable,
+                                     SaveStatements::kCreateUpgradeTable})
+            ASSERT_EQ(older.exec(creation), SQLITE_OK);
+        ASSERT_EQ(older.exec("insert into UserTable values (1, 12, 9, 4321, 99, 1, 0, 3, 2)"), SQLITE_OK);
+        ASSERT_EQ(older.exec(SaveStatements::kInsertCharacterRow), SQLITE_OK);
+        ASSERT_EQ(older.exec(SaveStatements::kInsertUpgradeRow), SQLITE_OK);
+    }
+    ASSERT_EQ(journalMode(), "delete");
+
+    EXPECT_TRUE(SaveDatabase::createDefaults());
+    EXPECT_EQ(journalMode(), "wal");
+    Row info(8, -7);
+    ASSERT_TRUE(SaveDatabase::read(SaveStatements::kSelectBattleInfo, info[0], info[1], info[2], info[3], info[4],
+                                   info[5], info[6], info[7]));
+    EXPECT_EQ(info, (Row{12, 9, 4321, 99, 0, 1, 3, 2}));  // sounds read background first
+    ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateCoinAndGain, 5000, 120));
+    EXPECT_EQ(RawFile(file()).rows("select * from UserTable"), (std::vector<Row>{{1, 12, 9, 5000, 120, 1, 0, 3, 2}}));
+
+    // The boot merges the log back: the file alone then holds everything.
+    EXPECT_TRUE(SaveDatabase::createDefaults());
+    EXPECT_EQ(std::filesystem::file_size(file() + "-wal"), 0u);
+    const std::string copy = dir.file("copy.sqlite");
+    std::filesystem::copy_file(file(), copy);
+    EXPECT_EQ(RawFile(copy).rows("select * from UserTable"), (std::vector<Row>{{1, 12, 9, 5000, 120, 1, 0, 3, 2}}));
 }
 
 TEST_F(SaveDatabaseTest, SchemaAsTheCommandLineToolSeesIt) {
@@ -620,6 +673,7 @@ void completeSave() {
     ASSERT_TRUE(SaveDatabase::createDefaults());
     ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateStages, 8, 7));
     ASSERT_TRUE(SaveDatabase::write(SaveStatements::kUpdateCoinAndGain, 777, 70));
+    ASSERT_TRUE(SaveDatabase::createDefaults());  // the next boot merges the log into the file
 }
 
 std::shared_ptr<void> withoutRights(const std::string& directory, mode_t directoryMode, const std::string& file,
@@ -712,6 +766,8 @@ class WriteLock {
 public:
     explicit WriteLock(const std::string& file) {
         sqlite3_open(file.c_str(), &db_);
+        // A write-ahead-log writer lets readers through unless it locks the file for itself alone.
+        sqlite3_exec(db_, "pragma locking_mode = exclusive", nullptr, nullptr, nullptr);
         if (sqlite3_exec(db_, "begin exclusive", nullptr, nullptr, nullptr) != SQLITE_OK)
             ADD_FAILURE() << "no write lock: " << sqlite3_errmsg(db_);
     }

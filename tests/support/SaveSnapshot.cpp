@@ -102,7 +102,7 @@ SaveSnapshot SaveSnapshot::read(const std::string& directory, const std::string&
     fs::create_directories(scratch, error);
     const fs::path save = fs::path(directory) / "save.sqlite";
     const fs::path copy = fs::path(scratch) / "save.sqlite";
-    for (const char* suffix : {"", "-journal"}) {
+    for (const char* suffix : {"", "-journal", "-wal"}) {
         fs::path from = save.string() + suffix;
         if (fs::exists(from)) fs::copy_file(from, copy.string() + suffix, error);
     }

@@ -98,7 +98,7 @@ class Lane:
         self.progress = None
         self.runs = 0
         self.failures = []
-        self.kills_in_write = 0  # kills that left a save journal behind: a write was cut
+        self.kills_in_write = 0  # kills that left a journal or an unmerged log for the next boot
         self.changed = 0         # kills after which the save held more than before
         self.started = False     # the first run's start is in the save
 
@@ -132,7 +132,8 @@ class Lane:
             process.send_signal(signal.SIGKILL)
         process.wait()
         self.runs += 1
-        if os.path.exists(os.path.join(self.folder, "save.sqlite-journal")):
+        save = os.path.join(self.folder, "save.sqlite")
+        if os.path.exists(save + "-journal") or (os.path.exists(save + "-wal") and os.path.getsize(save + "-wal") > 0):
             self.kills_in_write += 1
 
     def check(self):
@@ -141,7 +142,7 @@ class Lane:
         if not os.path.exists(save):
             return  # killed before the boot made the save: nothing was written yet
         self.started = True
-        # The hot journal of a killed write is rolled back by the next opener: the boot opens it
+        # A killed write's journal or log is taken up by the next opener: the boot opens it
         # first, as the game would, and only then is the file read.
         boot = subprocess.run([self.program, "--headless", "--data-dir", self.folder, "--frames", "1"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=False)
@@ -201,7 +202,7 @@ def main():
         changed = sum(lane.changed for lane in lanes)
         tops = {f"{lane.start}@{lane.stage}": (lane.progress or {}).get("top_stage") for lane in lanes}
     print(f"crash-game: {kills} kills in {time.monotonic() - started:.0f} s; {changed} after progress was "
-          f"written, {in_write} with a save write cut off; top stages by lane: {tops}")
+          f"written, {in_write} leaving a journal or unmerged log for the next boot; top stages by lane: {tops}")
     if failures:
         for f in failures:
             print("crash-game: FAILED " + f, file=sys.stderr)
