@@ -234,7 +234,8 @@ void CollisionPass::build(const GameScene& battle) {
     for (std::size_t i = 0; i < listed_.size(); ++i) {
         const int* s = &spans_[4 * i];
         for (int r = s[2]; r <= s[3]; ++r)
-            for (int c = s[0]; c <= s[1]; ++c) cellWeapons_[fill[static_cast<std::size_t>(r * columns_ + c)]++] = static_cast<uint32_t>(i);
+            for (int c = s[0]; c <= s[1]; ++c)
+                cellWeapons_[fill[static_cast<std::size_t>(r * columns_ + c)]++] = static_cast<uint32_t>(i);
     }
 }
 

@@ -61,14 +61,15 @@ private:
     // the grid
     void build(const GameScene& battle);
     bool builtFrom(const GameScene& battle) const;  // the weapons are still what the grid lists
-    void afterEvent(GameScene& battle);             // the pass set something off: the grid and the moon's box again if needed
+    // the pass set something off: the grid and the moon's box again if needed
+    void afterEvent(GameScene& battle);
     int column(float x) const;
     int row(float y) const;
 
     std::vector<Listed> listed_;          // the weapons the grid was built from
     std::vector<uint32_t> cellStart_;     // cell c lists cellWeapons_[cellStart_[c] … cellStart_[c + 1])
     std::vector<uint32_t> cellWeapons_;   // places in the weapon list, ascending within a cell
-    std::vector<int> spans_;              // while building: each weapon's cells (first column, last column, first row, last row)
+    std::vector<int> spans_;              // while building: each weapon's cells (columns, then rows, first to last)
     std::vector<uint32_t> cellFill_;      // while building: the next free place in each cell's list
     int columns_ = 0;                     // cells across
     int rows_ = 0;                        // cells up

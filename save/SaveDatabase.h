@@ -11,8 +11,8 @@
 // The save file: one SQLite database in the writable directory, holding the player record, the
 // ship's equipment and the battle upgrades, one row each. No connection stays open: every
 // operation opens the file, does its one job and closes it again, so the file and the write-ahead
-// log beside it are whole between any two calls; the boot merges the log into the file. Failures are logged and leave the caller's values as they were; nothing here
-// can stop the game.
+// log beside it are whole between any two calls; the boot merges the log into the file. Failures
+// are logged and leave the caller's values as they were; nothing here can stop the game.
 class SaveDatabase {
 public:
     // A statement text whose "%d" count is checked against the values when the program is

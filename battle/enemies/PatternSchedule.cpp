@@ -40,17 +40,20 @@ using R = PatternSchedule::Recipe;
 using W = PatternSchedule::Where;
 using D = PatternSchedule::Drawing;
 
+// A count by the player's level L: fixed; grows to base + L / tiers; shrinks to base − L, at
+// least `least`; the guided emitters' own interval g; drawn between lo and hi once per pattern.
 constexpr Count n(int value) { return {Count::Rule::Fixed, value, 1}; }
-constexpr Count grows(int base, int tiers) { return {Count::Rule::Grows, base, tiers}; }      // base + L / tiers
-constexpr Count shrinks(int base, int least) { return {Count::Rule::Shrinks, base, least}; }  // base − L, at least `least`
-constexpr Count guided() { return {Count::Rule::GuidedInterval, 0, 0}; }                     // g
-constexpr Count drawn(int lo, int hi) { return {Count::Rule::Drawn, lo, hi}; }               // once per pattern
+constexpr Count grows(int base, int tiers) { return {Count::Rule::Grows, base, tiers}; }
+constexpr Count shrinks(int base, int least) { return {Count::Rule::Shrinks, base, least}; }
+constexpr Count guided() { return {Count::Rule::GuidedInterval, 0, 0}; }
+constexpr Count drawn(int lo, int hi) { return {Count::Rule::Drawn, lo, hi}; }
 
 // The pattern table, one emitter per row, the rows of a pattern together and in the order
 // they are put down. Unlisted fields keep the recipe's defaults.
 constexpr std::array kRows = {
     // 0: the homing rain, anywhere on the field
-    Row{.pattern = 0, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere, .mode = 0, .speed = 2, .interval = guided()},
+    Row{.pattern = 0, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere,
+        .mode = 0, .speed = 2, .interval = guided()},
     Row{.pattern = 1, .seconds = 5, .recipe = R::Aiming, .speed = 10, .interval = n(10)},
     Row{.pattern = 2, .seconds = 3, .recipe = R::WavingNWay, .angle = 0.25f, .spread = 0.95f, .amplitude = 0.05f,
         .amplitudePerTier = 0.005, .speed = 8, .count = grows(6, 5), .interval = n(5), .period = 120},
@@ -91,16 +94,20 @@ constexpr std::array kRows = {
         .speed = 10, .count = n(5), .interval = n(5)},
 
     // boss fights: the homing rain ever denser
-    Row{.pattern = 100, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere, .mode = 0, .speed = 2, .interval = n(10)},
-    Row{.pattern = 101, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere, .mode = 0, .speed = 2, .interval = n(7)},
-    Row{.pattern = 102, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere, .mode = 0, .speed = 2, .interval = n(3)},
-    Row{.pattern = 103, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere, .mode = 0, .speed = 2, .interval = n(1)},
+    Row{.pattern = 100, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere,
+        .mode = 0, .speed = 2, .interval = n(10)},
+    Row{.pattern = 101, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere,
+        .mode = 0, .speed = 2, .interval = n(7)},
+    Row{.pattern = 102, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere,
+        .mode = 0, .speed = 2, .interval = n(3)},
+    Row{.pattern = 103, .seconds = 3, .recipe = R::Guided, .where = W::Anywhere,
+        .mode = 0, .speed = 2, .interval = n(1)},
 
     Row{.pattern = 200, .seconds = 4, .recipe = R::Rain, .where = W::Unused, .speed = 5, .interval = n(2)},
-    Row{.pattern = 201, .seconds = 5, .recipe = R::Aiming, .where = W::SignFromCentre, .offset = {-300, 400}, .speed = 10,
-        .interval = n(7)},
-    Row{.pattern = 201, .seconds = 5, .recipe = R::Aiming, .where = W::SignFromCentre, .offset = {300, 400}, .speed = 10,
-        .interval = n(7)},
+    Row{.pattern = 201, .seconds = 5, .recipe = R::Aiming, .where = W::SignFromCentre,
+        .offset = {-300, 400}, .speed = 10, .interval = n(7)},
+    Row{.pattern = 201, .seconds = 5, .recipe = R::Aiming, .where = W::SignFromCentre,
+        .offset = {300, 400}, .speed = 10, .interval = n(7)},
     // 202: mines stand where they are laid; the emitter's own spot is drawn but never read
     Row{.pattern = 202, .seconds = 4, .recipe = R::Stop, .where = W::Anywhere, .interval = n(3)},
     // 203: as 15, the three rings sharing one bullet count drawn for the pattern
@@ -158,7 +165,8 @@ constexpr bool rowsOfAPatternStandTogether() {
         if (kRows[i].pattern < kRows[i - 1].pattern) return false;
     return true;
 }
-static_assert(rowsOfAPatternStandTogether(), "the rows are kept in pattern order, so a pattern's rows are found together");
+static_assert(rowsOfAPatternStandTogether(),
+              "the rows are kept in pattern order, so a pattern's rows are found together");
 
 constexpr float kSignScale = 0.6f;       // a warning sign at full size
 constexpr float kSignPopSeconds = 0.1f;  // it pops up and shrinks away this fast
@@ -302,7 +310,8 @@ void PatternSchedule::start(GameScene& battle, int pattern, eng::Vec2 place) {
 
     // A count drawn for the pattern is drawn once, before anything is placed, and shared.
     int drawnCount = 0;
-    auto drawnRow = std::find_if(set.begin(), set.end(), [](const Row& r) { return r.count.rule == Count::Rule::Drawn; });
+    auto drawnRow =
+        std::find_if(set.begin(), set.end(), [](const Row& r) { return r.count.rule == Count::Rule::Drawn; });
     if (drawnRow != set.end()) drawnCount = eng::randomInt(drawnRow->count.a, drawnRow->count.b);
 
     const eng::Vec2 centre = centreOf(battle);
@@ -371,8 +380,9 @@ eng::Sprite* PatternSchedule::warningSign(GameScene& battle, eng::Vec2 at, int z
     eng::Sprite* sign = eng::Sprite::create("caution.png");
     if (!sign) {
         // Without its picture the sign is not seen, but what it carries still comes on time.
-        if (then) battle.runAction(eng::Sequence::create(eng::DelayTime::create(2 * kSignPopSeconds + kSignBlinkSeconds),
-                                                         eng::CallFunc::create(std::move(then))));
+        if (then)
+            battle.runAction(eng::Sequence::create(eng::DelayTime::create(2 * kSignPopSeconds + kSignBlinkSeconds),
+                                                   eng::CallFunc::create(std::move(then))));
         return nullptr;
     }
     sign->setPosition(at);
@@ -392,8 +402,8 @@ eng::Sprite* PatternSchedule::warningSign(GameScene& battle, eng::Vec2 at, int z
 void PatternSchedule::announce(GameScene& battle, int pattern, eng::Vec2 at, int zOrder) {
     warningSign(battle, at, zOrder);
     GameScene* field = &battle;
-    battle.runAction(eng::Sequence::create(eng::DelayTime::create(kLeadSeconds),
-                                           eng::CallFunc::create([field, pattern, at] { field->ChangeShoot(pattern, at); })));
+    auto start = [field, pattern, at] { field->ChangeShoot(pattern, at); };
+    battle.runAction(eng::Sequence::create(eng::DelayTime::create(kLeadSeconds), eng::CallFunc::create(start)));
 }
 
 eng::Vec2 PatternSchedule::anywhere(const GameScene& battle) {
