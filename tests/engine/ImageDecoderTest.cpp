@@ -80,15 +80,9 @@ std::vector<uint8_t> pngOf(Uint32 format, int width, int height) {
                                              static_cast<Uint8>((x ^ y) * 11), static_cast<Uint8>(255 - x * y));
             SDL_FillRect(surface, &dot, value);
         }
-    std::vector<uint8_t> buffer(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 8 + 4096);
-    SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
-    bool saved = out && IMG_SavePNG_RW(surface, out, 0) == 0;
-    Sint64 written = out ? SDL_RWtell(out) : 0;
-    if (out) SDL_RWclose(out);
+    std::vector<uint8_t> png = test::pngBytesOf(surface);
     SDL_FreeSurface(surface);
-    if (!saved || written <= 0) return {};
-    buffer.resize(static_cast<std::size_t>(written));
-    return buffer;
+    return png;
 }
 
 // What SDL's own conversion of the decoded surface to RGBA bytes gives, row after row.

@@ -35,13 +35,20 @@ std::vector<uint8_t> testImageBytes(int width, int height, eng::Color4B rgba) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return {};
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, rgba.r, rgba.g, rgba.b, rgba.a));
-    // Room for the raw pixels and every header a PNG adds: compression only makes it smaller.
-    std::vector<uint8_t> buffer(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 5 + 4096);
+    std::vector<uint8_t> png = pngBytesOf(surface);
+    SDL_FreeSurface(surface);
+    return png;
+}
+
+std::vector<uint8_t> pngBytesOf(SDL_Surface* surface) {
+    if (!surface) return {};
+    // Room for the raw pixels at their widest and every header a PNG adds: compression only
+    // makes it smaller.
+    std::vector<uint8_t> buffer(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 8 + 4096);
     SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
     bool saved = out && IMG_SavePNG_RW(surface, out, 0) == 0;
     Sint64 written = out ? SDL_RWtell(out) : 0;
     if (out) SDL_RWclose(out);
-    SDL_FreeSurface(surface);
     if (!saved || written <= 0) return {};
     buffer.resize(static_cast<std::size_t>(written));
     return buffer;
