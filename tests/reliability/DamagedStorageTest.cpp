@@ -139,8 +139,10 @@ public:
         ::close(in[0]);
         input_ = in[1];
         // In the write-ahead-log mode a plain writer's lock lets readers through; the exclusive
-        // locking mode shuts them out too, as a rollback-journal writer did.
-        const std::string begin = "pragma locking_mode = exclusive;\nbegin exclusive;\n";
+        // locking mode shuts them out too, as a rollback-journal writer did. The shell waits out
+        // the probe below: without a timeout its "begin exclusive" fails at once when it meets
+        // the probe's own short transaction, and the lock is never taken.
+        const std::string begin = ".timeout 10000\npragma locking_mode = exclusive;\nbegin exclusive;\n";
         if (shell_ > 0 && ::write(input_, begin.data(), begin.size()) == static_cast<ssize_t>(begin.size()))
             held_ = waitUntilHeld(file);
     }
