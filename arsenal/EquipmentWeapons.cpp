@@ -3,6 +3,8 @@
 #include "arsenal/Energy.h"
 #include "arsenal/EnergyKind.h"
 #include "arsenal/ItemKind.h"
+#include "battle/BattleTags.h"
+#include "battle/FieldGeometry.h"
 #include "battle/GameScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
@@ -164,7 +166,7 @@ void EquipmentWeapons::flyToMark(const View& battle, const std::string& picture,
         return;
     }
     projectile->setPosition(from);
-    projectile->setRotation(static_cast<float>(static_cast<int>(GameScene::GetDegree(from, target)) + 90));
+    projectile->setRotation(static_cast<float>(static_cast<int>(Field::degrees(from, target)) + 90));
     projectile->setScale(0);
     battle.layer.addChild(projectile, kProjectileZ);
     // Far spots take longer: 3000 px in 4 s.
@@ -236,7 +238,7 @@ void EquipmentWeapons::SetMoon(const View& battle) {
     moon->setAnchorPoint({3, 0.5f});
     moon->setPosition(battle.ship->getPosition());
     moon->setOpacity(0);
-    battle.layer.addChild(moon, kMoonZ, GameScene::kMoonTag);
+    battle.layer.addChild(moon, kMoonZ, BattleTags::kMoonTag);
     moon->runAction(eng::FadeIn::create(0.5f));
     moon->runAction(eng::RepeatForever::create(eng::RotateBy::create(3.0f, 360)));
 }

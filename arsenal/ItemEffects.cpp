@@ -4,6 +4,7 @@
 #include "arsenal/EnergyKind.h"
 #include "arsenal/ItemKind.h"
 #include "battle/BattleHud.h"
+#include "battle/BattleTags.h"
 #include "battle/Field.h"
 #include "battle/GameScene.h"
 #include "engine/AudioEngine.h"
@@ -212,7 +213,7 @@ void ItemEffects::SplitScreen(const View& battle) {
     if (eng::Sprite* body = eng::Sprite::create("swiper_body.png")) {
         body->setAnchorPoint({1, 0.5f});
         body->setPosition(start.x + kSwiperBodyReach, start.y);
-        battle.layer.addChild(body, kSwiperBodyZ, GameScene::kSwiperBodyTag);
+        battle.layer.addChild(body, kSwiperBodyZ, BattleTags::kSwiperBodyTag);
     }
 }
 
@@ -249,7 +250,7 @@ void ItemEffects::SetBlackhole(const View& battle) {
         if (!speck) continue;
         speck->setPosition(at);
         speck->setScale(0);
-        battle.layer.addChild(speck, 3, GameScene::kEffectTagsBegin + i);
+        battle.layer.addChild(speck, 3, BattleTags::kEffectTagsBegin + i);
         speck->runAction(
             eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i * 0.1)),
                                   eng::ScaleTo::create(0.3f, 0.7f + 0.3f * fraction()),

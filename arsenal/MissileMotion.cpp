@@ -2,6 +2,8 @@
 
 #include "arsenal/Energy.h"
 #include "arsenal/EnergyKind.h"
+#include "battle/BattleTags.h"
+#include "battle/FieldGeometry.h"
 #include "battle/GameScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
@@ -63,7 +65,7 @@ bool MissileMotion::step(const View& battle, Energy* energy) {
 
     if (kind == 1 || kind == 3 || kind == 7) {
         flyOn(energy);
-        return !GameScene::isOut(energy->getPosition(), battle.visibleSize);
+        return !Field::isOut(energy->getPosition(), battle.visibleSize);
     }
     if (kind == 12) {
         // They set off from below the screen: only the top edge counts.
@@ -83,10 +85,10 @@ bool MissileMotion::step(const View& battle, Energy* energy) {
     if (kind == 6) {
         flyOn(energy);
         const eng::Vec2 trail(energy->getPositionX() + kSwiperTrailOffset, energy->getPositionY());
-        if (eng::Node* body = battle.layer.getChildByTag(GameScene::kSwiperBodyTag)) body->setPosition(trail);
+        if (eng::Node* body = battle.layer.getChildByTag(BattleTags::kSwiperBodyTag)) body->setPosition(trail);
         if (trail.x <= battle.visibleSize.width + kSwiperGone) return true;
         // The swiper has crossed the screen: its body goes with it and the music comes back.
-        battle.layer.removeChildByTag(GameScene::kSwiperBodyTag);
+        battle.layer.removeChildByTag(BattleTags::kSwiperBodyTag);
         battle.arsenal.splitScreenOn = false;
         eng::AudioEngine::instance().resumeBackgroundMusic();
         return false;

@@ -2,7 +2,9 @@
 
 #include "arsenal/Energy.h"
 #include "arsenal/EnergyKind.h"
+#include "battle/BattleTags.h"
 #include "battle/Field.h"
+#include "battle/FieldGeometry.h"
 #include "battle/GameScene.h"
 #include "battle/enemies/Bullet.h"
 #include "engine/Random.h"
@@ -41,7 +43,7 @@ bool CollisionPass::broadPhase() { return broadPhaseOn; }
 void CollisionPass::run(GameScene& battle) {
     battle.arsenal.nearestBulletDist = kNoBulletYet;
     // The moon is one child among thousands of bullets: it is looked up once for the pass.
-    eng::RefPtr<eng::Node> moon = battle.getChildByTag(GameScene::kMoonTag);
+    eng::RefPtr<eng::Node> moon = battle.getChildByTag(BattleTags::kMoonTag);
     moon_ = moon.get();
     if (moon_) moonBox_ = moon_->getBoundingBox();
     gridOn_ = broadPhaseOn;

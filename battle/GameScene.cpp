@@ -9,6 +9,7 @@
 #include "arsenal/ItemKind.h"
 #include "arsenal/MissileMotion.h"
 #include "battle/BattleHud.h"
+#include "battle/BattleTags.h"
 #include "battle/Field.h"
 #include "battle/HitMarker.h"
 #include "battle/PauseLayer.h"
@@ -79,7 +80,7 @@ constexpr float kNearMissQuiet = 0.5f;  // one cheer per this long
 constexpr float kCoinSoundQuiet = 0.15f;
 
 // Tags of effect nodes that the field's clean-up takes away, besides the range 6000 … 6139.
-constexpr int kClearedEffectTags[] = {1111, 1112, 400, 401, 402, 369, GameScene::kGoEmoticonTag, 6666, 6667};
+constexpr int kClearedEffectTags[] = {1111, 1112, 400, 401, 402, 369, BattleTags::kGoEmoticonTag, 6666, 6667};
 
 std::string formatted(const char* format, int n) {
     char text[64];
@@ -315,15 +316,15 @@ void GameScene::moveObject(float) {
     if (ship->machineGunMode && !arsenal.machineGuideShown) {
         if (eng::Sprite* guide = eng::Sprite::create("machinegun_guide.png")) {
             guide->setPosition(ship->getPosition());
-            addChild(guide, 0, kMachineGuideTag);
+            addChild(guide, 0, BattleTags::kMachineGuideTag);
         }
         drag.shipAnchor = drag.touchAnchor = ship->getPosition();
         arsenal.machineGuideShown = true;
     }
-    if (eng::Node* moon = getChildByTag(kMoonTag)) moon->setPosition(ship->getPosition());
+    if (eng::Node* moon = getChildByTag(BattleTags::kMoonTag)) moon->setPosition(ship->getPosition());
     if (!ship->machineGunMode && arsenal.machineGuideShown) {
         // The turret is packed away: the drag starts again from where the ship stands.
-        removeChildByTag(kMachineGuideTag);
+        removeChildByTag(BattleTags::kMachineGuideTag);
         drag.shipAnchor = ship->getPosition();
         drag.touchAnchor = drag.touchPos;
         ship->setDestination(ship->getPosition());
@@ -338,7 +339,7 @@ void GameScene::moveObject(float) {
     frame.prevShipPos = frame.shipPos;
     frame.shipPos = ship->getPosition();
 
-    if (eng::Node* shop = getChildByTag(kShopPickupTag)) {
+    if (eng::Node* shop = getChildByTag(BattleTags::kShopPickupTag)) {
         if (isHit(frame.shipPos, shop->getPosition(), frame.shipOuterRadius, frame.shopRadius) && !run.isStealth &&
             !run.shipFrozen)
             OpenShop();
@@ -467,7 +468,7 @@ void GameScene::PossibleNext() {
     if (eng::Sprite* sign = eng::Sprite::create("next.png")) {
         sign->setPosition(w / 2, h - 100);
         sign->setScale(0.7f);
-        addChild(sign, kExitSignZ, kExitSignTag);
+        addChild(sign, kExitSignZ, BattleTags::kExitSignTag);
         sign->runAction(eng::Repeat::create(
             eng::Sequence::create(eng::FadeIn::create(0.7f), eng::FadeOut::create(0.5f)), 500));
     }
@@ -476,7 +477,7 @@ void GameScene::PossibleNext() {
             go->setAnchorPoint({1, 1});
             go->setPosition(w / 2, h - 200);
             go->setScale(0);
-            addChild(go, 0, kGoEmoticonTag);
+            addChild(go, 0, BattleTags::kGoEmoticonTag);
             go->runAction(eng::Ease::backOut(eng::ScaleTo::create(0.5f, 1)));
         }
     }
@@ -487,7 +488,7 @@ void GameScene::PossibleNext() {
     if (eng::Sprite* arrow = eng::Sprite::create("go_arrow_big.png")) {
         arrow->setOpacity(50);
         arrow->setPosition(arrowStart);
-        addChild(arrow, 0, kExitArrowTag);
+        addChild(arrow, 0, BattleTags::kExitArrowTag);
         auto rise = eng::Spawn::create(eng::MoveBy::create(0.7f, {0, 100}), eng::FadeOut::create(0.7f));
         auto back = eng::CallFunc::create([arrow, arrowStart] {
             arrow->setPosition(arrowStart);
@@ -546,17 +547,17 @@ void GameScene::removeAllBullet() {
 
     if (run.topDoorOpen) {
         // The door closes behind the ship.
-        removeEveryChildTagged(this, kExitSignTag);
-        removeEveryChildTagged(this, kExitArrowTag);
+        removeEveryChildTagged(this, BattleTags::kExitSignTag);
+        removeEveryChildTagged(this, BattleTags::kExitArrowTag);
         if (nodes.topDoorLeft) nodes.topDoorLeft->runAction(eng::MoveBy::create(0.3f, {kDoorSlide, 0}));
         if (nodes.topDoorRight) nodes.topDoorRight->runAction(eng::MoveBy::create(0.3f, {-kDoorSlide, 0}));
     }
 
     for (int tag : kClearedEffectTags) removeEveryChildTagged(this, tag);
-    for (int tag = kEffectTagsBegin; tag < kEffectTagsEnd; ++tag) removeEveryChildTagged(this, tag);
-    removeEveryChildTagged(this, kMoonTag);
-    if (getChildByTag(kShopPickupTag)) {
-        for (int tag : {kShopPartInTag, kShopPartBgTag, kShopPickupTag}) removeEveryChildTagged(this, tag);
+    for (int tag = BattleTags::kEffectTagsBegin; tag < BattleTags::kEffectTagsEnd; ++tag) removeEveryChildTagged(this, tag);
+    removeEveryChildTagged(this, BattleTags::kMoonTag);
+    if (getChildByTag(BattleTags::kShopPickupTag)) {
+        for (int tag : {BattleTags::kShopPartInTag, BattleTags::kShopPartBgTag, BattleTags::kShopPickupTag}) removeEveryChildTagged(this, tag);
     }
 
     if (nodes.pauseMenu)
@@ -576,11 +577,11 @@ void GameScene::removeAllBullet() {
     for (auto& energy : field.energies)
         if (energy->getParent() == this) removeChild(energy.get());
     field.energies.clear();
-    if (arsenal.splitScreenOn) removeEveryChildTagged(this, kSwiperBodyTag);
+    if (arsenal.splitScreenOn) removeEveryChildTagged(this, BattleTags::kSwiperBodyTag);
     for (auto& item : field.items)
         if (item->getParent() == this) removeChild(item.get());
     field.items.clear();
-    if (arsenal.machineGuideShown) removeEveryChildTagged(this, kMachineGuideTag);
+    if (arsenal.machineGuideShown) removeEveryChildTagged(this, BattleTags::kMachineGuideTag);
 
     std::vector<eng::RefPtr<Bullet>> doomed = field.bullets.takeAll();
     std::vector<eng::Node*> leaving;
@@ -649,10 +650,6 @@ void GameScene::onTouchEnded(eng::Touch*) { drag.isTouching = false; }
 // ---------------------------------------------------------------- geometry and text
 
 eng::Vec2 GameScene::getMyShipPosition() const { return ship ? ship->getPosition() : frame.shipPos; }
-
-double GameScene::GetDegree(eng::Vec2 a, eng::Vec2 b) {
-    return std::atan2(a.y - b.y, b.x - a.x) * 180 / 3.1415926535;
-}
 
 std::string GameScene::IntToString(int value) { return std::to_string(value); }
 

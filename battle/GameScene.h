@@ -8,6 +8,7 @@
 #include "battle/BattleNodes.h"
 #include "battle/CollisionPass.h"
 #include "battle/DragControl.h"
+#include "battle/FieldGeometry.h"
 #include "battle/FieldObjects.h"
 #include "battle/FrameState.h"
 #include "battle/PauseLayer.h"
@@ -47,20 +48,6 @@ class Touch;
 // the top door into the next one, or with a death and the game-over layer.
 class GameScene final : public eng::Layer, public BattleActions {
 public:
-    // tags of the scene's children
-    static constexpr int kPauseLayerTag = 87;
-    static constexpr int kGoEmoticonTag = 370;      // "go!" on the first stage
-    static constexpr int kSwiperBodyTag = 655;      // the swiper's trailing body
-    static constexpr int kExitSignTag = 771;        // "next" over the open door
-    static constexpr int kExitArrowTag = 772;       // the arrow that points up through the door
-    static constexpr int kShopPartInTag = 997;      // the shop pickup's "in" hint
-    static constexpr int kShopPartBgTag = 998;      // the shop pickup's backdrop
-    static constexpr int kShopPickupTag = 999;      // the shop pickup itself
-    static constexpr int kMachineGuideTag = 1007;   // the aim guide under the deployed turret
-    static constexpr int kMoonTag = 5555;           // the moon that circles the ship
-    static constexpr int kEffectTagsBegin = 6000;   // effect nodes 6000 … 6139
-    static constexpr int kEffectTagsEnd = 6140;
-
     // the battle's state, in parts; each part's header says who changes it
     SaveRecord record;          // the player's progress: read from the save file, written back at the ends
     StageSetUp setUp;           // what the stage number made of this battle; chosen as it is set up, then read
@@ -114,7 +101,7 @@ public:
 
     // geometry and text
     eng::Vec2 getMyShipPosition() const;
-    static double GetDegree(eng::Vec2 a, eng::Vec2 b);
+    static double GetDegree(eng::Vec2 a, eng::Vec2 b) { return Field::degrees(a, b); }
     static std::string IntToString(int value);
 
     // stage set-up
@@ -163,17 +150,9 @@ public:
 
     // collisions
     void CheckCollide();  // bullets against the ship, the moon and the weapons; moves the bullets of that frame
-    // The battle's one circle test: closer than the two radii together (touching is not enough).
-    // Defined here, so that the collision pass's thousands of tests a frame are inlined.
-    static bool isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) {
-        const float reach = ra + rb;
-        return a.distanceSquared(b) < reach * reach;
-    }
-    // More than 50 px outside the visible area.
-    bool isOut(eng::Vec2 p) const { return isOut(p, visibleSize); }
-    static bool isOut(eng::Vec2 p, const eng::Size& field) {
-        return p.y > field.height + 50 || p.x > field.width + 50 || p.x < -50 || p.y < -50;
-    }
+    // the battle's geometry, as its modules have it from the field's
+    static bool isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) { return Field::isHit(a, b, ra, rb); }
+    bool isOut(eng::Vec2 p) const { return Field::isOut(p, visibleSize); }
     void cheerNearMiss() override;              // a whistle and a face, at most once per half second
     void change_avoid_state();         // the next near miss may be cheered again
     void change_coin_state() override;          // the next coin may ring again

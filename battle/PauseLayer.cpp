@@ -1,5 +1,6 @@
 #include "battle/PauseLayer.h"
 
+#include "battle/BattleTags.h"
 #include "battle/GameScene.h"
 #include "battle/SaveRecord.h"
 #include "battle/StageRun.h"
@@ -90,7 +91,7 @@ void PauseLayer::open(const View& battle, bool pressed) {
     if (!layer) return;
     layer->setAnchorPoint({0.5f, 0.5f});
     layer->setPosition(0, 0);
-    battle.layer.addChild(layer, kPauseLayerZ, GameScene::kPauseLayerTag);
+    battle.layer.addChild(layer, kPauseLayerZ, BattleTags::kPauseLayerTag);
 
     if (eng::Label* title = eng::Label::create("PAUSE", "fonts/Roboto-Regular.ttf", 160)) {
         title->setTextColor({137, 159, 163, 255});
@@ -136,7 +137,7 @@ void PauseLayer::ResumeGame(const View& battle) {
     battle.run.isPaused = false;
     eng::Director::instance().resume();
     eng::AudioEngine::instance().resumeBackgroundMusic();
-    battle.layer.removeChildByTag(GameScene::kPauseLayerTag);
+    battle.layer.removeChildByTag(BattleTags::kPauseLayerTag);
 }
 
 void PauseLayer::ResetGame(const View& battle) {
@@ -184,7 +185,7 @@ void PauseLayer::saveSound(const SaveRecord& record) {
 }
 
 void PauseLayer::showPage(const View& battle, const char* picture, int tag, void (*hide)(const View&)) {
-    eng::Node* layer = battle.layer.getChildByTag(GameScene::kPauseLayerTag);
+    eng::Node* layer = battle.layer.getChildByTag(BattleTags::kPauseLayerTag);
     if (!layer) return;
     const float w = battle.visibleSize.width;
     const float h = battle.visibleSize.height;
@@ -214,7 +215,7 @@ void PauseLayer::ShowCredit(const View& battle) {
 void PauseLayer::HideCredit(const View& battle) {
     battle.run.isCreditOpen = false;
     click();
-    if (eng::Node* layer = battle.layer.getChildByTag(GameScene::kPauseLayerTag))
+    if (eng::Node* layer = battle.layer.getChildByTag(BattleTags::kPauseLayerTag))
         layer->removeChildByTag(kCreditPageTag);
 }
 
@@ -228,6 +229,6 @@ void PauseLayer::ShowTutorial(const View& battle) {
 void PauseLayer::HideTutorial(const View& battle) {
     battle.run.isTutorialOpen = false;
     click();
-    if (eng::Node* layer = battle.layer.getChildByTag(GameScene::kPauseLayerTag))
+    if (eng::Node* layer = battle.layer.getChildByTag(BattleTags::kPauseLayerTag))
         layer->removeChildByTag(kHowToPageTag);
 }

@@ -3,6 +3,7 @@
 #include "app/GameEvents.h"
 #include "arsenal/Energy.h"
 #include "battle/BattleHud.h"
+#include "battle/BattleTags.h"
 #include "battle/GameScene.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
@@ -58,7 +59,7 @@ void ShopLayer::preloadPictures() {
 }
 
 void ShopLayer::SetShop(const View& battle) {
-    if (battle.run.shopVisited || battle.layer.getChildByTag(GameScene::kShopPickupTag)) return;
+    if (battle.run.shopVisited || battle.layer.getChildByTag(BattleTags::kShopPickupTag)) return;
     eng::AudioEngine::instance().playEffect("item_appear.mp3");
     battle.run.shipFrozen = false;
 
@@ -67,19 +68,19 @@ void ShopLayer::SetShop(const View& battle) {
     if (eng::Sprite* backdrop = eng::Sprite::create("store_bg.png")) {
         backdrop->setPosition(at);
         backdrop->setScale(0);
-        battle.layer.addChild(backdrop, kPickupBgZ, GameScene::kShopPartBgTag);
+        battle.layer.addChild(backdrop, kPickupBgZ, BattleTags::kShopPartBgTag);
         backdrop->runAction(grow());
     }
     eng::Sprite* icon = eng::Sprite::create("store_icon.png");
     if (!icon) return;  // without the icon there is nothing to fly onto
     icon->setPosition(at);
     icon->setScale(0);
-    battle.layer.addChild(icon, kPickupZ, GameScene::kShopPickupTag);
+    battle.layer.addChild(icon, kPickupZ, BattleTags::kShopPickupTag);
     icon->runAction(grow());
     if (eng::Sprite* hint = eng::Sprite::create("in.png")) {
         hint->setPosition(at.x, at.y - 150);
         hint->setOpacity(0);
-        battle.layer.addChild(hint, kPickupZ, GameScene::kShopPartInTag);
+        battle.layer.addChild(hint, kPickupZ, BattleTags::kShopPartInTag);
         hint->runAction(
             eng::Repeat::create(eng::Sequence::create(eng::FadeIn::create(0.7f), eng::FadeOut::create(0.7f)), 10));
     }
@@ -141,14 +142,14 @@ void ShopLayer::CloseShop(const View& battle) {
     eng::Director::instance().resume();
     if (battle.ship) battle.ship->setDestination(battle.ship->getPosition());
 
-    if (eng::Node* pickup = battle.layer.getChildByTag(GameScene::kShopPickupTag)) {
+    if (eng::Node* pickup = battle.layer.getChildByTag(BattleTags::kShopPickupTag)) {
         if (Energy* blast = Energy::create(kEmpKind, &battle.record, nullptr)) {
             blast->setPosition(pickup->getPosition());
             battle.field.add(battle.field.energies, blast, 0);
         }
     }
     for (int tag :
-         {kShadeTag, kPanelTag, GameScene::kShopPartBgTag, GameScene::kShopPickupTag, GameScene::kShopPartInTag})
+         {kShadeTag, kPanelTag, BattleTags::kShopPartBgTag, BattleTags::kShopPickupTag, BattleTags::kShopPartInTag})
         battle.layer.removeChildByTag(tag);
 
     battle.layer.runAction(

@@ -6,6 +6,7 @@
 #include "arsenal/Item.h"
 #include "arsenal/ItemKind.h"
 #include "battle/Field.h"
+#include "battle/FieldGeometry.h"
 #include "battle/GameScene.h"
 #include "battle/enemies/Boss.h"
 #include "battle/enemies/BossSetPieces.h"
@@ -119,14 +120,14 @@ void BossFight::keepOnField(Boss* boss) {
 void BossFight::ram(const View& battle, Boss* boss) {
     Ship* ship = battle.ship.get();
     if (!ship || battle.run.isStealth || !boss->getMovingState()) return;
-    if (!GameScene::isHit(battle.frame.shipPos, boss->getPosition(), 2 * battle.frame.shipOuterRadius,
+    if (!Field::isHit(battle.frame.shipPos, boss->getPosition(), 2 * battle.frame.shipOuterRadius,
                           boss->contactRadius))
         return;
 
     // The shield takes the blow and bursts; the ship is immortal before its core is tested.
     if (ship->shieldOn && !ship->machineGunMode && !ship->superShieldOn) {
         if (const eng::Node* shield = ship->getChildByTag(Ship::kShieldTag)) {
-            if (GameScene::isHit(battle.frame.shipPos, boss->position, shield->getContentSize().width / 2,
+            if (Field::isHit(battle.frame.shipPos, boss->position, shield->getContentSize().width / 2,
                                  boss->contactRadius)) {
                 battle.run.isImmortal = true;
                 battle.actions.bombSheild();
@@ -134,7 +135,7 @@ void BossFight::ram(const View& battle, Boss* boss) {
         }
     }
 
-    if (GameScene::isHit(battle.frame.shipPos, boss->position, battle.frame.shipHitRadius, boss->contactRadius)) {
+    if (Field::isHit(battle.frame.shipPos, boss->position, battle.frame.shipHitRadius, boss->contactRadius)) {
         if (!ship->machineGunMode && !battle.run.isOver && !battle.run.isImmortal && !ship->superShieldOn)
             battle.actions.shipDies();
         return;
@@ -147,7 +148,7 @@ void BossFight::takeFire(const View& battle, Boss* boss) {
     for (std::size_t i = 0; i < battle.field.energies.size(); ++i) {
         eng::RefPtr<Energy> weapon = battle.field.energies[i];
         const bool hit = weapon->type == EnergyKind::kSwiper ? weapon->getBoundingBox().containsPoint(boss->position)
-                                                             : GameScene::isHit(boss->position, weapon->getPosition(),
+                                                             : Field::isHit(boss->position, weapon->getPosition(),
                                                                                 boss->bodyRadius, weapon->radius);
         if (!hit) continue;
 

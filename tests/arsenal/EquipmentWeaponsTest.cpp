@@ -1,4 +1,5 @@
 #include "arsenal/EquipmentWeapons.h"
+#include "battle/BattleTags.h"
 
 #include "arsenal/Energy.h"
 #include "battle/GameScene.h"
@@ -152,7 +153,7 @@ TEST_F(EquipmentWeaponsTest, StealthEndsWithTheShipShownAnEmpRingAndItsSkills) {
     ASSERT_NE(battle->nodes.stealthLabel, nullptr);
     EXPECT_EQ(battle->nodes.stealthLabel->getString(), "7");
     EXPECT_FALSE(battle->ship->shieldOn);
-    EXPECT_EQ(battle->getChildByTag(GameScene::kMoonTag), nullptr);
+    EXPECT_EQ(battle->getChildByTag(BattleTags::kMoonTag), nullptr);
     stepFrames(419);
     EXPECT_TRUE(battle->run.isStealth);
     EXPECT_TRUE(energiesOfKind(10).empty());
@@ -164,7 +165,7 @@ TEST_F(EquipmentWeaponsTest, StealthEndsWithTheShipShownAnEmpRingAndItsSkills) {
     EXPECT_EQ(battle->ship->getOpacity(), 255);
     EXPECT_EQ(energiesOfKind(10).size(), 1u);
     EXPECT_TRUE(battle->ship->shieldOn);
-    EXPECT_NE(battle->getChildByTag(GameScene::kMoonTag), nullptr);
+    EXPECT_NE(battle->getChildByTag(BattleTags::kMoonTag), nullptr);
 }
 
 // ---------------------------------------------------------------- the boosts
@@ -447,7 +448,7 @@ TEST_F(EquipmentWeaponsTest, ShieldGoesUpWithItsSound) {
 
 TEST_F(EquipmentWeaponsTest, MoonFadesInAndCirclesTheShip) {
     battle->SetMoon();
-    auto* moon = dynamic_cast<eng::Sprite*>(battle->getChildByTag(GameScene::kMoonTag));
+    auto* moon = dynamic_cast<eng::Sprite*>(battle->getChildByTag(BattleTags::kMoonTag));
     ASSERT_NE(moon, nullptr);
     EXPECT_TRUE(shows(moon, "moon.png"));
     EXPECT_EQ(moon->getColor(), eng::Color3B(249, 167, 77));

@@ -1,4 +1,5 @@
 #include "arsenal/ItemEffects.h"
+#include "battle/BattleTags.h"
 
 #include "arsenal/Energy.h"
 #include "battle/GameScene.h"
@@ -134,9 +135,9 @@ TEST_F(ItemEffectsTest, SwiperSlowsByALittleEveryLevel) {
         EXPECT_EQ(swipers[0]->GetDelta(), eng::Vec2(1, 0));
         EXPECT_EQ(swipers[0]->getPosition(), eng::Vec2(0, kH / 2));
         EXPECT_TRUE(battle->arsenal.splitScreenOn);
-        EXPECT_NE(battle->getChildByTag(GameScene::kSwiperBodyTag), nullptr);
+        EXPECT_NE(battle->getChildByTag(BattleTags::kSwiperBodyTag), nullptr);
         battle->field.remove(battle->field.energies, swipers[0]);
-        battle->removeChildByTag(GameScene::kSwiperBodyTag);
+        battle->removeChildByTag(BattleTags::kSwiperBodyTag);
     }
     EXPECT_EQ(audio().count(Kind::PauseBackgroundMusic), 4u);
 }

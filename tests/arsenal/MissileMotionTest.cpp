@@ -1,4 +1,5 @@
 #include "arsenal/MissileMotion.h"
+#include "battle/BattleTags.h"
 
 #include "arsenal/Energy.h"
 #include "battle/GameScene.h"
@@ -246,7 +247,7 @@ TEST_F(MissileMotionTest, SwiperTakesItsBodyAlongAndBringsTheMusicBackOnceItHasC
         audio().clear();
         battle->arsenal.splitScreenOn = true;
         eng::RefPtr<eng::Sprite> body = eng::Sprite::create("swiper_body.png");
-        if (withBody) battle->addChild(body.get(), 0, GameScene::kSwiperBodyTag);
+        if (withBody) battle->addChild(body.get(), 0, BattleTags::kSwiperBodyTag);
         eng::RefPtr<Energy> swiper = fielded(6, {600, 1104}, 9, {1, 0});
         // The body trails 38 px to the right; the swiper leaves once that is 500 px past the edge:
         // 638 + 9 · n > 1742 first at n = 123.
@@ -260,7 +261,7 @@ TEST_F(MissileMotionTest, SwiperTakesItsBodyAlongAndBringsTheMusicBackOnceItHasC
         EXPECT_FALSE(listed(swiper.get()));
         EXPECT_EQ(swiper->getParent(), nullptr);
         EXPECT_EQ(body->getParent(), nullptr);
-        EXPECT_EQ(battle->getChildByTag(GameScene::kSwiperBodyTag), nullptr);
+        EXPECT_EQ(battle->getChildByTag(BattleTags::kSwiperBodyTag), nullptr);
         EXPECT_FALSE(battle->arsenal.splitScreenOn);
         passes(10);
         EXPECT_EQ(audio().count(Kind::ResumeBackgroundMusic), 1u);

@@ -1,3 +1,4 @@
+#include "battle/BattleTags.h"
 #include "battle/GameScene.h"
 
 #include "battle/CollisionPass.h"
@@ -61,7 +62,7 @@ protected:
             battle->field.remove(battle->field.bullets, battle->field.bullets.back().get());
         while (!battle->field.energies.empty())
             battle->field.remove(battle->field.energies, battle->field.energies.back().get());
-        battle->removeChildByTag(GameScene::kMoonTag);
+        battle->removeChildByTag(BattleTags::kMoonTag);
     }
 
     // A plain bullet (bullet_2: hit radius 7.2, outer radius 18) at a point, full size, moving
@@ -83,7 +84,7 @@ protected:
         eng::Sprite* moon = eng::Sprite::create();
         moon->setContentSize({200, 200});
         moon->setPosition(at);
-        battle->addChild(moon, 0, GameScene::kMoonTag);
+        battle->addChild(moon, 0, BattleTags::kMoonTag);
         return moon;
     }
 

@@ -1,3 +1,4 @@
+#include "battle/BattleTags.h"
 #include "battle/GameScene.h"
 
 #include "app/GameEvents.h"
@@ -262,13 +263,13 @@ TEST_F(GameSceneTest, ClockTicksEachSecondAndRunsOutWithTheTopDoorOpen) {
     EXPECT_TRUE(battle->run.topDoorOpen);
     EXPECT_EQ(audio().count(Kind::PlayEffect, "pre_machine.mp3"), 1u);
 
-    eng::Node* sign = battle->getChildByTag(GameScene::kExitSignTag);
+    eng::Node* sign = battle->getChildByTag(BattleTags::kExitSignTag);
     ASSERT_NE(sign, nullptr);
     EXPECT_TRUE(test::shows(sign, "next.png"));
     EXPECT_EQ(sign->getPosition(), eng::Vec2(kW / 2, kH - 100));
     EXPECT_FLOAT_EQ(sign->getScale(), 0.7f);
     EXPECT_EQ(sign->getLocalZOrder(), 5);
-    eng::Node* go = battle->getChildByTag(GameScene::kGoEmoticonTag);  // the first stage cheers the player on
+    eng::Node* go = battle->getChildByTag(BattleTags::kGoEmoticonTag);  // the first stage cheers the player on
     ASSERT_NE(go, nullptr);
     EXPECT_TRUE(test::shows(go, "emoji_go.png"));
 
@@ -283,8 +284,8 @@ TEST_F(GameSceneTest, LaterStagesOpenTheDoorWithoutTheGoEmoticon) {
     setStage(2, 2);
     GameScene* battle = started();
     battle->PossibleNext();
-    EXPECT_NE(battle->getChildByTag(GameScene::kExitSignTag), nullptr);
-    EXPECT_EQ(battle->getChildByTag(GameScene::kGoEmoticonTag), nullptr);
+    EXPECT_NE(battle->getChildByTag(BattleTags::kExitSignTag), nullptr);
+    EXPECT_EQ(battle->getChildByTag(BattleTags::kGoEmoticonTag), nullptr);
 }
 
 TEST_F(GameSceneTest, ExitArrowRisesFromAboveTheCentreLabel) {
@@ -292,7 +293,7 @@ TEST_F(GameSceneTest, ExitArrowRisesFromAboveTheCentreLabel) {
     eng::Label* label = centreLabelOn(battle);
     battle->PossibleNext();
     EXPECT_EQ(label->getString(), "GO");
-    eng::Node* arrow = battle->getChildByTag(GameScene::kExitArrowTag);
+    eng::Node* arrow = battle->getChildByTag(BattleTags::kExitArrowTag);
     ASSERT_NE(arrow, nullptr);
     EXPECT_TRUE(test::shows(arrow, "go_arrow_big.png"));
     const eng::Vec2 start(kW / 2, kH / 2 + 200);
@@ -315,7 +316,7 @@ TEST_F(GameSceneTest, BossStageClockOutWaitsForTheBoss) {
     EXPECT_EQ(battle->run.timeLeft, 0);
     EXPECT_EQ(GameEvents::count(GameEvents::kClockOut), 1);
     EXPECT_FALSE(battle->run.topDoorOpen);
-    EXPECT_EQ(battle->getChildByTag(GameScene::kExitSignTag), nullptr);
+    EXPECT_EQ(battle->getChildByTag(BattleTags::kExitSignTag), nullptr);
     EXPECT_EQ(label->getString(), "KILL BOSS");
     EXPECT_TRUE(battle->isScheduled("CheckBoss"));
 }
@@ -615,7 +616,7 @@ TEST_F(GameSceneTest, LeavingThroughTheDoorSavesAndSlidesTheNextStageIn) {
 
         stepFrames(2);  // 0.05 s after the exit the old field is cleared behind the ship
         EXPECT_EQ(battle->ship->getParent(), nullptr);
-        EXPECT_EQ(battle->getChildByTag(GameScene::kExitSignTag), nullptr);
+        EXPECT_EQ(battle->getChildByTag(BattleTags::kExitSignTag), nullptr);
 
         stepFrames(78);
         EXPECT_EQ(eng::Director::instance().getRunningScene(), incoming.get());
@@ -627,7 +628,7 @@ TEST_F(GameSceneTest, TurretBlocksTheExitAndTheShipUntilItIsPackedAway) {
     battle->PossibleNext();
     battle->ship->setMachineGun();
     stepFrames(1);
-    eng::Node* guide = battle->getChildByTag(GameScene::kMachineGuideTag);
+    eng::Node* guide = battle->getChildByTag(BattleTags::kMachineGuideTag);
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->getPosition(), kShipHome);
     EXPECT_TRUE(battle->arsenal.machineGuideShown);
@@ -644,7 +645,7 @@ TEST_F(GameSceneTest, TurretBlocksTheExitAndTheShipUntilItIsPackedAway) {
     stepFrames(72);
     EXPECT_FALSE(battle->ship->machineGunMode);
     EXPECT_FALSE(battle->arsenal.machineGuideShown);
-    EXPECT_EQ(battle->getChildByTag(GameScene::kMachineGuideTag), nullptr);
+    EXPECT_EQ(battle->getChildByTag(BattleTags::kMachineGuideTag), nullptr);
     EXPECT_EQ(battle->ship->destination, kShipHome);  // it stops where it stands
     EXPECT_EQ(battle->drag.shipAnchor, kShipHome);
     EXPECT_EQ(battle->drag.touchAnchor, eng::Vec2(621, 2000));
@@ -703,9 +704,9 @@ TEST_F(GameSceneTest, GameOverKeepsTheCoinsAndShowsTheEndLayerAfterTheFieldIsCle
 TEST_F(GameSceneTest, ClearingTheFieldRemovesEffectsListsAndTheShip) {
     GameScene* battle = started();
     const int cleared[] = {1111, 1112, 400, 401, 402, 369, 370, 6666, 6667, 6000, 6070, 6139, 5555,
-                           GameScene::kShopPickupTag, GameScene::kShopPartBgTag, GameScene::kShopPartInTag,
-                           GameScene::kMachineGuideTag, GameScene::kSwiperBodyTag};
-    const int kept[] = {GameScene::kPauseLayerTag, 6140, 5999};
+                           BattleTags::kShopPickupTag, BattleTags::kShopPartBgTag, BattleTags::kShopPartInTag,
+                           BattleTags::kMachineGuideTag, BattleTags::kSwiperBodyTag};
+    const int kept[] = {BattleTags::kPauseLayerTag, 6140, 5999};
     for (int tag : cleared) battle->addChild(eng::Node::create(), 0, tag);
     battle->addChild(eng::Node::create(), 0, 6000);  // two of one tag: both go
     for (int tag : kept) battle->addChild(eng::Node::create(), 0, tag);
@@ -736,11 +737,11 @@ TEST_F(GameSceneTest, ClearingTheFieldRemovesEffectsListsAndTheShip) {
 
 TEST_F(GameSceneTest, ShopPartsStayWhenTheShopPickupIsGone) {
     GameScene* battle = started();
-    battle->addChild(eng::Node::create(), 0, GameScene::kShopPartBgTag);
-    battle->addChild(eng::Node::create(), 0, GameScene::kShopPartInTag);
+    battle->addChild(eng::Node::create(), 0, BattleTags::kShopPartBgTag);
+    battle->addChild(eng::Node::create(), 0, BattleTags::kShopPartInTag);
     battle->removeAllBullet();
-    EXPECT_NE(battle->getChildByTag(GameScene::kShopPartBgTag), nullptr);
-    EXPECT_NE(battle->getChildByTag(GameScene::kShopPartInTag), nullptr);
+    EXPECT_NE(battle->getChildByTag(BattleTags::kShopPartBgTag), nullptr);
+    EXPECT_NE(battle->getChildByTag(BattleTags::kShopPartInTag), nullptr);
 }
 
 TEST_F(GameSceneTest, EveryBulletBurstsInItsOwnColour) {
@@ -790,8 +791,8 @@ TEST_F(GameSceneTest, OpenDoorClosesBehindTheShipWhenTheFieldIsCleared) {
     battle->PossibleNext();
     stepFrames(12);
     battle->removeAllBullet();
-    EXPECT_EQ(battle->getChildByTag(GameScene::kExitSignTag), nullptr);
-    EXPECT_EQ(battle->getChildByTag(GameScene::kExitArrowTag), nullptr);
+    EXPECT_EQ(battle->getChildByTag(BattleTags::kExitSignTag), nullptr);
+    EXPECT_EQ(battle->getChildByTag(BattleTags::kExitArrowTag), nullptr);
     stepFrames(18);
     EXPECT_FLOAT_EQ(battle->nodes.topDoorLeft->getPositionX(), kW / 2 + 1);
     EXPECT_FLOAT_EQ(battle->nodes.topDoorRight->getPositionX(), kW / 2 - 1);

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/GameEvents.h"
+#include "battle/BattleTags.h"
 #include "battle/GameScene.h"
 #include "battle/PauseLayer.h"
 #include "engine/Director.h"
@@ -47,7 +48,7 @@ protected:
         EXPECT_TRUE(b->run.isPaused);
         return b;
     }
-    eng::Node* pauseLayer() const { return battle->getChildByTag(GameScene::kPauseLayerTag); }
+    eng::Node* pauseLayer() const { return battle->getChildByTag(BattleTags::kPauseLayerTag); }
 };
 
 TEST_F(PauseTest, PauseFreezesTheBattleAndPlayResumesIt) {
@@ -256,7 +257,7 @@ TEST_F(PauseTest, ComingBackLeavesAPausedAFinishedOrAShoppingBattleAsItWas) {
         stepFrames(1);
         EXPECT_EQ(b->run.isPaused, c.pausedAfter);
         std::size_t found = 0;
-        for (eng::Node* child : b->getChildren()) found += child->getTag() == GameScene::kPauseLayerTag;
+        for (eng::Node* child : b->getChildren()) found += child->getTag() == BattleTags::kPauseLayerTag;
         EXPECT_EQ(found, layers);
         EXPECT_EQ(audio().count(Kind::PlayEffect, "btn.wav"), clicks);
         eng::Director::instance().resume();

@@ -1,5 +1,6 @@
 #include "app/GameEvents.h"
 #include "arsenal/Energy.h"
+#include "battle/BattleTags.h"
 #include "battle/GameScene.h"
 #include "battle/ShopLayer.h"
 #include "engine/Director.h"
@@ -31,7 +32,7 @@ protected:
         silenceEnemies();
         parkShip({kW / 2, 600});
         stepSeconds(5);
-        EXPECT_NE(b->getChildByTag(GameScene::kShopPickupTag), nullptr);
+        EXPECT_NE(b->getChildByTag(BattleTags::kShopPickupTag), nullptr);
         return b;
     }
     // The ship flies onto the pickup and the shop opens.
@@ -55,15 +56,15 @@ TEST_F(ShopTest, ThePickupAppearsFiveSecondsInOnlyWhenTheShopIsOwned) {
         GameScene* b = start();
         ASSERT_NE(b, nullptr);
         stepSeconds(4);
-        EXPECT_EQ(b->getChildByTag(GameScene::kShopPickupTag), nullptr);
+        EXPECT_EQ(b->getChildByTag(BattleTags::kShopPickupTag), nullptr);
         stepSeconds(1);
-        eng::Node* pickup = b->getChildByTag(GameScene::kShopPickupTag);
+        eng::Node* pickup = b->getChildByTag(BattleTags::kShopPickupTag);
         EXPECT_EQ(pickup != nullptr, owned);
         if (!pickup) continue;
         EXPECT_EQ(pickup->getPosition(), kShopAt);
-        EXPECT_NE(b->getChildByTag(GameScene::kShopPartBgTag), nullptr);
-        ASSERT_NE(b->getChildByTag(GameScene::kShopPartInTag), nullptr);
-        EXPECT_EQ(b->getChildByTag(GameScene::kShopPartInTag)->getPositionY(), kShopAt.y - 150);
+        EXPECT_NE(b->getChildByTag(BattleTags::kShopPartBgTag), nullptr);
+        ASSERT_NE(b->getChildByTag(BattleTags::kShopPartInTag), nullptr);
+        EXPECT_EQ(b->getChildByTag(BattleTags::kShopPartInTag)->getPositionY(), kShopAt.y - 150);
         const eng::Size size = pickup->getContentSize();
         EXPECT_FLOAT_EQ(b->frame.shopRadius, std::min(size.width, size.height) / 2);
     }
@@ -83,7 +84,7 @@ TEST_F(ShopTest, FlyingOntoThePickupFreezesTheBattleAndTheShipCannotDie) {
     // The pause button does nothing while the shop is open.
     b->PauseGame();
     EXPECT_FALSE(b->run.isPaused);
-    EXPECT_EQ(b->getChildByTag(GameScene::kPauseLayerTag), nullptr);
+    EXPECT_EQ(b->getChildByTag(BattleTags::kPauseLayerTag), nullptr);
 
     const int timeLeft = b->run.timeLeft;
     stepSeconds(2);
@@ -98,7 +99,7 @@ TEST_F(ShopTest, ClosingLeavesABlastTheShipIsSafeAMomentLongerAndTheShopDoesNotC
     EXPECT_FALSE(b->run.shipFrozen);
     EXPECT_FALSE(shopShown());
     for (int tag :
-         {ShopLayer::kShadeTag, GameScene::kShopPartBgTag, GameScene::kShopPickupTag, GameScene::kShopPartInTag})
+         {ShopLayer::kShadeTag, BattleTags::kShopPartBgTag, BattleTags::kShopPickupTag, BattleTags::kShopPartInTag})
         EXPECT_EQ(b->getChildByTag(tag), nullptr) << tag;
     const bool blast = std::any_of(b->field.energies.begin(), b->field.energies.end(),
                                    [](const auto& e) { return e->type == 10 && e->getPosition() == kShopAt; });
@@ -112,7 +113,7 @@ TEST_F(ShopTest, ClosingLeavesABlastTheShipIsSafeAMomentLongerAndTheShopDoesNotC
     // Once per stage.
     b->SetShop();
     b->OpenShop();
-    EXPECT_EQ(b->getChildByTag(GameScene::kShopPickupTag), nullptr);
+    EXPECT_EQ(b->getChildByTag(BattleTags::kShopPickupTag), nullptr);
     EXPECT_FALSE(shopShown());
     EXPECT_EQ(GameEvents::count(GameEvents::kShopOpened), 1);
 }
