@@ -4,7 +4,7 @@
 #include "arsenal/Energy.h"
 #include "arsenal/EnergyKind.h"
 #include "arsenal/ItemKind.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
 #include "engine/DelayTime.h"
@@ -42,15 +42,15 @@ constexpr float kIronBackSeconds = 0.01f;
 
 // ---------------------------------------------------------------- the call
 
-Assistants::View::View(GameScene& battle)
+Assistants::View::View(BattleParts& battle)
     : record(battle.record),
       run(battle.run),
       arsenal(battle.arsenal),
       field(battle.field),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      layer(battle),
-      actions(battle) {}
+      layer(battle.layer),
+      actions(battle.actions) {}
 
 std::vector<int> Assistants::dialogue(int type, bool fromBoss) {
     if (type < kAlpha || type > kZelbrin) return {};

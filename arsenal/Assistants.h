@@ -6,7 +6,7 @@
 #include <vector>
 
 class BattleActions;
-class GameScene;
+struct BattleParts;
 struct SaveRecord;
 struct StageRun;
 struct ArsenalState;
@@ -35,7 +35,7 @@ public:
         const eng::Size& visibleSize;  // the field it lays things out in
         eng::Node& layer;              // the battle's layer: pictures, delays and timers
         BattleActions& actions;        // SetItem, showImoticon, shootEMP and the weapons it lends
-        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+        View(BattleParts& battle);     // the battle hands over those parts (and converts to its view)
     };
 
     static constexpr float kStepSeconds = 1.2f;    // between two lines of the dialogue

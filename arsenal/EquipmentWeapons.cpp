@@ -5,7 +5,7 @@
 #include "arsenal/ItemKind.h"
 #include "battle/BattleTags.h"
 #include "battle/FieldGeometry.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
 #include "engine/Color3B.h"
@@ -77,7 +77,7 @@ float facingStep(const Ship& ship) { return static_cast<float>(-stepAngle(ship) 
 
 // ---------------------------------------------------------------- the part weapons' timers
 
-EquipmentWeapons::View::View(GameScene& battle)
+EquipmentWeapons::View::View(BattleParts& battle)
     : record(battle.record),
       run(battle.run),
       arsenal(battle.arsenal),
@@ -86,8 +86,8 @@ EquipmentWeapons::View::View(GameScene& battle)
       nodes(battle.nodes),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      layer(battle),
-      actions(battle) {}
+      layer(battle.layer),
+      actions(battle.actions) {}
 
 float EquipmentWeapons::frontSeconds(int level) { return level >= 1 && level <= 5 ? kFrontSeconds[level - 1] : 0.0f; }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 class BattleActions;
-class GameScene;
+struct BattleParts;
 struct SaveRecord;
 struct StageRun;
 struct ArsenalState;
@@ -42,7 +42,7 @@ public:
         const eng::Size& visibleSize;  // the field it lays things out in
         eng::Node& layer;              // the battle's layer: pictures, delays and timers
         BattleActions& actions;        // ChangeImmortalState, showImoticon
-        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+        View(BattleParts& battle);     // the battle hands over those parts (and converts to its view)
     };
 
     // the part weapons' timers

@@ -4,7 +4,7 @@
 #include "arsenal/Item.h"
 #include "arsenal/ItemKind.h"
 #include "battle/BattleHud.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
 #include "engine/DelayTime.h"
@@ -87,7 +87,7 @@ void infoPopup(Item& item, int kind) {
 
 // ---------------------------------------------------------------- the tables
 
-ItemDrops::View::View(GameScene& battle)
+ItemDrops::View::View(BattleParts& battle)
     : record(battle.record),
       setUp(battle.setUp),
       run(battle.run),
@@ -97,8 +97,8 @@ ItemDrops::View::View(GameScene& battle)
       nodes(battle.nodes),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      layer(battle),
-      actions(battle) {}
+      layer(battle.layer),
+      actions(battle.actions) {}
 
 int ItemDrops::highestKind(int stage) {
     for (const KindsByStage& band : kKindsByStage)

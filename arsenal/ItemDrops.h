@@ -5,7 +5,7 @@
 #include "engine/Vec2.h"
 
 class BattleActions;
-class GameScene;
+struct BattleParts;
 struct SaveRecord;
 struct StageSetUp;
 struct StageRun;
@@ -40,7 +40,7 @@ public:
         const eng::Size& visibleSize;  // the field it lays things out in
         eng::Node& layer;              // the battle's layer: pictures and delays
         BattleActions& actions;        // AddCoin, getCoin, CloseShop and the items' effects
-        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+        View(BattleParts& battle);     // the battle hands over those parts (and converts to its view)
     };
 
     static constexpr int kItemZ = 103;          // items float over the field, under the HUD

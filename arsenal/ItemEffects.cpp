@@ -6,7 +6,7 @@
 #include "battle/BattleHud.h"
 #include "battle/BattleTags.h"
 #include "battle/Field.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
 #include "engine/DelayTime.h"
@@ -89,7 +89,7 @@ float fraction() { return static_cast<float>(eng::lrand48() / 2147483648.0); }
 
 // ---------------------------------------------------------------- the items
 
-ItemEffects::View::View(GameScene& battle)
+ItemEffects::View::View(BattleParts& battle)
     : record(battle.record),
       run(battle.run),
       arsenal(battle.arsenal),
@@ -97,8 +97,8 @@ ItemEffects::View::View(GameScene& battle)
       nodes(battle.nodes),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      layer(battle),
-      actions(battle) {}
+      layer(battle.layer),
+      actions(battle.actions) {}
 
 void ItemEffects::DoStop(const View& battle) {
     eng::AudioEngine::instance().playEffect("stop_sound.mp3");

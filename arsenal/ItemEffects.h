@@ -4,7 +4,7 @@
 #include "engine/Size.h"
 
 class BattleActions;
-class GameScene;
+struct BattleParts;
 struct SaveRecord;
 struct StageRun;
 struct ArsenalState;
@@ -35,7 +35,7 @@ public:
         const eng::Size& visibleSize;  // the field it lays things out in
         eng::Node& layer;              // the battle's layer: pictures, delays and timers
         BattleActions& actions;        // ChangeImmortalState, CloseShop
-        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+        View(BattleParts& battle);     // the battle hands over those parts (and converts to its view)
     };
 
     // tuning that play depends on

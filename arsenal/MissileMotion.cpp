@@ -4,7 +4,7 @@
 #include "arsenal/EnergyKind.h"
 #include "battle/BattleTags.h"
 #include "battle/FieldGeometry.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
 #include "engine/DelayTime.h"
@@ -29,13 +29,13 @@ void flyOn(Energy* energy) { energy->setPosition(energy->getPosition() + energy-
 
 }  // namespace
 
-MissileMotion::View::View(GameScene& battle)
+MissileMotion::View::View(BattleParts& battle)
     : arsenal(battle.arsenal),
       field(battle.field),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      layer(battle),
-      actions(battle) {}
+      layer(battle.layer),
+      actions(battle.actions) {}
 
 void MissileMotion::pass(const View& battle) {
     auto& energies = battle.field.energies;

@@ -8,8 +8,8 @@ class Node;
 }  // namespace eng
 
 class BattleActions;
+struct BattleParts;
 class Energy;
-class GameScene;
 struct ArsenalState;
 struct FieldObjects;
 class Ship;
@@ -29,7 +29,7 @@ public:
         const eng::Size& visibleSize;  // the field it lays things out in
         eng::Node& layer;              // the battle's layer, which the weapon objects are children of
         BattleActions& actions;        // deleteBomb, deleteSuperShield
-        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+        View(BattleParts& battle);     // the battle hands over those parts (and converts to its view)
     };
 
     // the pass

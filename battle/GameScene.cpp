@@ -107,6 +107,8 @@ eng::Scene* GameScene::createScene() {
 
 GameScene* GameScene::create() { return eng::createAutoreleased<GameScene>(); }
 
+GameScene::GameScene() : BattleParts(*this, *this) {}
+
 GameScene::~GameScene() = default;
 
 bool GameScene::init() {

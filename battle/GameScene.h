@@ -5,7 +5,7 @@
 #include "arsenal/Item.h"
 #include "arsenal/ItemKind.h"
 #include "battle/BattleActions.h"
-#include "battle/BattleNodes.h"
+#include "battle/BattleParts.h"
 #include "battle/CollisionPass.h"
 #include "battle/DragControl.h"
 #include "battle/FieldGeometry.h"
@@ -45,20 +45,11 @@ class Touch;
 // bullets, the player's weapon objects, the pickups and the bosses, and drives them from a few
 // timed callbacks: the stage clock every second, then the per-frame work, then the emitters,
 // then the stage's pattern, item, boss and weapon timers, in that order. A stage ends through
-// the top door into the next one, or with a death and the game-over layer.
-class GameScene final : public eng::Layer, public BattleActions {
+// the top door into the next one, or with a death and the game-over layer. Its state is its
+// parts (BattleParts), which its modules reach through views.
+class GameScene final : public eng::Layer, public BattleActions, public BattleParts {
 public:
-    // the battle's state, in parts; each part's header says who changes it
-    SaveRecord record;          // the player's progress: read from the save file, written back at the ends
-    StageSetUp setUp;           // what the stage number made of this battle; chosen as it is set up, then read
-    StageRun run;               // the stage's clock, counts and flags: where the run of the stage stands
-    ArsenalState arsenal;       // the player's side: effects under way, boosts, the turret, the pac-man's quarry
-    DragControl drag;           // the finger's drag of the ship: changed by the touch handlers only
-    FrameState frame;           // the frame count, the ship's places and the circles it is touched by
-    FieldObjects field{*this};  // what is on the field: bullets, emitters, weapons, pickups, bosses
-    BattleNodes nodes;          // the doors, the border, the HUD's labels, the emoticon bubble, the pause button
-    eng::RefPtr<Ship> ship;     // the player's ship; kept after it leaves the field
-    eng::Size visibleSize;      // 1242 × 2208 under the design policy
+    GameScene();  // its parts' layer and operations are the scene itself
 
     // creation
     static eng::Scene* createScene();  // a scene holding one new battle
@@ -152,7 +143,6 @@ public:
     void CheckCollide();  // bullets against the ship, the moon and the weapons; moves the bullets of that frame
     // the battle's geometry, as its modules have it from the field's
     static bool isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) { return Field::isHit(a, b, ra, rb); }
-    bool isOut(eng::Vec2 p) const { return Field::isOut(p, visibleSize); }
     void cheerNearMiss() override;              // a whistle and a face, at most once per half second
     void change_avoid_state();         // the next near miss may be cheered again
     void change_coin_state() override;          // the next coin may ring again

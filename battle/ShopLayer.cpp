@@ -4,7 +4,7 @@
 #include "arsenal/Energy.h"
 #include "battle/BattleHud.h"
 #include "battle/BattleTags.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
 #include "engine/DelayTime.h"
@@ -40,7 +40,7 @@ void click() { eng::AudioEngine::instance().playEffect("btn.wav"); }
 
 }  // namespace
 
-ShopLayer::View::View(GameScene& battle)
+ShopLayer::View::View(BattleParts& battle)
     : record(battle.record),
       run(battle.run),
       frame(battle.frame),
@@ -48,8 +48,8 @@ ShopLayer::View::View(GameScene& battle)
       nodes(battle.nodes),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      layer(battle),
-      actions(battle) {}
+      layer(battle.layer),
+      actions(battle.actions) {}
 
 void ShopLayer::preloadPictures() {
     eng::TextureCache::instance().addImages(

@@ -4,7 +4,7 @@
 #include "engine/Size.h"
 
 class BattleActions;
-class GameScene;
+struct BattleParts;
 struct SaveRecord;
 struct StageRun;
 struct FrameState;
@@ -36,7 +36,7 @@ public:
         const eng::Size& visibleSize;  // the field it lays things out in
         eng::Node& layer;              // the battle's layer: pictures and delays
         BattleActions& actions;        // ChangeImmortalState, HideShopHelp and the purchases
-        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+        View(BattleParts& battle);     // the battle hands over those parts (and converts to its view)
     };
 
     static constexpr int kPanelTag = 1000;

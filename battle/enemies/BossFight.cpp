@@ -7,7 +7,7 @@
 #include "arsenal/ItemKind.h"
 #include "battle/Field.h"
 #include "battle/FieldGeometry.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "battle/enemies/Boss.h"
 #include "battle/enemies/BossSetPieces.h"
 #include "battle/enemies/BossTable.h"
@@ -45,7 +45,7 @@ BossSetPieces::View setPieces(const BossFight::View& battle) {
 
 // ---------------------------------------------------------------- set-up
 
-BossFight::View::View(GameScene& battle)
+BossFight::View::View(BattleParts& battle)
     : record(battle.record),
       setUp(battle.setUp),
       run(battle.run),
@@ -53,8 +53,8 @@ BossFight::View::View(GameScene& battle)
       field(battle.field),
       ship(battle.ship),
       visibleSize(battle.visibleSize),
-      layer(battle),
-      actions(battle) {}
+      layer(battle.layer),
+      actions(battle.actions) {}
 
 void BossFight::setUp(const View& battle) {
     battle.setUp.bossNumber = battle.record.nowStage / 5;

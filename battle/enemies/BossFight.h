@@ -5,9 +5,9 @@
 #include "engine/Vec2.h"
 
 class BattleActions;
+struct BattleParts;
 class Boss;
 class Energy;
-class GameScene;
 struct SaveRecord;
 struct StageSetUp;
 struct StageRun;
@@ -37,7 +37,7 @@ public:
         const eng::Size& visibleSize;  // the field it lays things out in
         eng::Node& layer;              // the battle's layer: pictures and delays
         BattleActions& actions;        // shipDies, explode, KillBoss, SetItem, UpdateBossToDB, bombSheild, …
-        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+        View(BattleParts& battle);     // the battle hands over those parts (and converts to its view)
     };
 
     static constexpr int kBossZ = 100;

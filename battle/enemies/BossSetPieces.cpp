@@ -3,7 +3,7 @@
 #include "arsenal/Energy.h"
 #include "arsenal/EnergyKind.h"
 #include "arsenal/ItemKind.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "battle/enemies/Boss.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 
-BossSetPieces::View::View(GameScene& battle) : View(battle.field, battle.record, battle.visibleSize, battle, battle) {}
+BossSetPieces::View::View(BattleParts& battle) : View(battle.field, battle.record, battle.visibleSize, battle.layer, battle.actions) {}
 
 BossSetPieces::View::View(FieldObjects& field, const SaveRecord& record, const eng::Size& visibleSize,
                           eng::Node& layer, BattleActions& actions)

@@ -5,8 +5,8 @@
 #include "engine/Vec2.h"
 
 class BattleActions;
+struct BattleParts;
 class Boss;
-class GameScene;
 struct FieldObjects;
 struct SaveRecord;
 
@@ -27,7 +27,7 @@ public:
         const eng::Size& visibleSize;  // the field it lays things out in
         eng::Node& layer;              // the battle's layer: pictures, delays and timers
         BattleActions& actions;        // SetItem, HelpMe, DoLandminesSchedule
-        View(GameScene& battle);       // the battle hands over those parts (and converts to its view)
+        View(BattleParts& battle);     // the battle hands over those parts (and converts to its view)
         View(FieldObjects& field, const SaveRecord& record, const eng::Size& visibleSize, eng::Node& layer,
              BattleActions& actions);  // the same parts, handed over by the boss fight
     };
