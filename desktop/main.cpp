@@ -15,8 +15,12 @@
 #include "engine/KeyValueStore.h"
 #include "platform/DesktopJavaHost.h"
 
+#include <signal.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,12 +36,26 @@ namespace {
 // The demo's film: smooth enough to watch, light enough to make in the demo's minute.
 constexpr int kDemoVideoFps = 30;
 
+// A reader that goes away (a log piped into a pager that was closed, a frame log or a film piped
+// into a program that quit) must not end the game with its progress unsaved: a write into its pipe
+// then fails with EPIPE instead, the writer logs it, and the run goes on to its end. Ignoring the
+// signal once, before anything is written or any thread is started, covers every output and every
+// thread.
+void keepRunningWhenAReaderLeaves() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 bool writeReport(const RunReport& report, const std::string& target) {
     std::string json = report.toJson();
     if (target == "-") {
-        std::fwrite(json.data(), 1, json.size(), stdout);
-        std::fflush(stdout);
-        return true;
+        errno = 0;
+        const bool written = std::fwrite(json.data(), 1, json.size(), stdout) == json.size();
+        if (std::fflush(stdout) == 0 && written) return true;
+        OutputFile::reportFailure("--report", target, errno ? std::strerror(errno) : "standard output took no more");
+        return false;
     }
     return OutputFile::writeWhole("--report", target, json);
 }
@@ -79,6 +97,7 @@ struct DemoData {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepRunningWhenAReaderLeaves();
     std::string error;
     std::optional<Options> parsed = Options::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!parsed) {

@@ -1,5 +1,6 @@
 #include "engine/ImageDecoder.h"
 #include "engine/Texture.h"
+#include "support/SaveSnapshot.h"
 #include "support/TempDir.h"
 #include "support/Shell.h"
 
@@ -7,12 +8,15 @@
 #include <rapidjson/document.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+extern char** environ;
 
 #ifndef ZELBRIN_PROGRAM
 #error "the tests need the path of the zelbrin program"
@@ -43,6 +50,36 @@ Outcome runProgram(const std::string& args, const std::string& errFile, const st
 }
 
 using test::readFile;
+
+// Runs the program with `args` and waits for it; standard output goes to `out` (-1: nowhere) and
+// standard error to `err` (-1: to `errFile`). It starts with the broken-pipe signal at its default,
+// as a shell's commands do. Returns the wait status, -1 when it did not start.
+int spawnAndWait(std::vector<std::string> args, int out, int err, const std::string& errFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (err >= 0) posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+    else posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, args.front().c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return status;
+}
 
 struct Rgb {
     int r, g, b;
@@ -354,6 +391,78 @@ TEST_F(ZelbrinProgram, RunsWithoutFramesLeakNothing) {
         Outcome o = run(std::string("--headless --seed 1 ") + c.args);
         EXPECT_EQ(o.status, c.status) << c.args << "\n" << readFile(errFile());
         EXPECT_EQ(readFile(errFile()).find("LeakSanitizer"), std::string::npos) << c.args;
+    }
+}
+
+// A reader that goes away (a log piped into a pager that was closed, a frame log or a film piped
+// into a program that quit) costs the run that output, named as not written, but not the run: the
+// game plays to its end, writes its other outputs and keeps the stages it cleared. The program
+// starts with the signal such a write raises at its default, as it does from a shell.
+TEST_F(ZelbrinProgram, AReaderThatGoesAwayCostsItsOutputButNotTheRunOrTheSave) {
+    struct Case {
+        const char* reader;  // whose reader leaves
+        const char* option;  // the output it was reading; "" for the log on standard error
+        const char* target;  // "-" for standard output, otherwise the name of a named pipe
+        const char* frames;  // stage 1 is cleared within 1500, so the save has something to keep
+        int status;          // the exit code
+    };
+    // A named pipe's output is more than the pipe holds: the program is still writing when its
+    // reader leaves, however late that is.
+    const Case cases[] = {
+        {"the log's", "", "", "1500", 0},
+        {"the report's, on standard output", "--report", "-", "1500", 1},
+        {"the frame log's", "--frame-log", "frames.txt", "9000", 1},
+        {"the film's", "--video", "film.webm", "1500", 1},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        const std::string option = c.option, target = c.target, data = dir.file("data" + std::to_string(++index));
+        const std::string reportFile = dir.file("report" + std::to_string(index) + ".json");
+        std::vector<std::string> args = {ZELBRIN_PROGRAM, "--data-dir", data, "--headless", "--seed", "1"};
+        args.insert(args.end(), {"--stage", "1", "--autopilot", "--invincible", "--frames", c.frames});
+        args.insert(args.end(), {"--report", option == "--report" ? "-" : reportFile});
+        std::string fifo;
+        if (!option.empty() && target != "-") {
+            fifo = dir.file(target);
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            args.insert(args.end(), {option, fifo});
+        }
+
+        // A pipe whose reader has gone before the program starts, in place of standard output or
+        // standard error; a named pipe's reader leaves as soon as the program has opened it.
+        int gone[2];
+        ASSERT_EQ(::pipe2(gone, O_CLOEXEC), 0);
+        ::close(gone[0]);
+        std::thread reader;
+        if (!fifo.empty()) reader = std::thread([fifo] { ::close(::open(fifo.c_str(), O_RDONLY | O_CLOEXEC)); });
+
+        const int status = spawnAndWait(args, target == "-" ? gone[1] : -1, option.empty() ? gone[1] : -1, errFile());
+        ::close(gone[1]);
+        if (reader.joinable()) {
+            // A program that never opened the pipe leaves the reader waiting: a writer lets it go.
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+            reader.join();
+        }
+        ASSERT_NE(status, -1) << "the program did not start";
+        ASSERT_FALSE(WIFSIGNALED(status)) << "the program was killed by signal " << WTERMSIG(status) << "\n"
+                                          << readFile(errFile());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << readFile(errFile());
+        if (!option.empty()) {
+            const std::string path = target == "-" ? target : fifo;
+            EXPECT_NE(readFile(errFile()).find(option + ": '" + path + "' was not written"), std::string::npos)
+                << readFile(errFile());
+        }
+        if (option != "--report") {
+            rapidjson::Document r = report(readFile(reportFile));
+            ASSERT_TRUE(r.IsObject());
+            EXPECT_EQ(r["frames"].GetInt64(), std::stoll(c.frames)) << "the run played to its end";
+        }
+        test::SaveSnapshot save = test::SaveSnapshot::read(data, dir.file("scratch" + std::to_string(index)));
+        ASSERT_TRUE(save.problem.empty()) << save.problem;
+        ASSERT_EQ(save.tables["UserTable"].size(), 1u);
+        EXPECT_GE(save.tables["UserTable"][0]["top_stage"], 2) << "the cleared stage was saved";
     }
 }
 
