@@ -4,6 +4,7 @@
 
 class Boss;
 class Energy;
+class Shooter;
 
 // The battle's own operations that its modules set off: an item appears, the ship dies, a boss
 // falls, the shop closes, an item's effect begins. A module reaches the battle's state through
@@ -49,6 +50,10 @@ public:
     virtual void deleteBomb(Energy* energy) = 0;       // a weapon object leaves the list and the scene
     virtual void deleteSuperShield(Energy* energy) = 0;
     virtual void bombSheild() = 0;  // the shield bursts
+
+    // enemy fire
+    virtual void ChangeShoot(int pattern, eng::Vec2 place) = 0;  // a pattern starts (or its warning signs)
+    virtual void ShooterStop(Shooter* shooter, float seconds) = 0;  // the emitter leaves the field after that long
 
     // deaths and blasts
     virtual void shipDies() = 0;                              // the run ends

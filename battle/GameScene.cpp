@@ -556,10 +556,12 @@ void GameScene::removeAllBullet() {
     }
 
     for (int tag : kClearedEffectTags) removeEveryChildTagged(this, tag);
-    for (int tag = BattleTags::kEffectTagsBegin; tag < BattleTags::kEffectTagsEnd; ++tag) removeEveryChildTagged(this, tag);
+    for (int tag = BattleTags::kEffectTagsBegin; tag < BattleTags::kEffectTagsEnd; ++tag)
+        removeEveryChildTagged(this, tag);
     removeEveryChildTagged(this, BattleTags::kMoonTag);
     if (getChildByTag(BattleTags::kShopPickupTag)) {
-        for (int tag : {BattleTags::kShopPartInTag, BattleTags::kShopPartBgTag, BattleTags::kShopPickupTag}) removeEveryChildTagged(this, tag);
+        for (int tag : {BattleTags::kShopPartInTag, BattleTags::kShopPartBgTag, BattleTags::kShopPickupTag})
+            removeEveryChildTagged(this, tag);
     }
 
     if (nodes.pauseMenu)

@@ -103,9 +103,9 @@ public:
     // enemy fire
     void preChangeShoot(float dt);   // picks the next pattern of an ordinary stage
     void BossChangeShoot(float dt);  // picks the next pattern from the boss's list
-    void ChangeShoot(int pattern,
-                     eng::Vec2 place);  // starts a pattern (or its warning signs); nothing once the battle is over
-    void ShooterStop(Shooter* shooter, float seconds);  // the emitter leaves `shooters` after that long
+    // starts a pattern (or its warning signs); nothing once the battle is over
+    void ChangeShoot(int pattern, eng::Vec2 place) override;
+    void ShooterStop(Shooter* shooter, float seconds) override;  // the emitter leaves `shooters` after that long
 
     // items
     void StageSetItem(float dt);  // drops an item on an ordinary stage

@@ -1,6 +1,6 @@
 #include "battle/HitMarker.h"
 
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "battle/Ship.h"
 
 #include <new>
@@ -17,10 +17,11 @@ HitMarker* HitMarker::create() {
 }
 
 void HitMarker::visit(eng::Renderer& renderer, const eng::AffineTransform& parentToWorld) {
-    auto* battle = dynamic_cast<GameScene*>(getParent());
+    const BattleParts* battle = BattleParts::of(getParent());
     const Ship* ship = battle ? battle->ship.get() : nullptr;
     const float width = getContentSize().width;
-    if (!ship || ship->getParent() != battle || battle->run.isOver || !ship->isVisible() || width <= 0.0f) return;
+    if (!ship || ship->getParent() != &battle->layer || battle->run.isOver || !ship->isVisible() || width <= 0.0f)
+        return;
     // The picture's outer edge is the hit circle's rim.
     setPosition(ship->getPosition());
     setScale(2.0f * ship->hitRadius / width);

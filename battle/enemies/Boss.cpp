@@ -1,6 +1,7 @@
 #include "battle/enemies/Boss.h"
 
-#include "battle/GameScene.h"
+#include "arsenal/ItemKind.h"
+#include "battle/BattleParts.h"
 #include "battle/enemies/BossLooks.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -94,17 +95,17 @@ Boss::~Boss() = default;
 
 // ---------------------------------------------------------------- motion
 
-GameScene* Boss::battle() const { return dynamic_cast<GameScene*>(getParent()); }
+const BattleParts* Boss::battle() const { return BattleParts::of(getParent()); }
 
 float Boss::getMyShipAngle(eng::Vec2 point) const {
     return static_cast<float>(-std::atan2(point.y - position.y, point.x - position.x) / kTwoPi);
 }
 
 void Boss::chase(float fullSpeed) {
-    GameScene* scene = battle();
+    const BattleParts* scene = battle();
     if (!scene) return;
     speed = scene->run.isStealth ? 0.0f : fullSpeed;
-    heading = getMyShipAngle(scene->getMyShipPosition());
+    heading = getMyShipAngle(scene->shipPosition());
     // Against a ship it cannot hurt it keeps its horizontal course but backs away vertically.
     if (scene->ship && (scene->ship->superShieldOn || scene->ship->machineGunMode)) heading = -heading;
 }
@@ -153,10 +154,10 @@ void Boss::move() {
 
     float step = speed;
     // In the smog every second step is slowed, the more the higher the smog's level.
-    GameScene* scene = battle();
+    const BattleParts* scene = battle();
     slowToggle = scene && scene->arsenal.slowActive && !slowToggle;
     if (slowToggle) {
-        const int level = scene->record.itemLevel[11];
+        const int level = scene->record.itemLevel[ItemKind::kSlow];
         step = static_cast<float>(step / ((1 + 0.05 * level) * 3));
     }
     const double turn = kTwoPi * heading;
@@ -167,8 +168,8 @@ void Boss::move() {
 }
 
 void Boss::Teleport() {
-    GameScene* scene = battle();
-    const eng::Vec2 ship = scene ? scene->getMyShipPosition() : eng::Vec2(-10000, -10000);
+    const BattleParts* scene = battle();
+    const eng::Vec2 ship = scene ? scene->shipPosition() : eng::Vec2(-10000, -10000);
     // Some part of the field always lies far enough from the ship, so the draws end.
     eng::Vec2 p;
     do {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-class GameScene;
+struct BattleParts;
 
 // A boss of every fifth stage: a large sprite with a health bar, one of ten ways of moving, a
 // number that fixes its picture and its strength, and a health class that fixes how much health
@@ -63,7 +63,7 @@ protected:
     ~Boss() override;
 
 private:
-    GameScene* battle() const;  // the battle the boss is fighting in, or null off the field
+    const BattleParts* battle() const;  // the battle the boss is fighting in, or null off the field
     void wander(int every, float newSpeed);  // a new random heading every so many steps
     void chase(float fullSpeed);             // heads for the ship; stands while it cannot be seen
 };

@@ -19,7 +19,8 @@
 #include <cstdint>
 #include <cstdio>
 
-BossSetPieces::View::View(BattleParts& battle) : View(battle.field, battle.record, battle.visibleSize, battle.layer, battle.actions) {}
+BossSetPieces::View::View(BattleParts& battle)
+    : View(battle.field, battle.record, battle.visibleSize, battle.layer, battle.actions) {}
 
 BossSetPieces::View::View(FieldObjects& field, const SaveRecord& record, const eng::Size& visibleSize,
                           eng::Node& layer, BattleActions& actions)

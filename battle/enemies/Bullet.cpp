@@ -1,7 +1,7 @@
 #include "battle/enemies/Bullet.h"
 
 #include "arsenal/ItemKind.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "battle/Ship.h"
 #include "battle/enemies/BulletColors.h"
 #include "battle/enemies/BulletLife.h"
@@ -31,16 +31,16 @@ constexpr float kPull = 0.02f;            // the hole speeds every bullet up by 
 // than once per bullet: the hole is one child among thousands of bullets. It does not move while
 // it pulls, so its place is good for the whole frame.
 struct HoleSighting {
-    const GameScene* field = nullptr;
+    const BattleParts* field = nullptr;
     int64_t frame = -1;
     eng::Vec2 at;
 };
 HoleSighting lastSighting;
 
-std::optional<eng::Vec2> blackholeOn(const GameScene* field) {
+std::optional<eng::Vec2> blackholeOn(const BattleParts* field) {
     const int64_t frame = eng::Director::instance().getTotalFrames();
     if (lastSighting.field == field && lastSighting.frame == frame) return lastSighting.at;
-    const eng::Node* hole = field->getChildByTag(kBlackholeTag);
+    const eng::Node* hole = field->layer.getChildByTag(kBlackholeTag);
     if (!hole) return std::nullopt;
     lastSighting = {field, frame, hole->getPosition()};
     return lastSighting.at;
@@ -150,7 +150,7 @@ void Bullet::placeNode() {
 void Bullet::onEnter() {
     eng::Sprite::onEnter();
     if (lifeOver_ || clock_) return;
-    if (GameScene* on = battle(); on && on->field.bulletLife) on->field.bulletLife->admit(this);
+    if (BattleParts* on = battle(); on && on->field.bulletLife) on->field.bulletLife->admit(this);
 }
 
 void Bullet::onExit() {
@@ -174,12 +174,12 @@ void Bullet::visit(eng::Renderer& renderer, const eng::AffineTransform& parentTo
 
 // ---------------------------------------------------------------- motion
 
-Bullet::Surroundings Bullet::surroundingsOf(GameScene* field) {
+Bullet::Surroundings Bullet::surroundingsOf(const BattleParts* field) {
     Surroundings around;
     around.field = field;
     if (!field) return around;
     if (field->arsenal.blackholeActive) around.hole = blackholeOn(field);
-    around.ship = field->getMyShipPosition();
+    around.ship = field->shipPosition();
     around.stealth = field->run.isStealth;
     const Ship* ship = field->ship.get();
     around.backAway = ship && (ship->superShieldOn || ship->machineGunMode);
@@ -190,7 +190,7 @@ Bullet::Surroundings Bullet::surroundingsOf(GameScene* field) {
 
 void Bullet::move() { stepIn(surroundingsOf(battle()), state()); }
 
-void Bullet::stepAll(GameScene& field, BulletList& bullets) {
+void Bullet::stepAll(const BattleParts& field, BulletList& bullets) {
     const Surroundings around = surroundingsOf(&field);
     // A step never takes a bullet off the list nor adds one, and touches the node only when the
     // bullet is caught by the smog or the black hole.
@@ -237,7 +237,7 @@ void Bullet::fallIn() {
     // turn of birth among everything else that acts, so that bullets swallowed together leave
     // the field in the order they were born.
     eng::Action* fall = eng::Sequence::create(eng::ScaleTo::create(kAbsorbSeconds, 0), eng::CallFunc::create([this] {
-        GameScene* on = battle();
+        BattleParts* on = battle();
         if (!on || !on->field.remove(on->field.bullets, this)) removeFromParent();
     }));
     eng::Director::instance().actionManager().addAction(fall, this, paused_, actionPlace_);
@@ -256,10 +256,10 @@ float Bullet::slowedPace(const Surroundings& around, BulletState& s, float pace)
     return slowedStep(pace, around.slowLevel);
 }
 
-GameScene* Bullet::battle() {
+BattleParts* Bullet::battle() {
     if (parent_ != battleParent_) {
         battleParent_ = parent_;
-        battle_ = dynamic_cast<GameScene*>(parent_);
+        battle_ = BattleParts::of(parent_);
     }
     return battle_;
 }

@@ -14,7 +14,7 @@
 #include <string>
 
 class BulletLife;
-class GameScene;
+struct BattleParts;
 
 // One enemy projectile: a small tinted sprite born at an emitter, that swells into view, starts
 // to fly one second later along its heading (turns, clockwise from +x: 0.25 is straight down),
@@ -64,15 +64,15 @@ public:
     // What a step reads of the battle, the same for every bullet of a frame until something in
     // it changes (the collision pass takes it again after every hit).
     struct Surroundings {
-        GameScene* field = nullptr;     // the battle, or null for a bullet on no battle
-        std::optional<eng::Vec2> hole;  // the black hole that pulls every bullet in
-        eng::Vec2 ship;                 // where homing bullets head
-        bool stealth = false;           // homing bullets lose the ship
-        bool backAway = false;          // homing bullets shy away (super shield, deployed turret)
-        bool slowing = false;           // the smog catches every bullet that steps
-        int slowLevel = 0;              // the smog's level: how much a caught bullet crawls
+        const BattleParts* field = nullptr;  // the battle, or null for a bullet on no battle
+        std::optional<eng::Vec2> hole;       // the black hole that pulls every bullet in
+        eng::Vec2 ship;                      // where homing bullets head
+        bool stealth = false;                // homing bullets lose the ship
+        bool backAway = false;               // homing bullets shy away (super shield, deployed turret)
+        bool slowing = false;                // the smog catches every bullet that steps
+        int slowLevel = 0;                   // the smog's level: how much a caught bullet crawls
     };
-    static Surroundings surroundingsOf(GameScene* field);
+    static Surroundings surroundingsOf(const BattleParts* field);
     void move();  // one step; the scene steps every moving bullet once a frame
     // One step of the bullet whose state that is (the bullet's own, or its place in its list).
     void stepIn(const Surroundings& around, BulletState& s) {
@@ -87,7 +87,7 @@ public:
         s.speed += s.accel;
         return true;
     }
-    static void stepAll(GameScene& field, BulletList& bullets);  // every moving bullet, in list order
+    static void stepAll(const BattleParts& field, BulletList& bullets);  // every moving bullet, in list order
     float getMyShipAngle(eng::Vec2 target) const;  // heading in turns from here to a point
 
     // The arithmetic of a step, for whoever predicts a bullet (the autopilot) to step it exactly
@@ -126,7 +126,7 @@ private:
     friend class BulletLife;
     friend class BulletList;
 
-    GameScene* battle();       // the battle the bullet is on, or null on any other parent
+    BattleParts* battle();     // the battle the bullet is on, or null on any other parent
     void stepSteered(const Surroundings& around, BulletState& s);  // pulled by the hole, slowed or homing
     float slowedPace(const Surroundings& around, BulletState& s, float pace);  // the step once the smog has caught it
     void fallIn();             // swallowed by the black hole: it shrinks away and leaves the field
@@ -137,7 +137,7 @@ private:
     std::size_t slot_ = 0;          // its place there
 
     eng::Node* battleParent_ = nullptr;  // the parent `battle_` was worked out for
-    GameScene* battle_ = nullptr;        // that parent as a battle, or null
+    BattleParts* battle_ = nullptr;      // that parent as a battle, or null
 
     // its life, kept by the clock
     BulletLife* clock_ = nullptr;  // the clock it ages on, while it is on a battle

@@ -1,7 +1,7 @@
 #include "battle/enemies/PatternSchedule.h"
 
 #include "app/GameEvents.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "battle/enemies/PatternPictures.h"
 #include "battle/enemies/Shooter_Aiming.h"
 #include "battle/enemies/Shooter_AimingNWay.h"
@@ -181,7 +181,9 @@ eng::Vec2 upperField() {
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
-eng::Vec2 centreOf(const GameScene& battle) { return {battle.visibleSize.width / 2, battle.visibleSize.height / 2}; }
+eng::Vec2 centreOf(const PatternSchedule::View& battle) {
+    return {battle.visibleSize.width / 2, battle.visibleSize.height / 2};
+}
 
 // The integers of a row worked out for the battle the emitter is put down in.
 struct Worked {
@@ -290,7 +292,18 @@ std::span<const PatternSchedule::Row> PatternSchedule::rowsOf(int pattern) {
     return {first, last};
 }
 
-int PatternSchedule::guidedInterval(const GameScene& battle) {
+PatternSchedule::View::View(BattleParts& battle)
+    : record(battle.record),
+      setUp(battle.setUp),
+      run(battle.run),
+      field(battle.field),
+      ship(battle.ship),
+      visibleSize(battle.visibleSize),
+      layer(battle.layer),
+      actions(battle.actions),
+      fireInto(battle) {}
+
+int PatternSchedule::guidedInterval(const View& battle) {
     int g = 25 - battle.setUp.stageTier;
     if (const Ship* ship = battle.ship.get()) g -= ship->equipmentWeight();
     if (battle.record.shopLevel == 1) g -= 1;
@@ -299,7 +312,7 @@ int PatternSchedule::guidedInterval(const GameScene& battle) {
 
 // ---------------------------------------------------------------- starting patterns
 
-void PatternSchedule::start(GameScene& battle, int pattern, eng::Vec2 place) {
+void PatternSchedule::start(const View& battle, int pattern, eng::Vec2 place) {
     if (battle.run.isOver) return;  // a pattern that comes due after the battle has ended creates nothing
     std::span<const Row> set = rowsOf(pattern);
     if (set.empty()) {
@@ -331,10 +344,9 @@ void PatternSchedule::start(GameScene& battle, int pattern, eng::Vec2 place) {
                 }
                 // The sign carries its emitter: it is put down, and starts its duration, when
                 // the sign is over.
-                GameScene* field = &battle;
                 const Row* carried = &row;
-                warningSign(battle, at, kSignZ, [field, carried, at, drawnCount] {
-                    if (!field->run.isOver) putDown(*field, *carried, at, drawnCount);
+                warningSign(battle, at, kSignZ, [battle, carried, at, drawnCount] {
+                    if (!battle.run.isOver) putDown(battle, *carried, at, drawnCount);
                 });
                 break;
             }
@@ -342,30 +354,30 @@ void PatternSchedule::start(GameScene& battle, int pattern, eng::Vec2 place) {
     }
 }
 
-void PatternSchedule::pickOrdinary(GameScene& battle) {
+void PatternSchedule::pickOrdinary(const View& battle) {
     if (battle.run.isOver) return;
     const int tier = battle.setUp.stageTier;
     const eng::Vec2 centre = centreOf(battle);
     // The homing rain comes up on one tick in L + 2.
     if (eng::randomInt(0, tier + 1) == 0) {
-        battle.ChangeShoot(0, centre);
+        battle.actions.ChangeShoot(0, centre);
         return;
     }
     int p = eng::randomInt(battle.setUp.patternSet, battle.setUp.patternSet + tier);
     if (p > kLastOrdinaryPattern) p %= kLastOrdinaryPattern;
     if (p == 0 || p == kLastOrdinaryPattern) {
-        battle.ChangeShoot(p, centre);  // these come unannounced (15 brings signs of its own)
+        battle.actions.ChangeShoot(p, centre);  // these come unannounced (15 brings signs of its own)
         return;
     }
     announce(battle, p, upperField(), kSignZ);
 }
 
-void PatternSchedule::pickBoss(GameScene& battle) {
+void PatternSchedule::pickBoss(const View& battle) {
     if (battle.run.isOver || battle.setUp.bossPatterns.empty()) return;
     const int last = static_cast<int>(battle.setUp.bossPatterns.size()) - 1;
     const int p = battle.setUp.bossPatterns[static_cast<std::size_t>(eng::randomInt(0, last))];
     if (p == 0 || p == kLastOrdinaryPattern || p >= 100) {
-        battle.ChangeShoot(p, centreOf(battle));
+        battle.actions.ChangeShoot(p, centreOf(battle));
         return;
     }
     // Two bosses hold the centre, and their patterns start there.
@@ -376,18 +388,19 @@ void PatternSchedule::pickBoss(GameScene& battle) {
     announce(battle, p, at, kBossSignZ);
 }
 
-eng::Sprite* PatternSchedule::warningSign(GameScene& battle, eng::Vec2 at, int zOrder, std::function<void()> then) {
+eng::Sprite* PatternSchedule::warningSign(const View& battle, eng::Vec2 at, int zOrder, std::function<void()> then) {
     eng::Sprite* sign = eng::Sprite::create("caution.png");
     if (!sign) {
         // Without its picture the sign is not seen, but what it carries still comes on time.
         if (then)
-            battle.runAction(eng::Sequence::create(eng::DelayTime::create(2 * kSignPopSeconds + kSignBlinkSeconds),
-                                                   eng::CallFunc::create(std::move(then))));
+            battle.layer.runAction(
+                eng::Sequence::create(eng::DelayTime::create(2 * kSignPopSeconds + kSignBlinkSeconds),
+                                      eng::CallFunc::create(std::move(then))));
         return nullptr;
     }
     sign->setPosition(at);
     sign->setScale(0);
-    battle.addChild(sign, zOrder);
+    battle.layer.addChild(sign, zOrder);
     std::vector<eng::ActionInterval*> steps = {
         eng::ScaleTo::create(kSignPopSeconds, kSignScale),
         eng::Blink::create(kSignBlinkSeconds, kSignBlinks),
@@ -399,14 +412,14 @@ eng::Sprite* PatternSchedule::warningSign(GameScene& battle, eng::Vec2 at, int z
     return sign;
 }
 
-void PatternSchedule::announce(GameScene& battle, int pattern, eng::Vec2 at, int zOrder) {
+void PatternSchedule::announce(const View& battle, int pattern, eng::Vec2 at, int zOrder) {
     warningSign(battle, at, zOrder);
-    GameScene* field = &battle;
-    auto start = [field, pattern, at] { field->ChangeShoot(pattern, at); };
-    battle.runAction(eng::Sequence::create(eng::DelayTime::create(kLeadSeconds), eng::CallFunc::create(start)));
+    BattleActions* actions = &battle.actions;
+    auto start = [actions, pattern, at] { actions->ChangeShoot(pattern, at); };
+    battle.layer.runAction(eng::Sequence::create(eng::DelayTime::create(kLeadSeconds), eng::CallFunc::create(start)));
 }
 
-eng::Vec2 PatternSchedule::anywhere(const GameScene& battle) {
+eng::Vec2 PatternSchedule::anywhere(const View& battle) {
     const auto w = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.width) - 100);
     const auto h = static_cast<uint32_t>(static_cast<int>(battle.visibleSize.height) - 500);
     uint32_t x = eng::arc4random() % w + 50;
@@ -416,15 +429,15 @@ eng::Vec2 PatternSchedule::anywhere(const GameScene& battle) {
 
 // ---------------------------------------------------------------- emitters
 
-void PatternSchedule::putDown(GameScene& battle, const Row& row, eng::Vec2 at, int drawnCount) {
+void PatternSchedule::putDown(const View& battle, const Row& row, eng::Vec2 at, int drawnCount) {
     std::unique_ptr<Shooter> shooter = build(battle, row, at, drawnCount);
     if (!shooter) return;
     Shooter* listed = shooter.get();
     battle.field.shooters.push_back(std::move(shooter));
-    battle.ShooterStop(listed, row.seconds);
+    battle.actions.ShooterStop(listed, row.seconds);
 }
 
-std::unique_ptr<Shooter> PatternSchedule::build(GameScene& battle, const Row& row, eng::Vec2 at, int drawnCount) {
+std::unique_ptr<Shooter> PatternSchedule::build(const View& battle, const Row& row, eng::Vec2 at, int drawnCount) {
     const int tier = battle.setUp.stageTier;
     const int g = row.interval.rule == Count::Rule::GuidedInterval ? guidedInterval(battle) : 0;
     const Worked worked{
@@ -437,7 +450,7 @@ std::unique_ptr<Shooter> PatternSchedule::build(GameScene& battle, const Row& ro
     const Builder make = builderOf(row.recipe);
     if (!make) return nullptr;
     std::unique_ptr<Shooter> s = make(row, worked);
-    s->scene = &battle;
+    s->scene = &battle.fireInto;
     s->position = at;
     s->mode = row.mode;
     return s;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/RefPtr.h"
+#include "engine/Size.h"
 #include "engine/Vec2.h"
 
 #include <climits>
@@ -7,12 +9,19 @@
 #include <memory>
 #include <span>
 
-class GameScene;
+class BattleActions;
+class Ship;
 class Shooter;
+struct BattleParts;
+struct FieldObjects;
+struct SaveRecord;
+struct StageRun;
+struct StageSetUp;
 
 namespace eng {
+class Node;
 class Sprite;
-}
+}  // namespace eng
 
 // What the enemy fires and when. A pattern is a numbered set of emitters with concrete
 // parameters: 0 … 15 for ordinary stages, 100 … 103 and 200 … 213 for boss fights. Ordinary
@@ -92,6 +101,22 @@ public:
         Drawing drawing = Drawing::None;
     };
 
+    // what it reaches of the battle: the parts it reads, the emitters' list, the layer its signs
+    // join and whose delays it sets, the battle operations it sets off, and the battle its
+    // emitters fire into
+    struct View {
+        const SaveRecord& record;       // the shop's level, read
+        const StageSetUp& setUp;        // the tier, the pattern set and the boss fight's patterns, read
+        const StageRun& run;            // whether the battle is over, read
+        FieldObjects& field;            // the emitters' list
+        const eng::RefPtr<Ship>& ship;  // the ship, whose equipment thickens the homing stream
+        const eng::Size& visibleSize;   // the field the patterns are laid out in
+        eng::Node& layer;               // the battle's layer: warning signs and delays
+        BattleActions& actions;         // ChangeShoot and ShooterStop
+        BattleParts& fireInto;          // what an emitter's bullets join and whose ship it aims at
+        View(BattleParts& battle);      // the battle hands over those parts (and converts to its view)
+    };
+
     static constexpr int kLastOrdinaryPattern = 15;  // ordinary picks above this wrap round
     static constexpr float kLeadSeconds = 2.0f;      // a picked pattern opens fire this long after its sign
     static constexpr int kSignZ = 111;               // warning signs over the field
@@ -102,21 +127,21 @@ public:
     static std::span<const Row> rowsOf(int pattern); // the rows of one pattern; empty for a number not in the table
 
     // starting patterns
-    static void start(GameScene& battle, int pattern, eng::Vec2 place);  // GameScene::ChangeShoot
-    static void pickOrdinary(GameScene& battle);                         // GameScene::preChangeShoot
-    static void pickBoss(GameScene& battle);                             // GameScene::BossChangeShoot
+    static void start(const View& battle, int pattern, eng::Vec2 place);  // GameScene::ChangeShoot
+    static void pickOrdinary(const View& battle);                         // GameScene::preChangeShoot
+    static void pickBoss(const View& battle);                             // GameScene::BossChangeShoot
 
     // The homing interval g of pattern 0: 25 − L, shortened by every part and skill the ship
     // carries, and never below 2, so a better-equipped ship meets a denser homing stream.
-    static int guidedInterval(const GameScene& battle);
+    static int guidedInterval(const View& battle);
 
     // A warning sign at a point: it pops up, blinks five times over 2 s, shrinks away and goes,
     // 2.2 s in all; `then` runs as it shrinks away, before it goes.
-    static eng::Sprite* warningSign(GameScene& battle, eng::Vec2 at, int zOrder, std::function<void()> then = {});
+    static eng::Sprite* warningSign(const View& battle, eng::Vec2 at, int zOrder, std::function<void()> then = {});
 
 private:
-    static void announce(GameScene& battle, int pattern, eng::Vec2 at, int zOrder);
-    static void putDown(GameScene& battle, const Row& row, eng::Vec2 at, int drawn);
-    static std::unique_ptr<Shooter> build(GameScene& battle, const Row& row, eng::Vec2 at, int drawn);
-    static eng::Vec2 anywhere(const GameScene& battle);
+    static void announce(const View& battle, int pattern, eng::Vec2 at, int zOrder);
+    static void putDown(const View& battle, const Row& row, eng::Vec2 at, int drawn);
+    static std::unique_ptr<Shooter> build(const View& battle, const Row& row, eng::Vec2 at, int drawn);
+    static eng::Vec2 anywhere(const View& battle);
 };

@@ -1,6 +1,6 @@
 #include "battle/enemies/Shooter.h"
 
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "battle/enemies/Bullet.h"
 
 #include <cmath>
@@ -33,7 +33,7 @@ float Shooter::headingTo(eng::Vec2 point) const {
     return static_cast<float>(-std::atan2(point.y - position.y, point.x - position.x) / kTwoPi);
 }
 
-eng::Vec2 Shooter::shipPosition() const { return scene ? scene->getMyShipPosition() : eng::Vec2(); }
+eng::Vec2 Shooter::shipPosition() const { return scene ? scene->shipPosition() : eng::Vec2(); }
 
 int Shooter::nextCount(int counter, int length) { return length > 1 ? (counter + 1) % length : 0; }
 

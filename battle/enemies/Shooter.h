@@ -5,16 +5,16 @@
 #include <cstdint>
 
 class Bullet;
-class GameScene;
+struct BattleParts;
 
 // An invisible emitter of enemy fire. The battle scene owns it in its `shooters` list and asks
 // it once per frame to shoot; each recipe decides when its volley is due and what it looks like.
-// Whoever makes one fills its fields, lists it and arranges its retirement (GameScene::ShooterStop).
+// Whoever makes one fills its fields, lists it and arranges its retirement (the battle's ShooterStop).
 class Shooter {
 public:
-    GameScene* scene = nullptr;  // the battle that receives the bullets; not owned
-    eng::Vec2 position;          // where volleys start unless the recipe says otherwise
-    int mode = 1;                // a recipe's variant, where it has several
+    BattleParts* scene = nullptr;  // the battle whose field receives the bullets and whose ship it aims at
+    eng::Vec2 position;            // where volleys start unless the recipe says otherwise
+    int mode = 1;                  // a recipe's variant, where it has several
 
     Shooter();
     Shooter(const Shooter&) = delete;
