@@ -3,13 +3,15 @@
 #include "engine/Vec2.h"
 
 class Boss;
+class Bullet;
 class Energy;
 class Shooter;
 
 // The battle's own operations that its modules set off: an item appears, the ship dies, a boss
 // falls, the shop closes, an item's effect begins. A module reaches the battle's state through
 // the parts named in its view and the battle's reactions only through these, so it cannot touch
-// anything else of the scene. The battle implements them; none of them runs once per bullet.
+// anything else of the scene. The battle implements them; none of them runs once per bullet of
+// a frame (the collision pass's run only for a bullet that meets something).
 class BattleActions {
 public:
     // items and coins
@@ -54,6 +56,12 @@ public:
     // enemy fire
     virtual void ChangeShoot(int pattern, eng::Vec2 place) = 0;  // a pattern starts (or its warning signs)
     virtual void ShooterStop(Shooter* shooter, float seconds) = 0;  // the emitter leaves the field after that long
+
+    // what the collision pass sets off when a bullet meets something
+    virtual void bulletMeetsShip(Bullet* bullet) = 0;        // the shield, the graze or the death
+    virtual void splashBullet(Bullet* bullet) = 0;           // a weapon or the moon destroyed it
+    virtual void slashBullet(Bullet* bullet) = 0;            // the swiper cut it
+    virtual void coinReward(eng::Vec2 at, bool shown) = 0;   // coins for it; the picture and sound when shown
 
     // deaths and blasts
     virtual void shipDies() = 0;                              // the run ends

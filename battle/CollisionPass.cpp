@@ -5,7 +5,7 @@
 #include "battle/BattleTags.h"
 #include "battle/Field.h"
 #include "battle/FieldGeometry.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "battle/enemies/Bullet.h"
 #include "engine/Random.h"
 #include "engine/RefPtr.h"
@@ -40,10 +40,11 @@ bool CollisionPass::broadPhase() { return broadPhaseOn; }
 
 // ---------------------------------------------------------------- the pass
 
-void CollisionPass::run(GameScene& battle) {
+void CollisionPass::run(BattleParts& battle) {
     battle.arsenal.nearestBulletDist = kNoBulletYet;
     // The moon is one child among thousands of bullets: it is looked up once for the pass.
-    eng::RefPtr<eng::Node> moon = battle.getChildByTag(BattleTags::kMoonTag);
+    layer_ = &battle.layer;
+    eng::RefPtr<eng::Node> moon = battle.layer.getChildByTag(BattleTags::kMoonTag);
     moon_ = moon.get();
     if (moon_) moonBox_ = moon_->getBoundingBox();
     gridOn_ = broadPhaseOn;
@@ -75,16 +76,17 @@ void CollisionPass::run(GameScene& battle) {
     std::vector<eng::Node*> children;
     children.reserve(leaving_.size());
     for (const eng::RefPtr<Bullet>& gone : leaving_)
-        if (gone->getParent() == &battle) children.push_back(gone.get());
-    battle.removeChildren(children);
+        if (gone->getParent() == &battle.layer) children.push_back(gone.get());
+    battle.layer.removeChildren(children);
     leaving_.clear();
 
     moon_ = nullptr;
+    layer_ = nullptr;
     // A bigger bullet than the grid allowed for met every weapon; the next grid allows for it.
     if (reachSeen_ > reach_) reach_ = reachSeen_;
 }
 
-bool CollisionPass::collide(GameScene& battle, BulletList& bullets, std::size_t index) {
+bool CollisionPass::collide(BattleParts& battle, BulletList& bullets, std::size_t index) {
     // The bullet's state is read in its place in the list; its node only when something meets it.
     // Nothing the pass sets off adds to the list, but the state is read again after each event.
     Bullet* bullet = bullets[index].get();
@@ -95,15 +97,15 @@ bool CollisionPass::collide(GameScene& battle, BulletList& bullets, std::size_t 
 
     // The wide circle first: the shield and the deadly core are tested only for bullets near the ship.
     if (!battle.run.isStealth && s.movingState &&
-        battle.isHit(battle.frame.shipPos, at, 2 * battle.frame.shipOuterRadius, s.hitRadius)) {
-        battle.bulletMeetsShip(bullet);
+        Field::isHit(battle.frame.shipPos, at, 2 * battle.frame.shipOuterRadius, s.hitRadius)) {
+        battle.actions.bulletMeetsShip(bullet);
         afterEvent(battle);  // a shield that breaks leaves its burst among the weapons
     }
     // The battle goes on to its end after a death: this bullet and the rest still meet the weapons.
 
-    if (moon_ && moon_->getParent() == &battle && moonBox_.containsPoint(at)) {
-        battle.splashBullet(bullet);
-        battle.coinReward(at, true);
+    if (moon_ && moon_->getParent() == layer_ && moonBox_.containsPoint(at)) {
+        battle.actions.splashBullet(bullet);
+        battle.actions.coinReward(at, true);
         afterEvent(battle);
         return false;
     }
@@ -130,7 +132,7 @@ bool CollisionPass::collide(GameScene& battle, BulletList& bullets, std::size_t 
     return false;
 }
 
-bool CollisionPass::meetEvery(GameScene& battle, Bullet* bullet, eng::Vec2 at, float outer) {
+bool CollisionPass::meetEvery(BattleParts& battle, Bullet* bullet, eng::Vec2 at, float outer) {
     // By index: a mine that bursts leaves the list and its blast joins it, and the bullet is
     // gone with it, so nothing is visited after a change.
     for (std::size_t i = 0; i < battle.field.energies.size(); ++i)
@@ -138,7 +140,7 @@ bool CollisionPass::meetEvery(GameScene& battle, Bullet* bullet, eng::Vec2 at, f
     return false;
 }
 
-bool CollisionPass::meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, float outer, std::size_t index) {
+bool CollisionPass::meet(BattleParts& battle, Bullet* bullet, eng::Vec2 at, float outer, std::size_t index) {
     Energy* weapon = battle.field.energies[index].get();
     const eng::Vec2 weaponAt = weapon->getPosition();
     if (weapon->type == EnergyKind::kPacman) {
@@ -151,16 +153,16 @@ bool CollisionPass::meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, float 
     } else if (weapon->type == EnergyKind::kSwiper) {
         if (!weapon->getBoundingBox().containsPoint(at)) return false;
         const bool shown = eng::randomInt(1, 3) == 1;
-        if (shown) battle.slashBullet(bullet);
-        battle.coinReward(at, shown);
+        if (shown) battle.actions.slashBullet(bullet);
+        battle.actions.coinReward(at, shown);
         return true;
     }
-    if (!battle.isHit(at, weaponAt, outer, weapon->radius)) return false;
-    if (weapon->type == EnergyKind::kMine) battle.explode(weapon, EnergyKind::kMineBlast);
-    else if (weapon->type == EnergyKind::kFlyingBody) battle.explode(weapon, EnergyKind::kBodyBlast);
+    if (!Field::isHit(at, weaponAt, outer, weapon->radius)) return false;
+    if (weapon->type == EnergyKind::kMine) battle.actions.explode(weapon, EnergyKind::kMineBlast);
+    else if (weapon->type == EnergyKind::kFlyingBody) battle.actions.explode(weapon, EnergyKind::kBodyBlast);
     const bool shown = eng::randomInt(1, 2) == 1;
-    if (shown) battle.splashBullet(bullet);
-    battle.coinReward(at, shown);
+    if (shown) battle.actions.splashBullet(bullet);
+    battle.actions.coinReward(at, shown);
     return true;
 }
 
@@ -182,7 +184,7 @@ int CollisionPass::row(float y) const {
     return static_cast<int>(f);
 }
 
-void CollisionPass::build(const GameScene& battle) {
+void CollisionPass::build(const BattleParts& battle) {
     // The grid covers the field a bullet may be on: the visible area and the margin round it.
     originX_ = -kFieldMargin;
     originY_ = -kFieldMargin;
@@ -241,7 +243,7 @@ void CollisionPass::build(const GameScene& battle) {
     }
 }
 
-bool CollisionPass::builtFrom(const GameScene& battle) const {
+bool CollisionPass::builtFrom(const BattleParts& battle) const {
     const auto& energies = battle.field.energies;
     if (energies.size() != listed_.size()) return false;
     for (std::size_t i = 0; i < listed_.size(); ++i) {
@@ -255,7 +257,7 @@ bool CollisionPass::builtFrom(const GameScene& battle) const {
     return true;
 }
 
-void CollisionPass::afterEvent(GameScene& battle) {
+void CollisionPass::afterEvent(BattleParts& battle) {
     around_ = Bullet::surroundingsOf(&battle);
     if (moon_) moonBox_ = moon_->getBoundingBox();
     if (gridOn_ && !builtFrom(battle)) build(battle);

@@ -10,7 +10,7 @@
 
 class BulletList;
 class Energy;
-class GameScene;
+struct BattleParts;
 namespace eng {
 class Node;
 }
@@ -29,6 +29,11 @@ class Node;
 // pass sets off (a mine bursting into its blast, the shield breaking into its burst) can change
 // the weapons: the grid is checked against them after each such event and built again when
 // they changed.
+//
+// It reads the battle's parts in place, as the bullets' steps do (the field's lists, the ship's
+// circles, stealth, the visible area), finds the pac-man's quarry for the arsenal, and sets off
+// what a hit does through the battle's operations (BattleActions): the ship meets a bullet, a
+// bullet splashes or is cut and pays its coins, a mine bursts.
 class CollisionPass {
 public:
     static constexpr float kCellSize = 64;      // px per cell side: about a weapon and a bullet across
@@ -36,7 +41,7 @@ public:
     static constexpr float kFirstReach = 32;    // the bullets' largest outer radius a first grid allows for
 
     // the pass
-    void run(GameScene& battle);
+    void run(BattleParts& battle);
 
     // development: off, every bullet meets every weapon object, as the model the grid is tested against
     static void setBroadPhase(bool on);
@@ -52,17 +57,17 @@ private:
         eng::Rect box;         // its picture's box (the swiper cuts with it)
     };
 
-    bool collide(GameScene& battle, BulletList& bullets, std::size_t index);  // false: the bullet leaves the field
+    bool collide(BattleParts& battle, BulletList& bullets, std::size_t index);  // false: the bullet leaves the field
     // One weapon object (the one at `index` of the list) against a bullet at `at` of outer
     // radius `outer`: true once the bullet is destroyed. Reads the object as it is now.
-    bool meet(GameScene& battle, Bullet* bullet, eng::Vec2 at, float outer, std::size_t index);
-    bool meetEvery(GameScene& battle, Bullet* bullet, eng::Vec2 at, float outer);  // every object in list order
+    bool meet(BattleParts& battle, Bullet* bullet, eng::Vec2 at, float outer, std::size_t index);
+    bool meetEvery(BattleParts& battle, Bullet* bullet, eng::Vec2 at, float outer);  // every object in list order
 
     // the grid
-    void build(const GameScene& battle);
-    bool builtFrom(const GameScene& battle) const;  // the weapons are still what the grid lists
+    void build(const BattleParts& battle);
+    bool builtFrom(const BattleParts& battle) const;  // the weapons are still what the grid lists
     // the pass set something off: the grid and the moon's box again if needed
-    void afterEvent(GameScene& battle);
+    void afterEvent(BattleParts& battle);
     int column(float x) const;
     int row(float y) const;
 
@@ -80,6 +85,7 @@ private:
 
     std::vector<eng::RefPtr<Bullet>> leaving_;  // the bullets this pass took off the list, until they leave the battle
     Bullet::Surroundings around_;         // what the bullets' steps read of the battle, taken again after every event
+    const eng::Node* layer_ = nullptr;    // the battle's layer, while a pass runs
     const eng::Node* moon_ = nullptr;     // the moon as the pass found it at the start
     eng::Rect moonBox_;                   // its box, measured again after every event of the pass
 };

@@ -141,6 +141,10 @@ public:
 
     // collisions
     void CheckCollide();  // bullets against the ship, the moon and the weapons; moves the bullets of that frame
+    void bulletMeetsShip(Bullet* bullet) override;       // the shield, the graze or the death
+    void splashBullet(Bullet* bullet) override;          // the splash of a bullet a weapon or the moon destroyed
+    void slashBullet(Bullet* bullet) override;           // the splash of a bullet that the swiper cut
+    void coinReward(eng::Vec2 at, bool shown) override;  // coins for a destroyed bullet; shown: its picture and sound
     // the battle's geometry, as its modules have it from the field's
     static bool isHit(eng::Vec2 a, eng::Vec2 b, float ra, float rb) { return Field::isHit(a, b, ra, rb); }
     void cheerNearMiss() override;              // a whistle and a face, at most once per half second
@@ -210,20 +214,12 @@ protected:
     ~GameScene() override;
 
 private:
-    friend class CollisionPass;  // the pass sets off the battle's own reactions to a hit
-
     PauseLayer::View pauseView();  // what the pause menu reaches of the battle
 
     void rollAssistant();  // a random assistant for a player who keeps dying
     void anchorDrag();     // the drag starts again from here
     void burstBullet(Bullet* bullet);
-
-    // what the collision pass sets off
-    void bulletMeetsShip(Bullet* bullet);
-    void coinReward(eng::Vec2 at, bool shown);    // coins for a destroyed bullet; the picture and sound when shown
-    void splashBullet(Bullet* bullet);            // the splash of a bullet that a weapon or the moon destroyed
     void leaveSplash(Bullet* bullet, double (*drawFadeSeconds)());  // the two splashes differ in their fade
-    void slashBullet(Bullet* bullet);             // the splash of a bullet that the swiper cut
 
     eng::RefPtr<eng::EventListenerTouchOneByOne> touchListener;  // the drag's one-finger listener
 };
