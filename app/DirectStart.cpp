@@ -3,7 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/GameEvents.h"
 #include "app/SplashScene.h"
-#include "battle/GameScene.h"
+#include "battle/NewBattle.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -22,7 +22,7 @@ bool DirectStart::launch(int stage) {
     StoredKeys::write(StoredKeys::kFirstStart, 1);
     storeStage(stage);
 
-    eng::Scene* battle = GameScene::createScene();
+    eng::Scene* battle = newBattleScene();
     if (!battle) {
         ENG_LOG("DirectStart: the battle of stage %d could not be built", stage);
         return false;

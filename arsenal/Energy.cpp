@@ -2,7 +2,7 @@
 
 #include "arsenal/EnergyKind.h"
 #include "arsenal/ItemKind.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/AudioEngine.h"
@@ -124,8 +124,8 @@ float grownBy(int level) { return static_cast<float>(1 + 0.05 * level); }
 
 // ---------------------------------------------------------------- creation
 
-Energy* Energy::create(int kind, GameScene* scene) {
-    return scene ? create(kind, &scene->record, &scene->arsenal) : create(kind, nullptr, nullptr);
+Energy* Energy::create(int kind, const BattleParts* battle) {
+    return battle ? create(kind, &battle->record, &battle->arsenal) : create(kind, nullptr, nullptr);
 }
 
 Energy* Energy::create(int kind, const SaveRecord* record, const ArsenalState* arsenal) {

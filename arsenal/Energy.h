@@ -5,7 +5,7 @@
 
 #include <string>
 
-class GameScene;
+struct BattleParts;
 struct ArsenalState;
 struct SaveRecord;
 
@@ -28,7 +28,7 @@ public:
     // creation
     // A weapon object of a kind, with the kind's picture and power, for the battle that fields it
     // (whose item levels make it stronger); null for a kind that does not exist or a missing picture.
-    static Energy* create(int kind, GameScene* scene);
+    static Energy* create(int kind, const BattleParts* battle);
     // The same from the battle's parts it reads: the record's levels and the all-parts boost.
     static Energy* create(int kind, const SaveRecord* record, const ArsenalState* arsenal);
     // The picture, the kind's radius, opening, timers and sounds; false when the picture is missing.

@@ -12,6 +12,7 @@
 #include "battle/BattleTags.h"
 #include "battle/Field.h"
 #include "battle/HitMarker.h"
+#include "battle/NewBattle.h"
 #include "battle/PauseLayer.h"
 #include "battle/ShopLayer.h"
 #include "battle/enemies/BulletColors.h"
@@ -104,6 +105,8 @@ eng::Scene* GameScene::createScene() {
         ENG_LOG("GameScene: the battle could not be built; its scene stays empty");
     return scene;
 }
+
+eng::Scene* newBattleScene() { return GameScene::createScene(); }
 
 GameScene* GameScene::create() { return eng::createAutoreleased<GameScene>(); }
 

@@ -1,7 +1,6 @@
 #include "battle/PauseLayer.h"
 
 #include "battle/BattleTags.h"
-#include "battle/GameScene.h"
 #include "battle/SaveRecord.h"
 #include "battle/StageRun.h"
 #include "engine/AudioEngine.h"

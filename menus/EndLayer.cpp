@@ -2,7 +2,8 @@
 
 #include "app/CoinText.h"
 #include "battle/BattleHud.h"
-#include "battle/GameScene.h"
+#include "battle/BattleParts.h"
+#include "battle/NewBattle.h"
 #include "crossmarketing/CrossMarketing.h"
 #include "engine/AudioEngine.h"
 #include "engine/CallFunc.h"
@@ -63,9 +64,9 @@ void unfold(eng::Node* label) {
 
 // ---------------------------------------------------------------- creation
 
-EndLayer* EndLayer::create(const GameScene& battle) { return eng::createAutoreleased<EndLayer>(battle); }
+EndLayer* EndLayer::create(const BattleParts& battle) { return eng::createAutoreleased<EndLayer>(battle); }
 
-bool EndLayer::init(const GameScene& battle) {
+bool EndLayer::init(const BattleParts& battle) {
     if (!eng::Layer::init()) return false;
     visibleSize = battle.visibleSize;
     tapCount = 0;
@@ -88,12 +89,12 @@ bool EndLayer::init(const GameScene& battle) {
     return true;
 }
 
-GameScene* EndLayer::battle() const { return dynamic_cast<GameScene*>(getParent()); }
+BattleParts* EndLayer::battle() const { return BattleParts::of(getParent()); }
 
 // ---------------------------------------------------------------- what appears
 
 void EndLayer::ShowScore() {
-    if (GameScene* under = battle()) coin = under->record.coin;
+    if (BattleParts* under = battle()) coin = under->record.coin;
     eng::AudioEngine::instance().playEffect("flying.wav");
     const float w = visibleSize.width;
     const float h = visibleSize.height;
@@ -191,7 +192,7 @@ void EndLayer::AddCoin(int amount) {
     coin = StoredRanges::sum(coin, amount);
     if (coin >= lessCost) markUpgradeAffordable();
 
-    GameScene* under = battle();
+    BattleParts* under = battle();
     if (under) {
         under->record.coin = coin;  // the battle's balance and label tell the same as this layer
         BattleHud::showBalance(under->nodes, under->record);
@@ -274,7 +275,7 @@ void EndLayer::GoHome() {
 
 void EndLayer::ResetGame() {
     eng::AudioEngine::instance().playEffect("btn.wav");
-    eng::Director::instance().replaceScene(GameScene::createScene());
+    eng::Director::instance().replaceScene(newBattleScene());
 }
 
 void EndLayer::GoUpgrade() {

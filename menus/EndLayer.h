@@ -11,7 +11,7 @@
 namespace eng {
 class Touch;
 }
-class GameScene;
+struct BattleParts;
 
 // The overlay that ends a run, laid over the frozen battle: "GAME OVER", the best stage (sent to
 // the leaderboard), a rewarded video that multiplies the run's coins, and the ways home, to the
@@ -46,8 +46,8 @@ public:
     eng::RefPtr<eng::MenuItemImage> upgradeButton;  // to the upgrade screen
 
     // creation: the values of the battle that just ended, read now
-    static EndLayer* create(const GameScene& battle);
-    bool init(const GameScene& battle);
+    static EndLayer* create(const BattleParts& battle);
+    bool init(const BattleParts& battle);
 
     // what appears
     void ShowScore();    // title, best stage, leaderboard
@@ -75,7 +75,7 @@ public:
     static std::string IntToString(int value);
 
 private:
-    GameScene* battle() const;  // the battle underneath, while the layer lies on it
+    BattleParts* battle() const;  // the battle underneath, while the layer lies on it
     // An ad's work, on the main thread at the next action update, and only while the layer is
     // still on the screen; the returned work keeps the layer alive until it has run.
     std::function<void()> deferred(void (EndLayer::*work)());

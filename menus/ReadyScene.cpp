@@ -1,7 +1,7 @@
 #include "menus/ReadyScene.h"
 
 #include "app/DeploymentSettings.h"
-#include "battle/GameScene.h"
+#include "battle/NewBattle.h"
 #include "battle/Ship.h"
 #include "crossmarketing/CrossMarketing.h"
 #include "engine/AudioEngine.h"
@@ -398,7 +398,7 @@ void ReadyScene::Start(eng::Ref*) {
 
     scheduleOnce(
         [](float) {
-            eng::Scene* battle = GameScene::createScene();
+            eng::Scene* battle = newBattleScene();
             if (!battle) {
                 ENG_LOG("ReadyScene: the battle could not be built; the title stays");
                 return;
