@@ -1,6 +1,7 @@
 #include "arsenal/Energy.h"
 #include "battle/GameScene.h"
 #include "battle/enemies/Bullet.h"
+#include "battle/enemies/BulletLife.h"
 #include "battle/enemies/Shooter_NWay.h"
 #include "bench/BulletField.h"
 #include "engine/Director.h"
@@ -31,6 +32,7 @@ constexpr float kBulletOuter = BulletField::kBulletOuter;
 constexpr float kBulletHit = BulletField::kBulletHit;
 constexpr float kWeaponRadius = BulletField::kWeaponRadius;
 using Layout = BulletField;
+static_assert(Layout::kLifeFrames == BulletLife::kLifeFrames, "the field unwinds its headings once per bullet's life");
 
 // A battle that never starts (no clock, no emitters), holding the field as real bullets and
 // weapon objects, with a save file in a scratch folder. An empty field leaves it bare.
@@ -104,7 +106,17 @@ void BM_BattleFrame(benchmark::State& state) {
         return;
     }
     GameScene* scene = battle.scene;
-    for (auto _ : state) scene->moveObject(1.0f / 60);
+    int frame = 0;
+    for (auto _ : state) {
+        scene->moveObject(1.0f / 60);
+        if (++frame % Layout::kLifeFrames != 0) continue;
+        state.PauseTiming();
+        for (std::size_t i = 0; i < scene->field.bullets.size(); ++i) {
+            BulletState& s = scene->field.bullets.state(i);
+            s.angle = Layout::unwound(s.angle);
+        }
+        state.ResumeTiming();
+    }
     if (scene->field.bullets.size() != static_cast<std::size_t>(kBullets)) state.SkipWithError("bullets were lost");
     perBulletAndFrame(state);
     state.counters["weapons"] = static_cast<double>(scene->field.energies.size());
@@ -131,7 +143,11 @@ void BM_BareLoopFrame(benchmark::State& state) {
     const std::size_t n = x.size();
     const std::size_t m = wx.size();
     for (auto _ : state) {
-        ++frame;
+        if (++frame % Layout::kLifeFrames == 0) {
+            state.PauseTiming();
+            for (float& a : angle) a = Layout::unwound(a);
+            state.ResumeTiming();
+        }
         for (std::size_t i = 0; i < n; ++i) {
             const float turn = angle[i] * kTwoPi;
             x[i] += speed[i] * std::cos(turn);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,12 @@
 // bullets' reach and away from the ship. Nothing is ever hit, so every bullet is tested against
 // every weapon on every third frame: the collision pass's worst case, with the field the same
 // from frame to frame.
+//
+// A bullet of the game lives 13.5 s at most, so its heading never winds far from where it
+// started; a field bullet circling for ever would wind up past 19 turns (120 radians) within a
+// minute of frames, where the C library's sine and cosine take their slow way round (twice the
+// cost of the game's own headings, which never get there). So the loops wind every heading back
+// by whole turns once per bullet's life, outside the timing: the same circles, the game's costs.
 struct BulletField {
     struct Body {
         float x, y;       // where it is
@@ -25,6 +32,10 @@ struct BulletField {
     static constexpr float kWeaponRadius = 30;
     static constexpr float kShipX = 621, kShipY = 200, kShipWide = 40;
     static constexpr float kWidth = 1242, kHeight = 2208;
+    static constexpr int kLifeFrames = 810;  // the longest a bullet of the game lives
+
+    // A heading wound back by whole turns into [0, 1): the same direction.
+    static float unwound(float turns) { return turns - std::floor(turns); }
 
     std::vector<Body> bullets;
     std::vector<Body> weapons;
