@@ -1,7 +1,7 @@
 #include "arsenal/EquipmentWeapons.h"
-#include "battle/BattleTags.h"
 
 #include "arsenal/Energy.h"
+#include "battle/BattleTags.h"
 #include "battle/GameScene.h"
 #include "battle/Ship.h"
 #include "battle/enemies/Bullet.h"

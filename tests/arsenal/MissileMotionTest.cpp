@@ -1,7 +1,7 @@
 #include "arsenal/MissileMotion.h"
-#include "battle/BattleTags.h"
 
 #include "arsenal/Energy.h"
+#include "battle/BattleTags.h"
 #include "battle/GameScene.h"
 #include "battle/enemies/Bullet.h"
 #include "engine/RecordingAudioEngine.h"

@@ -1,6 +1,6 @@
-#include "battle/BattleTags.h"
 #include "battle/GameScene.h"
 
+#include "battle/BattleTags.h"
 #include "battle/CollisionPass.h"
 
 #include "app/GameEvents.h"

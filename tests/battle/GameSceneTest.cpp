@@ -1,9 +1,10 @@
-#include "battle/BattleTags.h"
 #include "battle/GameScene.h"
 
 #include "app/GameEvents.h"
 #include "arsenal/Energy.h"
 #include "arsenal/Item.h"
+#include "battle/BattleTags.h"
+#include "battle/NewBattle.h"
 #include "battle/enemies/Boss.h"
 #include "battle/enemies/Bullet.h"
 #include "battle/enemies/BulletColors.h"
@@ -113,6 +114,26 @@ protected:
 };
 
 // ---------------------------------------------------------------- building a stage
+
+// What lies on the battle (a bullet, a boss, the game-over layer) finds its parts from its
+// parent: from the battle's own layer, and from no other node; the parts lead back to the
+// battle's layer and operations.
+TEST_F(GameSceneTest, ItsPartsAreFoundFromTheBattleAloneAndLeadBackToIt) {
+    eng::Scene* holder = newBattleScene();
+    ASSERT_NE(holder, nullptr);
+    GameScene* battle = nullptr;
+    for (eng::Node* child : holder->getChildren())
+        if (auto* found = dynamic_cast<GameScene*>(child)) battle = found;
+    ASSERT_NE(battle, nullptr);
+
+    BattleParts* parts = BattleParts::of(battle);
+    EXPECT_EQ(parts, static_cast<BattleParts*>(battle));
+    EXPECT_EQ(&parts->layer, battle);
+    EXPECT_EQ(&parts->actions, static_cast<BattleActions*>(battle));
+    EXPECT_EQ(&parts->field, &battle->field);
+    const eng::Node* notBattles[] = {holder, battle->ship.get(), battle->field.bulletLife.get(), nullptr};
+    for (const eng::Node* node : notBattles) EXPECT_EQ(BattleParts::of(node), nullptr);
+}
 
 TEST_F(GameSceneTest, StageLengthAndBossStagesFollowTheStageNumber) {
     struct Case {
