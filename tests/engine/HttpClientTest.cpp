@@ -169,6 +169,9 @@ TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
 
 TEST_F(HttpClientTest, ACallbackKeepsWhatItHoldsUntilItHasRun) {
     startServer("default");
+    // The answer is held back a few frames: a quick server must not answer, and the callback run
+    // and let go, within the frame that drains the pool.
+    eng::HttpClient::instance().setAnswerDelayFrames(3);
     int aliveBefore = test::CountedNode::alive;
     bool ran = false;
     {
