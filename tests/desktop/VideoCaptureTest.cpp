@@ -163,6 +163,7 @@ TEST(VideoCapture, AFilmGoesWhereItsNamePoints) {
     });
     int status = runProgram("--headless --seed 5 --frames 30 --data-dir " + dir.file("data") + " --video " + fifo,
                             dir.file("err.txt"));
+    test::releasePipeReader(fifo);
     reader.join();
     ASSERT_EQ(status, 0) << readFile(dir.file("err.txt"));
     struct stat st {};

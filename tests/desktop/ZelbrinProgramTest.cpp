@@ -331,6 +331,7 @@ TEST_F(ZelbrinProgram, OutputsAreWrittenThroughLinksPipesAndDevices) {
     std::string heard;
     std::thread reader([&] { heard = readFile(pipe); });
     Outcome o = run("--headless --seed 1 --frames 10 --report " + pipe);
+    test::releasePipeReader(pipe);
     reader.join();
     EXPECT_EQ(o.status, 0) << readFile(errFile());
     EXPECT_NE(heard.find("\"frames\": 10"), std::string::npos) << heard;
@@ -440,8 +441,7 @@ TEST_F(ZelbrinProgram, AReaderThatGoesAwayCostsItsOutputButNotTheRunOrTheSave) {
         const int status = spawnAndWait(args, target == "-" ? gone[1] : -1, option.empty() ? gone[1] : -1, errFile());
         ::close(gone[1]);
         if (reader.joinable()) {
-            // A program that never opened the pipe leaves the reader waiting: a writer lets it go.
-            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+            test::releasePipeReader(fifo);
             reader.join();
         }
         ASSERT_NE(status, -1) << "the program did not start";
