@@ -4,9 +4,9 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/PendingWork.h"
+#include "engine/SharedLibrary.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <memory>
@@ -49,36 +49,29 @@ const Curl* curl() {
     static Curl api;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* library = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = ::dlerror();
-            ENG_LOG("HttpClient: %s cannot be loaded: %s", kCurlLibrary, why ? why : "unknown");
+        static SharedLibrary library(kCurlLibrary);
+        if (!library.opened()) {
+            const std::string& why = library.openError();
+            ENG_LOG("HttpClient: %s cannot be loaded: %s", kCurlLibrary, why.empty() ? "unknown" : why.c_str());
             return;
         }
-        bool all = true;
-        auto find = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
-            if (!function) {
-                ENG_LOG("HttpClient: %s has no %s", kCurlLibrary, name);
-                all = false;
-            }
-        };
-        find(api.global_init, "curl_global_init");
-        find(api.global_cleanup, "curl_global_cleanup");
-        find(api.easy_init, "curl_easy_init");
-        find(api.easy_setopt, "curl_easy_setopt");
-        find(api.easy_getinfo, "curl_easy_getinfo");
-        find(api.easy_strerror, "curl_easy_strerror");
-        find(api.easy_cleanup, "curl_easy_cleanup");
-        find(api.multi_init, "curl_multi_init");
-        find(api.multi_add_handle, "curl_multi_add_handle");
-        find(api.multi_remove_handle, "curl_multi_remove_handle");
-        find(api.multi_perform, "curl_multi_perform");
-        find(api.multi_info_read, "curl_multi_info_read");
-        find(api.multi_poll, "curl_multi_poll");
-        find(api.multi_wakeup, "curl_multi_wakeup");
-        find(api.multi_cleanup, "curl_multi_cleanup");
-        if (!all) return;
+        library.find(api.global_init, "curl_global_init");
+        library.find(api.global_cleanup, "curl_global_cleanup");
+        library.find(api.easy_init, "curl_easy_init");
+        library.find(api.easy_setopt, "curl_easy_setopt");
+        library.find(api.easy_getinfo, "curl_easy_getinfo");
+        library.find(api.easy_strerror, "curl_easy_strerror");
+        library.find(api.easy_cleanup, "curl_easy_cleanup");
+        library.find(api.multi_init, "curl_multi_init");
+        library.find(api.multi_add_handle, "curl_multi_add_handle");
+        library.find(api.multi_remove_handle, "curl_multi_remove_handle");
+        library.find(api.multi_perform, "curl_multi_perform");
+        library.find(api.multi_info_read, "curl_multi_info_read");
+        library.find(api.multi_poll, "curl_multi_poll");
+        library.find(api.multi_wakeup, "curl_multi_wakeup");
+        library.find(api.multi_cleanup, "curl_multi_cleanup");
+        for (const std::string& name : library.missing()) ENG_LOG("HttpClient: %s has no %s", kCurlLibrary, name.c_str());
+        if (!library.complete()) return;
         if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
             ENG_LOG("HttpClient: %s could not be initialised", kCurlLibrary);
             return;

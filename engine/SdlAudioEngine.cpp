@@ -2,13 +2,12 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/SharedLibrary.h"
 #include "engine/SilentAudioEngine.h"
 #include "engine/SoundFile.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,37 +52,34 @@ const Mixer* mixer(std::string& why) {
     static std::string failure;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* library = ::dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* error = ::dlerror();
-            failure = std::string("no sound library: ") + (error ? error : kMixerLibrary);
+        static SharedLibrary library(kMixerLibrary);
+        if (!library.opened()) {
+            const std::string& error = library.openError();
+            failure = "no sound library: " + (error.empty() ? std::string(kMixerLibrary) : error);
             return;
         }
-        auto find = [library](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
-            if (!function && failure.empty()) failure = std::string("the sound library has no ") + name;
-        };
-        find(api.init, "Mix_Init");
-        find(api.quit, "Mix_Quit");
-        find(api.openAudio, "Mix_OpenAudio");
-        find(api.closeAudio, "Mix_CloseAudio");
-        find(api.allocateChannels, "Mix_AllocateChannels");
-        find(api.loadWAV, "Mix_LoadWAV");
-        find(api.freeChunk, "Mix_FreeChunk");
-        find(api.loadMUS, "Mix_LoadMUS");
-        find(api.freeMusic, "Mix_FreeMusic");
-        find(api.playMusic, "Mix_PlayMusic");
-        find(api.haltMusic, "Mix_HaltMusic");
-        find(api.pauseMusic, "Mix_PauseMusic");
-        find(api.resumeMusic, "Mix_ResumeMusic");
-        find(api.playingMusic, "Mix_PlayingMusic");
-        find(api.pausedMusic, "Mix_PausedMusic");
-        find(api.volumeMusic, "Mix_VolumeMusic");
-        find(api.playChannel, "Mix_PlayChannel");
-        find(api.playing, "Mix_Playing");
-        find(api.haltChannel, "Mix_HaltChannel");
-        find(api.volume, "Mix_Volume");
-        find(api.setPanning, "Mix_SetPanning");
+        library.find(api.init, "Mix_Init");
+        library.find(api.quit, "Mix_Quit");
+        library.find(api.openAudio, "Mix_OpenAudio");
+        library.find(api.closeAudio, "Mix_CloseAudio");
+        library.find(api.allocateChannels, "Mix_AllocateChannels");
+        library.find(api.loadWAV, "Mix_LoadWAV");
+        library.find(api.freeChunk, "Mix_FreeChunk");
+        library.find(api.loadMUS, "Mix_LoadMUS");
+        library.find(api.freeMusic, "Mix_FreeMusic");
+        library.find(api.playMusic, "Mix_PlayMusic");
+        library.find(api.haltMusic, "Mix_HaltMusic");
+        library.find(api.pauseMusic, "Mix_PauseMusic");
+        library.find(api.resumeMusic, "Mix_ResumeMusic");
+        library.find(api.playingMusic, "Mix_PlayingMusic");
+        library.find(api.pausedMusic, "Mix_PausedMusic");
+        library.find(api.volumeMusic, "Mix_VolumeMusic");
+        library.find(api.playChannel, "Mix_PlayChannel");
+        library.find(api.playing, "Mix_Playing");
+        library.find(api.haltChannel, "Mix_HaltChannel");
+        library.find(api.volume, "Mix_Volume");
+        library.find(api.setPanning, "Mix_SetPanning");
+        if (!library.missing().empty()) failure = "the sound library has no " + library.missing().front();
     });
     why = failure;
     return failure.empty() ? &api : nullptr;
