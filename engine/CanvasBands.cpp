@@ -21,10 +21,28 @@ CanvasBands::~CanvasBands() {
 
 // ---------------------------------------------------------------- gathering
 
-void CanvasBands::note(const SoftwareCanvas::Box& box, const SoftwareCanvas::Box& clip) {
+CanvasBands::Draw& CanvasBands::gather(Draw::Kind kind, SoftwareCanvas::Box box, SoftwareCanvas::Modulation mod,
+                                       SoftwareCanvas::Box clip) {
+    Draw& d = draws_.emplace_back();
+    d.kind = kind;
+    d.to = box;
+    d.mod = mod;
+    d.clip = clip;
     const int w = std::min(box.x1, clip.x1) - std::max(box.x0, clip.x0);
     const int h = std::min(box.y1, clip.y1) - std::max(box.y0, clip.y0);
     if (w > 0 && h > 0) pixels_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    return d;
+}
+
+CanvasBands::Draw& CanvasBands::gatherPart(Draw::Kind kind, const SoftwareCanvas::Picture& picture,
+                                           const Texture* keep, int sx, int sy, int sw, int sh,
+                                           SoftwareCanvas::Box to, SoftwareCanvas::Modulation mod,
+                                           SoftwareCanvas::Box clip) {
+    Draw& d = gather(kind, to, mod, clip);
+    d.picture = picture;
+    d.sx = sx, d.sy = sy, d.sw = sw, d.sh = sh;
+    d.keep = const_cast<Texture*>(keep);
+    return d;
 }
 
 void CanvasBands::blend(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int w, int h,
@@ -33,15 +51,7 @@ void CanvasBands::blend(const SoftwareCanvas::Picture& picture, const Texture* k
         canvas_.blend(picture, sx, sy, w, h, x, y, mod, clip);
         return;
     }
-    Draw& d = draws_.emplace_back();
-    d.kind = Draw::Kind::Blend;
-    d.picture = picture;
-    d.sx = sx, d.sy = sy, d.sw = w, d.sh = h;
-    d.to = {x, y, x + w, y + h};
-    d.mod = mod;
-    d.clip = clip;
-    d.keep = const_cast<Texture*>(keep);
-    note(d.to, clip);
+    gatherPart(Draw::Kind::Blend, picture, keep, sx, sy, w, h, {x, y, x + w, y + h}, mod, clip);
 }
 
 void CanvasBands::blendScaled(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int sw,
@@ -51,16 +61,7 @@ void CanvasBands::blendScaled(const SoftwareCanvas::Picture& picture, const Text
         canvas_.blendScaled(picture, sx, sy, sw, sh, to, mod, asStretched, clip);
         return;
     }
-    Draw& d = draws_.emplace_back();
-    d.kind = Draw::Kind::BlendScaled;
-    d.picture = picture;
-    d.sx = sx, d.sy = sy, d.sw = sw, d.sh = sh;
-    d.to = to;
-    d.mod = mod;
-    d.asStretched = asStretched;
-    d.clip = clip;
-    d.keep = const_cast<Texture*>(keep);
-    note(to, clip);
+    gatherPart(Draw::Kind::BlendScaled, picture, keep, sx, sy, sw, sh, to, mod, clip).asStretched = asStretched;
 }
 
 void CanvasBands::fill(SoftwareCanvas::Box box, uint8_t r, uint8_t g, uint8_t b, uint8_t a, SoftwareCanvas::Box clip) {
@@ -68,12 +69,7 @@ void CanvasBands::fill(SoftwareCanvas::Box box, uint8_t r, uint8_t g, uint8_t b,
         canvas_.fill(box, r, g, b, a, clip);
         return;
     }
-    Draw& d = draws_.emplace_back();
-    d.kind = Draw::Kind::Fill;
-    d.to = box;
-    d.mod = {r, g, b, a};
-    d.clip = clip;
-    note(box, clip);
+    gather(Draw::Kind::Fill, box, {r, g, b, a}, clip);
 }
 
 bool CanvasBands::blendTurned(const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy, int sw,
@@ -84,21 +80,15 @@ bool CanvasBands::blendTurned(const SoftwareCanvas::Picture& picture, const Text
         return false;
     if (threads_ <= 1)
         return canvas_.blendTurned(picture, sx, sy, sw, sh, x, y, w, h, degrees, flipX, flipY, mod, clip);
-    Draw& d = draws_.emplace_back();
-    d.kind = Draw::Kind::Turned;
-    d.picture = picture;
-    d.sx = sx, d.sy = sy, d.sw = sw, d.sh = sh;
     // Turned, the picture stays within its diagonal's reach of its middle.
     const float reach = std::hypot(w, h) * 0.5f + 2.0f, mx = x + w * 0.5f, my = y + h * 0.5f;
     auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)); };
-    d.to = {whole(mx - reach) - 1, whole(my - reach) - 1, whole(mx + reach) + 1, whole(my + reach) + 1};
+    const SoftwareCanvas::Box around = {whole(mx - reach) - 1, whole(my - reach) - 1, whole(mx + reach) + 1,
+                                        whole(my + reach) + 1};
+    Draw& d = gatherPart(Draw::Kind::Turned, picture, keep, sx, sy, sw, sh, around, mod, clip);
     d.x = x, d.y = y, d.w = w, d.h = h;
     d.degrees = degrees;
     d.flipX = flipX, d.flipY = flipY;
-    d.mod = mod;
-    d.clip = clip;
-    d.keep = const_cast<Texture*>(keep);
-    note(d.to, clip);
     return true;
 }
 

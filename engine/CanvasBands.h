@@ -67,7 +67,10 @@ private:
         RefPtr<Texture> keep;                // the texture whose pixels are read
     };
 
-    void note(const SoftwareCanvas::Box& box, const SoftwareCanvas::Box& clip);  // counts the pixels touched
+    // Keeps a draw for the flush and counts the pixels it may touch; with a part of a picture.
+    Draw& gather(Draw::Kind kind, SoftwareCanvas::Box box, SoftwareCanvas::Modulation mod, SoftwareCanvas::Box clip);
+    Draw& gatherPart(Draw::Kind kind, const SoftwareCanvas::Picture& picture, const Texture* keep, int sx, int sy,
+                     int sw, int sh, SoftwareCanvas::Box to, SoftwareCanvas::Modulation mod, SoftwareCanvas::Box clip);
     void drawBand(int band, int bands) const;   // every gathered draw, cut to one band's rows
     void shareOut(int bands);                   // the calling thread's part of a threaded flush
     void work();                                // a helper thread's loop
